@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace spotrel {
+
+/// Message kinds of the message dialog; the value selects caption and icon.
+enum class TMessageKind : quint8 {
+    None = 0,
+    Default = 1,
+    Warning = 2,
+    Error = 3,
+    Information = 4,
+    CriticalError = 5,
+    Question = 6,
+};
+
+/// Button flags of the message dialog, in display order, and the results they give.
+enum TMessageButton : int { mbOk = 1, mbYes = 2, mbNo = 4, mbCancel = 8 };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+/// What a long operation shows while it runs. Logic code only talks to this;
+/// the window layer shows a progress window, the command line prints or stays quiet.
+class TProgress
+{
+public:
+    virtual ~TProgress() = default;
+    virtual void SetTitle(const QString &text) = 0;
+    virtual void SetStatus(const QString &text) = 0;
+    virtual void SetMax(int max) = 0;
+    virtual void SetPosition(int position) = 0;
+    virtual void StepBy(int delta) = 0;
+    /// True once the user asked to stop; the operation decides where it stops.
+    virtual bool Cancelled() const = 0;
+};
+
+/// The questions and notices that logic operations need from a person.
+/// The window layer answers with the message dialog; the command line answers
+/// from its options (or the default) and prints notices to stderr.
+class TUserInteraction
+{
+public:
+    virtual ~TUserInteraction() = default;
+    /// Shows @p text with the given kind and buttons (TMessageButton flags) and
+    /// returns the TModalResult of the chosen button.
+    virtual int Ask(const QString &text, TMessageKind kind, int buttons) = 0;
+    /// Shows a notice with one "Ok" button.
+    virtual void Inform(const QString &text, TMessageKind kind) = 0;
+    /// Starts a progress display; it lasts as long as the returned object.
+    /// Without @p cancellable there is no way for the user to stop the work.
+    virtual std::unique_ptr<TProgress> StartProgress(bool withBar, bool cancellable) = 0;
+    /// Lets pending window events run during long work on the main thread.
+    virtual void ProcessEvents() {}
+};
+
+/// Answers every question with a fixed result and ignores notices and progress:
+/// for tests and for unattended runs.
+class TSilentInteraction : public TUserInteraction
+{
+public:
+    explicit TSilentInteraction(int answer = mrYes) : m_answer(answer) {}
+    int Ask(const QString &, TMessageKind, int) override { return m_answer; }
+    void Inform(const QString &, TMessageKind) override {}
+    std::unique_ptr<TProgress> StartProgress(bool, bool) override;
+
+private:
+    int m_answer;
+};
+
+} // namespace spotrel
