@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -53,7 +53,9 @@ double NowDays();
 using TColor = quint32;
 QString ColorToText(TColor color);
 std::optional<TColor> TextToColor(QStringView text);
-QColor ToQColor(TColor color);
-TColor FromQColor(const QColor &color);
+/// The standard names the colour encoding knows, in table order.
+QStringList StandardColorNames();
+/// A system colour (high byte 0xFF) carries a palette role instead of RGB.
+inline bool IsSystemColor(TColor color) { return (color & 0xFF000000u) == 0xFF000000u; }
 
 } // namespace spotrel
