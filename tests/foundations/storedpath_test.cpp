@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "foundations/storedpath.h"
+
+#include <gtest/gtest.h>
+
+using namespace spotrel;
+
+namespace {
+struct PathCase
+{
+    const char *name;
+    const char *base;
+    const char *path;
+    const char *stored;
+};
+} // namespace
+
+TEST(StoredPath, RelativeFormsAndBack)
+{
+    const PathCase cases[] = {
+        {"sibling folder", "c:\\P\\Ini\\", "c:\\P\\Ads\\", "..\\Ads\\"},
+        {"same folder is empty", "c:\\P\\Ini\\", "c:\\P\\Ini\\", ""},
+        {"below", "c:\\P\\", "c:\\P\\Ini\\a.ini", "Ini\\a.ini"},
+        {"drive letter case ignored", "C:\\P\\", "c:\\p\\Ads\\", "Ads\\"},
+        {"other drive stays absolute", "c:\\P\\Ini\\", "d:\\Cards\\", "d:\\Cards\\"},
+        {"three levels up stays relative", "c:\\a\\b\\c\\", "c:\\x\\", "..\\..\\..\\x\\"},
+        {"four levels up is drive-less", "c:\\a\\b\\c\\d\\", "c:\\x\\", "\\x\\"},
+        {"network same server", "\\\\srv\\share\\P\\", "\\\\SRV\\share\\Q\\", "..\\Q\\"},
+        {"network other server", "\\\\srv\\share\\P\\", "\\\\other\\share\\Q\\", "\\\\other\\share\\Q\\"},
+        {"linux sibling", "/home/u/P/Ini/", "/home/u/P/Ads/", "..\\Ads\\"},
+        {"linux far up", "/a/b/c/d/", "/x/y/", "\\x\\y\\"},
+        {"windows path met on linux base", "/home/u/", "c:\\x\\", "c:\\x\\"},
+    };
+    for (const PathCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = QString::fromUtf8(c.base);
+        const QString path = QString::fromUtf8(c.path);
+        const QString stored = MakeRelativePath(base, path);
+        EXPECT_EQ(stored.toStdString(), c.stored);
+        EXPECT_EQ(MakeAbsolutePath(base, stored).compare(path, Qt::CaseInsensitive), 0)
+            << MakeAbsolutePath(base, stored).toStdString();
+    }
+}
+
+TEST(StoredPath, AbsoluteForms)
+{
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\"), QStringLiteral("..\\Data\\Ini\\")), u"c:\\Data\\Ini\\");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\file.exe"), QStringLiteral("Ini\\")), u"c:\\P\\Ini\\");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\"), QString()), u"c:\\P\\");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\"), QStringLiteral("\\")), u"c:\\P\\");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\"), QStringLiteral("\\x\\y")), u"c:\\x\\y");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("\\\\srv\\share\\P\\"), QStringLiteral("\\x")), u"\\\\srv\\x");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\P\\"), QStringLiteral("d:\\z")), u"d:\\z");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/home/u/P/"), QStringLiteral("..\\Data/Ini\\")), u"/home/u/Data/Ini/");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/home/u/P/"), QStringLiteral("\\srv\\x")), u"/srv/x");
+    // Going above the root stops at the root.
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/a/"), QStringLiteral("..\\..\\..\\b")), u"/b");
+}
