@@ -1,0 +1,391 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "foundations/translation.h"
+
+#include "foundations/settingsstore.h"
+#include "foundations/storedpath.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <memory>
+
+namespace spotrel {
+
+namespace {
+
+struct BuiltInEntry
+{
+    const char16_t *key;
+    const char16_t *text;
+};
+
+// The program's own texts, in the order in which a translation file's new keys
+// are appended after them. "\r\n" is a real line break here.
+constexpr BuiltInEntry kBuiltIn[] = {
+    {u"Question", u"Вопрос"},
+    {u"Yes", u"Да"},
+    {u"No", u"Нет"},
+    {u"File", u"Файл"},
+    {u"Mus", u"Музыка"},
+    {u"Prg", u"Программа"},
+    {u"Jin", u"Реклама"},
+    {u"News", u"Новости"},
+    {u"Hot", u"Джингл"},
+    {u"Src", u"Ретрансляция"},
+    {u"Information", u"Информация"},
+    {u"ClearList", u"Вы уверены, что хотите очистить весь список?"},
+    {u"DeleteFromDisk", u"Помеченные файлы будут удалены с диска и из списка. Продолжить?"},
+    {u"PlayListRead", u"Раскрыть содержимое плейлиста при открытии?"},
+    {u"AllFiles", u"Все файлы"},
+    {u"TxtFiles", u"Текстовые файлы"},
+    {u"WinampPls", u"Плейлисты Winamp"},
+    {u"CastrelPls", u"Плейлисты Castrel (*.pro)"},
+    {u"MusFiles", u"Музыкальные файлы"},
+    {u"Error", u"Ошибка"},
+    {u"ListReplace", u"Лист с таким временем начала уже существует. Заменить?"},
+    {u"Personal", u"Персональный"},
+    {u"Default", u"По умолчанию"},
+    {u"Cycle", u"Зацикливание"},
+    {u"Stop", u"Остановка"},
+    {u"Lock", u"Неразрывная группа"},
+    {u"DelType", u"Удалить тип?"},
+    {u"UnableDelete", u"Невозможно удалить тип \"По умолчанию\""},
+    {u"ClearTypes", u"Удалить все типы?"},
+    {u"WrongName", u"Укажите название типа!"},
+    {u"TypeNameAlreadyIs", u"Тип с таким названием уже существует!"},
+    {u"NoBadFiles", u"Несуществующих файлов не обнаружено!"},
+    {u"DuplicatesDeleted", u"Найдено и удалено %d дубликатов файлов"},
+    {u"DeadDeleted", u"Найдено и удалено %d несуществующих файлов"},
+    {u"CopyFiles", u"Копирование файлов"},
+    {u"MoveFiles", u"Перемещение файлов"},
+    {u"BufferFiles", u"Содержимое буфера"},
+    {u"FoundFiles", u"Найденные файлы"},
+    {u"NoFoundFiles", u"Ничего не найдено!"},
+    {u"AllBaseParts", u"Все разделы"},
+    {u"NoSearch", u"Не указаны условия поиска"},
+    {u"AddResult", u"Всего файлов: %d\r\n\r\nИз них:\r\nДобавлено в список: %d\r\nНЕ добавлено дубликатов: %d"},
+    {u"BlockMakeCopy", u"Копировать или переместить\r\n\r\nДА - Копировать настройки %s в %s\r\nНЕТ - Переместить настройки %s в %s\r\nОТМЕНА - Отмена"},
+    {u"BlockExists", u"На %s уже существуют настройки!\r\n\r\nДА - Заменить настройки на %s и удалить настройки на %s\r\nНЕТ - Заменить настройки %s и НЕ удалять настройки на %s\r\nОТМЕНА - Отмена"},
+    {u"BlockExistsNew", u"На %s уже существуют настройки!\r\n\r\nДА - Заменить\r\nНЕТ - Отмена"},
+    {u"UnableShowGrid", u"Невозможно отобразить сетку пока не указано времени начала блоков. Указать время можно в \"Панели настроек\"."},
+    {u"AnyTime", u"Любое время"},
+    {u"AnyDay", u"Любой день"},
+    {u"TimeTableNotCreated", u"Расписание не создано. Проверьте наличие карточек роликов на данный период."},
+    {u"BlockHasSection", u"Блок на %s уже содержит ролики с секцией \"%s\"\r\nДобавить ролик в блок?"},
+    {u"BlockHasGroup", u"Блок на %s уже содержит ролики с группой \"%s\"\r\nДобавить ролик в блок?"},
+    {u"BlockHasContrAgent", u"Блок на %s уже содержит ролики заказчика \"%s\"\r\nДобавить ролик в блок?"},
+    {u"Column_Number", u"Номер"},
+    {u"Column_FileName", u"Имя файла"},
+    {u"Column_Description", u"Описание"},
+    {u"Column_FilesTime", u"Длительность"},
+    {u"Column_WordsCount", u"Слов"},
+    {u"Column_Start", u"Начало"},
+    {u"Column_Stop", u"Конец"},
+    {u"Column_Period", u"Период"},
+    {u"Column_FilesCount", u"Файлов"},
+    {u"Column_TimesCount", u"Выходов"},
+    {u"Column_PayDate", u"Дата оплаты"},
+    {u"Column_CreationDate", u"Дата создания"},
+    {u"Column_ContrAgent", u"Заказчик"},
+    {u"Column_Manager", u"Менеджер"},
+    {u"Column_Group", u"Группа"},
+    {u"Column_Section", u"Раздел"},
+    {u"Column_P_Price_Create", u"Изготовление"},
+    {u"Column_P_Price", u"Прокат"},
+    {u"Column_P_PriceTotal", u"Общая"},
+    {u"Column_P_Price_Payed", u"Оплачено"},
+    {u"Column_Contract", u"Договор"},
+    {u"DeleteTimeTable", u"Удаление расписания"},
+    {u"ServerError", u"Невозможно соединиться с сервером."},
+    {u"ServerUpdate", u"Доступно обновление программы.\r\nНовая  версия: %s\r\nПрейти на страницу программы в Интренет?"},
+    {u"ServerNoUpdate", u"Вы используете последнюю версию."},
+    {u"WinapmPls", u"Плейлисты Winamp"},
+    {u"DeleteSelectedBlocks", u"Удалить выбранные настройки?"},
+    {u"AirGrid", u"Эфирная сетка"},
+};
+
+bool fileExists(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    return info.exists() && info.isFile();
+}
+
+struct TranslationState
+{
+    std::unique_ptr<TLanguage> translator;
+    // Lookups answer with the key until start-up has registered the table, so
+    // nothing shows a half-initialised mix of built-in and translated texts.
+    bool registered = false;
+    QString programFolder;
+    QString settingsFile;
+    QString currentFile;
+};
+
+TranslationState &state()
+{
+    static TranslationState s;
+    if (!s.translator) {
+        s.translator = std::make_unique<TLanguage>();
+        s.translator->SetMessageStrings(DefaultMessageStrings());
+        s.translator->SetLanguageFile(QString());
+    }
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TMessageValues
+
+qsizetype TMessageValues::IndexOf(QStringView key) const
+{
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (QStringView(m_values[i].Key).compare(key, Qt::CaseInsensitive) == 0)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+QString TMessageValues::Text(QStringView key, const QString &fallback) const
+{
+    const qsizetype index = IndexOf(key);
+    return index < 0 ? fallback : m_values[size_t(index)].Text;
+}
+
+void TMessageValues::Append(const QString &key, const QString &text)
+{
+    m_values.push_back({key, text});
+}
+
+void TMessageValues::SetText(const QString &key, const QString &text)
+{
+    const qsizetype index = IndexOf(key);
+    if (index < 0)
+        Append(key, text);
+    else
+        m_values[size_t(index)].Text = text;
+}
+
+// ---------------------------------------------------------------------------
+// TLanguage
+
+TLanguage::TLanguage(QObject *parent) : QObject(parent), m_mainComponent(parent)
+{
+    if (parent) {
+        // The class name is final here only when the translator is created in
+        // the body of the window's constructor, which is where windows make it.
+        QString name = QString::fromLatin1(parent->metaObject()->className());
+        const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+        if (colons >= 0)
+            name = name.mid(colons + 2);
+        m_section = name.mid(1);
+    }
+}
+
+void TLanguage::SetMessageStrings(const QStringList &lines)
+{
+    m_messageStrings = lines;
+    loadMessageStrings();
+}
+
+void TLanguage::loadMessageStrings()
+{
+    m_messages.Clear();
+    for (const QString &line : std::as_const(m_messageStrings)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            m_messages.Append(QString(), line);
+        else
+            m_messages.Append(line.left(eq), line.mid(eq + 1));
+    }
+}
+
+void TLanguage::SetSeparator(const QString &separator)
+{
+    m_separator = separator.trimmed().isEmpty() ? QStringLiteral(";") : separator;
+}
+
+QString TLanguage::Translate(QStringView key) const
+{
+    return m_messages.Text(key, key.toString());
+}
+
+QString TLanguage::ExpandLineBreaks(const QString &value) const
+{
+    if (m_lineSeparator.isEmpty())
+        return value;
+    QString result = value;
+    result.replace(m_lineSeparator, QStringLiteral("\r\n"));
+    return result;
+}
+
+void TLanguage::LoadMessages(const QString &file)
+{
+    if (!fileExists(file) || m_messagesSection.isEmpty())
+        return;
+    const TIniFile32 ini(file);
+    const QStringList keys = ini.ReadSection(m_messagesSection);
+    const QStringList values = ini.ReadSectionValues(m_messagesSection);
+    const qsizetype count = qMin(keys.size(), values.size());
+    for (qsizetype i = 0; i < count; ++i)
+        m_messages.SetText(keys[i], ExpandLineBreaks(values[i]));
+}
+
+// ---------------------------------------------------------------------------
+// The program-wide table
+
+const QStringList &DefaultMessageStrings()
+{
+    static const QStringList lines = [] {
+        QStringList result;
+        for (const BuiltInEntry &entry : kBuiltIn)
+            result.append(QString::fromUtf16(entry.key) + QLatin1Char('=')
+                          + QString::fromUtf16(entry.text));
+        return result;
+    }();
+    return lines;
+}
+
+TLanguage &GlobalTranslator()
+{
+    return *state().translator;
+}
+
+void InitTranslation(const QString &programFolder, const QString &settingsFile)
+{
+    TranslationState &s = state();
+    s.programFolder = programFolder;
+    s.settingsFile = settingsFile;
+    s.currentFile.clear();
+
+    const QString stored = TIniFile32(settingsFile)
+                               .ReadString(u"Language", u"Language", QString())
+                               .trimmed();
+    if (!stored.isEmpty()) {
+        const QString file = MakeAbsolutePath(programFolder, stored);
+        if (fileExists(file))
+            s.currentFile = file;
+    }
+    s.translator->SetLanguageFile(s.currentFile);
+    s.translator->LoadMessages(s.currentFile);
+    s.registered = true;
+}
+
+void ResetTranslation()
+{
+    TranslationState &s = state();
+    s.registered = false;
+    s.programFolder.clear();
+    s.settingsFile.clear();
+    s.currentFile.clear();
+    s.translator = std::make_unique<TLanguage>();
+    s.translator->SetMessageStrings(DefaultMessageStrings());
+    s.translator->SetLanguageFile(QString());
+}
+
+QString CurrentLanguageFile()
+{
+    return state().currentFile;
+}
+
+QString Translate(QStringView key)
+{
+    const TranslationState &s = state();
+    if (!s.registered)
+        return key.toString();
+    return s.translator->Translate(key);
+}
+
+QString TranslateFormat(QStringView key, const QVariantList &args)
+{
+    return FormatText(Translate(key), args);
+}
+
+QString FormatText(const QString &pattern, const QVariantList &args)
+{
+    QString result;
+    result.reserve(pattern.size() + 16 * args.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c != QLatin1Char('%') || i + 1 >= pattern.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar kind = pattern[i + 1];
+        if (kind == QLatin1Char('%')) {
+            result.append(QLatin1Char('%'));
+            ++i;
+        } else if (kind == QLatin1Char('s') || kind == QLatin1Char('d')) {
+            if (next >= args.size()) {
+                result.append(c).append(kind);
+            } else {
+                const QVariant &arg = args[next++];
+                bool ok = false;
+                const qlonglong number = kind == QLatin1Char('d') ? arg.toLongLong(&ok) : 0;
+                result.append(ok ? QString::number(number) : arg.toString());
+            }
+            ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+QString MessageKindKey(TMessageKind kind)
+{
+    switch (kind) {
+    case TMessageKind::None: return QStringLiteral("None");
+    case TMessageKind::Default: return QStringLiteral("Default");
+    case TMessageKind::Warning: return QStringLiteral("Warning");
+    case TMessageKind::Error: return QStringLiteral("Error");
+    case TMessageKind::Information: return QStringLiteral("Information");
+    case TMessageKind::CriticalError: return QStringLiteral("CriticalError");
+    case TMessageKind::Question: return QStringLiteral("Question");
+    }
+    return QString();
+}
+
+QString MessageKindCaption(TMessageKind kind)
+{
+    const QString key = MessageKindKey(kind);
+    return key.isEmpty() ? QString() : Translate(key);
+}
+
+QStringList SplitTranslationList(const QString &value, const QString &separator)
+{
+    const QString sep = separator.isEmpty() ? QStringLiteral(";") : separator;
+    QStringList items;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = value.indexOf(sep, start);
+        if (at < 0)
+            break;
+        items.append(value.mid(start, at - start).trimmed());
+        start = at + sep.size();
+    }
+    const QString rest = value.mid(start).trimmed();
+    if (!rest.isEmpty())
+        items.append(rest);
+    return items;
+}
+
+TWindowKey ParseWindowKey(const QString &key)
+{
+    TWindowKey result;
+    const QString trimmed = key.trimmed();
+    const qsizetype firstDot = trimmed.indexOf(QLatin1Char('.'));
+    if (firstDot < 0)
+        return result;
+    QStringList parts = trimmed.mid(firstDot + 1).split(QLatin1Char('.'));
+    result.Property = parts.takeLast();
+    result.Components = parts;
+    result.Valid = !result.Property.isEmpty();
+    return result;
+}
+
+} // namespace spotrel
