@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/folders.h"
+
+#include "foundations/settingsstore.h"
+#include "foundations/storedpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace spotrel {
+
+namespace {
+
+QString Folder(const QString &path)
+{
+    return WithTrailingSeparator(ToNativePath(path));
+}
+
+QString ParentFolder(const QString &folder)
+{
+    QString p = folder;
+    while (p.size() > 1 && (p.endsWith(u'/') || p.endsWith(u'\\')))
+        p.chop(1);
+    const qsizetype cut = std::max(p.lastIndexOf(u'/'), p.lastIndexOf(u'\\'));
+    return cut < 0 ? folder : p.left(cut + 1);
+}
+
+void SetMovableDefaults(TFolderTable &f)
+{
+    f.CardFolder = f.DatabaseRoot + QStringLiteral("Ads/");
+    f.TrashFolder = f.CardFolder + QStringLiteral("Trash/");
+    f.TimeTableFolder = f.DatabaseRoot + QStringLiteral("TimeTable/");
+    f.ReportFolder = f.DatabaseRoot + QStringLiteral("Report/");
+    f.ArchiveFolder = f.DatabaseRoot + QStringLiteral("Archive/");
+    f.MiniBaseFolder = f.DatabaseRoot + QStringLiteral("Base/");
+    f.ReportFormsFolder = f.DatabaseRoot + QStringLiteral("ReportForms/");
+}
+
+QString Resolve(const TFolderTable &f, const QString &text, const QString &fallback)
+{
+    if (text.isEmpty())
+        return fallback;
+    return Folder(MakeAbsolutePath(f.SettingsFolder, text));
+}
+
+// Copies the files of @p from matching @p pattern into @p to where missing.
+void CopyMissing(const QString &from, const QString &to, const QString &pattern, QStringList &copied)
+{
+    const QDir source(from);
+    // Match the extension without regard to case, also on Linux.
+    const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : files) {
+        if (!fi.fileName().endsWith(pattern, Qt::CaseInsensitive))
+            continue;
+        const QString target = to + fi.fileName();
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::copy(fi.filePath(), target)) {
+            QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+            copied.append(target);
+        }
+    }
+}
+
+} // namespace
+
+TFolderTable ResolveFolders(const QString &programFolder)
+{
+    TFolderTable f;
+    f.ProgramFolder = Folder(QDir(programFolder).absolutePath());
+    const QString p = f.ProgramFolder;
+    f.DefinitionFile = p + QStringLiteral("Spotrel.def");
+    f.DefaultSettings = p + QStringLiteral("Ini_Def/");
+    f.ExportFormats = p + QStringLiteral("ExportFormats/");
+    f.LanguageFolder = p + QStringLiteral("Language");
+    f.ProgramTemp = p + QStringLiteral("Temp/");
+    f.DefaultReportForms = p + QStringLiteral("DefReportForms/");
+    f.SettingsFolder = p + QStringLiteral("Ini/");
+    if (QFileInfo(f.DefinitionFile).isFile()) {
+        const TIniFile32 def(f.DefinitionFile);
+        const QString stored = def.ReadString(u"Main", u"IniFolder", QString());
+        if (!stored.isEmpty())
+            f.SettingsFolder = Folder(MakeAbsolutePath(p, stored));
+    }
+    f.DatabaseRoot = ParentFolder(f.SettingsFolder);
+    SetMovableDefaults(f);
+    return f;
+}
+
+TSettingsFiles SettingsFilesIn(const QString &s)
+{
+    TSettingsFiles n;
+    n.ProgramSettings = s + QStringLiteral("SpotrelSet.ini");
+    n.ColumnWidths = s + QStringLiteral("SpotrelColumnSet.ini");
+    n.Columns = s + QStringLiteral("Columns.ini");
+    n.Groups = s + QStringLiteral("Groups.ini");
+    n.Agents = s + QStringLiteral("Agents.ini");
+    n.Managers = s + QStringLiteral("Managers.ini");
+    n.Prices = s + QStringLiteral("Prices.ini");
+    n.Templets = s + QStringLiteral("Templets.ini");
+    n.GridTemplets = s + QStringLiteral("GridTemplets.ini");
+    n.Sections = s + QStringLiteral("Sections.ini");
+    n.Priority = s + QStringLiteral("Priority.ini");
+    n.TimePreset = s + QStringLiteral("TimePreset.ini");
+    n.StopTimePreset = s + QStringLiteral("StopTimePreset.ini");
+    n.DefFades = s + QStringLiteral("DefFades.ini");
+    n.BlockSettings = s + QStringLiteral("BlockSettings.Ini");
+    n.MyFirm = s + QStringLiteral("MyFirm.ini");
+    return n;
+}
+
+TFolderTexts FolderTextsOf(const TFolderTable &f)
+{
+    const QString &s = f.SettingsFolder;
+    return {MakeRelativePath(s, f.CardFolder),   MakeRelativePath(s, f.TimeTableFolder),
+            MakeRelativePath(s, f.ReportFolder), MakeRelativePath(s, f.ArchiveFolder),
+            MakeRelativePath(s, f.MiniBaseFolder), MakeRelativePath(s, f.ReportFormsFolder)};
+}
+
+void ApplyFolderSettings(TFolderTable &f, const TFolderTexts &t)
+{
+    TFolderTable defaults = f;
+    SetMovableDefaults(defaults);
+    f.CardFolder = Resolve(f, t.Ads, defaults.CardFolder);
+    f.TrashFolder = f.CardFolder + QStringLiteral("Trash/");
+    f.TimeTableFolder = Resolve(f, t.TimeTable, defaults.TimeTableFolder);
+    f.ReportFolder = Resolve(f, t.Report, defaults.ReportFolder);
+    f.ArchiveFolder = Resolve(f, t.Archive, defaults.ArchiveFolder);
+    f.MiniBaseFolder = Resolve(f, t.MiniBase, defaults.MiniBaseFolder);
+    f.ReportFormsFolder = Resolve(f, t.ReportForms, defaults.ReportFormsFolder);
+}
+
+QStringList EnsureFolders(const TFolderTable &f)
+{
+    QStringList failed;
+    for (const QString *folder : {&f.SettingsFolder, &f.CardFolder, &f.TrashFolder, &f.TimeTableFolder,
+                                  &f.ReportFolder, &f.ArchiveFolder, &f.MiniBaseFolder, &f.ReportFormsFolder}) {
+        if (!QDir().mkpath(*folder) || !QFileInfo(*folder).isDir())
+            failed.append(*folder);
+    }
+    return failed;
+}
+
+QStringList CopyDefaults(const TFolderTable &f)
+{
+    QStringList copied;
+    CopyMissing(f.DefaultSettings, f.SettingsFolder, QStringLiteral(".ini"), copied);
+    CopyMissing(f.DefaultReportForms, f.ReportFormsFolder, QStringLiteral(".frf"), copied);
+    return copied;
+}
+
+bool WriteDefinitionFile(const TFolderTable &f, const QString &storedText, QString *error)
+{
+    TIniFile32 def(f.DefinitionFile);
+    def.WriteString(u"Main", u"IniFolder", storedText);
+    const bool ok = def.UpdateFile();
+    if (!ok && error)
+        *error = def.ErrorString();
+    return ok;
+}
+
+QList<QPair<QString, QString>> FolderRoles(const TFolderTable &f)
+{
+    return {
+        {QStringLiteral("program"), f.ProgramFolder},
+        {QStringLiteral("definition-file"), f.DefinitionFile},
+        {QStringLiteral("default-settings"), f.DefaultSettings},
+        {QStringLiteral("export-formats"), f.ExportFormats},
+        {QStringLiteral("language"), f.LanguageFolder},
+        {QStringLiteral("program-temp"), f.ProgramTemp},
+        {QStringLiteral("default-report-forms"), f.DefaultReportForms},
+        {QStringLiteral("settings"), f.SettingsFolder},
+        {QStringLiteral("database-root"), f.DatabaseRoot},
+        {QStringLiteral("cards"), f.CardFolder},
+        {QStringLiteral("trash"), f.TrashFolder},
+        {QStringLiteral("timetables"), f.TimeTableFolder},
+        {QStringLiteral("reports"), f.ReportFolder},
+        {QStringLiteral("archive"), f.ArchiveFolder},
+        {QStringLiteral("minibase"), f.MiniBaseFolder},
+        {QStringLiteral("report-forms"), f.ReportFormsFolder},
+    };
+}
+
+QList<QPair<QString, QString>> SettingsFileRoles(const TSettingsFiles &n)
+{
+    return {
+        {QStringLiteral("program-settings"), n.ProgramSettings},
+        {QStringLiteral("column-widths"), n.ColumnWidths},
+        {QStringLiteral("columns"), n.Columns},
+        {QStringLiteral("groups"), n.Groups},
+        {QStringLiteral("agents"), n.Agents},
+        {QStringLiteral("managers"), n.Managers},
+        {QStringLiteral("prices"), n.Prices},
+        {QStringLiteral("templets"), n.Templets},
+        {QStringLiteral("grid-templets"), n.GridTemplets},
+        {QStringLiteral("sections"), n.Sections},
+        {QStringLiteral("priority"), n.Priority},
+        {QStringLiteral("time-preset"), n.TimePreset},
+        {QStringLiteral("stop-time-preset"), n.StopTimePreset},
+        {QStringLiteral("fades"), n.DefFades},
+        {QStringLiteral("blocks"), n.BlockSettings},
+        {QStringLiteral("my-firm"), n.MyFirm},
+    };
+}
+
+} // namespace spotrel

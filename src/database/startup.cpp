@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/startup.h"
+
+#include "foundations/storedpath.h"
+#include "foundations/translation.h"
+#include "foundations/userinteraction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace spotrel {
+
+bool InitializeProgram(TProgramContext &c, const QString &programFolder, const QString &executableName,
+                       const QStringList &arguments, QString *error)
+{
+    c.CommandLine = ParseCommandLine(arguments);
+    if (c.CommandLine.DelayMs)
+        DelayWithEvents(*c.CommandLine.DelayMs);
+
+    c.Common = std::make_unique<TCommonSettings>(programFolder, executableName, c.CommandLine.Data);
+    if (!c.Common->Error().isEmpty()) {
+        if (error)
+            *error = c.Common->Error();
+        return false;
+    }
+
+    c.Folders = ResolveFolders(c.Common->ProgramFolder);
+    c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
+    QDir().mkpath(QFileInfo(c.Files.ProgramSettings).absolutePath());
+    QDir().mkpath(QFileInfo(c.Files.ColumnWidths).absolutePath());
+
+    InitTranslation(c.Folders.ProgramFolder, c.Files.ProgramSettings);
+
+    c.Settings.Folders = FolderTextsOf(c.Folders);
+    return true;
+}
+
+bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<bool()> &askStartPassword,
+                  const std::vector<TLoadStep> &steps)
+{
+    QString error;
+    if (!RestoreSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
+        c.LoadProblems.append(error);
+
+    c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
+    ApplyFolderSettings(c.Folders, c.Settings.Folders);
+    EnsureFolders(c.Folders);
+    CopyDefaults(c.Folders);
+    c.Settings.Folders = FolderTextsOf(c.Folders);
+
+    if (c.Settings.MainAccessCheck_Checked && !(askStartPassword && askStartPassword())) {
+        c.StartRefused = true;
+        return false;
+    }
+
+    for (const TLoadStep &step : steps) {
+        if (step.Run)
+            step.Run(c, ui);
+        ui.ProcessEvents();
+    }
+    return true;
+}
+
+QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &steps)
+{
+    QStringList problems;
+    if (c.StartRefused)
+        return problems;
+    for (const TLoadStep &step : steps) {
+        if (step.Run) {
+            TSilentInteraction quiet;
+            step.Run(c, quiet);
+        }
+    }
+    QString error;
+    if (!SaveSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
+        problems.append(error);
+    return problems;
+}
+
+} // namespace spotrel
