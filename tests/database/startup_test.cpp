@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/startup.h"
+#include "foundations/passwords.h"
+#include "foundations/settingsstore.h"
+#include "foundations/textcodec.h"
+#include "foundations/userinteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace spotrel;
+
+namespace {
+
+void WriteText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ToCp1251(text));
+}
+
+QString ReadText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? FromCp1251(f.readAll()) : QString();
+}
+
+// A program folder in a temporary directory; "Data=" keeps the common data
+// folder inside it too, so tests never touch the user's own.
+class StartupTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString P() const { return tmp.filePath(QStringLiteral("P")) + u'/'; }
+    QStringList args() const { return {QStringLiteral("/Data=Data")}; }
+
+    bool start(TProgramContext &c, const std::function<bool()> &password = {})
+    {
+        QString error;
+        EXPECT_TRUE(InitializeProgram(c, P(), QStringLiteral("spotrel"), args(), &error))
+            << error.toStdString();
+        TSilentInteraction ui;
+        return LoadDatabase(c, ui, password);
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartCreatesTheLayoutAndCopiesDefaults)
+{
+    WriteText(P() + QStringLiteral("Ini_Def/Groups.ini"), QStringLiteral("[Groups]\r\n"));
+    WriteText(P() + QStringLiteral("Ini_Def/README.txt"), QStringLiteral("not a setting"));
+    WriteText(P() + QStringLiteral("DefReportForms/ReportFormG_1.frf"), QStringLiteral("<form/>"));
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    for (const char *sub : {"Ini", "Ads", "Ads/Trash", "TimeTable", "Report", "Archive", "Base", "ReportForms"})
+        EXPECT_TRUE(QFileInfo(P() + QLatin1String(sub)).isDir()) << sub;
+    EXPECT_EQ(c.Folders.SettingsFolder, P() + QStringLiteral("Ini/"));
+    EXPECT_EQ(c.Folders.DatabaseRoot, P());
+    EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Ini/Groups.ini")));
+    EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini/README.txt")));
+    EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("ReportForms/ReportFormG_1.frf")));
+    // The common data folder got its own copy of the defaults.
+    EXPECT_EQ(c.Common->DataFolder, P() + QStringLiteral("Data/"));
+    EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Data/Ini/Groups.ini")));
+
+    // Defaults never overwrite what the user has.
+    WriteText(P() + QStringLiteral("Ini/Groups.ini"), QStringLiteral("[Groups]\r\nmine=1\r\n"));
+    TProgramContext again;
+    ASSERT_TRUE(start(again));
+    EXPECT_EQ(ReadText(P() + QStringLiteral("Ini/Groups.ini")), u"[Groups]\r\nmine=1\r\n");
+}
+
+TEST_F(StartupTest, DefinitionFileMovesSettingsAndDatabaseRoot)
+{
+    WriteText(P() + QStringLiteral("Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    const QString data = tmp.filePath(QStringLiteral("Data")) + u'/';
+    EXPECT_EQ(c.Folders.SettingsFolder, data + QStringLiteral("Ini/"));
+    EXPECT_EQ(c.Folders.DatabaseRoot, data);
+    EXPECT_EQ(c.Folders.CardFolder, data + QStringLiteral("Ads/"));
+    EXPECT_EQ(c.Files.ProgramSettings, data + QStringLiteral("Ini/SpotrelSet.ini"));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("TimeTable")).isDir());
+}
+
+TEST_F(StartupTest, MovableFoldersAreStoredRelativeToSettings)
+{
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    EXPECT_EQ(c.Settings.Folders.Ads, u"..\\Ads\\");
+
+    TProgramSettings s = c.Settings;
+    s.Folders.Ads = QStringLiteral("..\\..\\OtherAds\\");
+    ApplyFolderSettings(c.Folders, s.Folders);
+    EXPECT_EQ(c.Folders.CardFolder, tmp.filePath(QStringLiteral("OtherAds/")));
+    EXPECT_EQ(c.Folders.TrashFolder, tmp.filePath(QStringLiteral("OtherAds/Trash/")));
+
+    // Far above S: kept as a drive-less absolute path, which still resolves.
+    TFolderTable deep = ResolveFolders(tmp.filePath(QStringLiteral("a/b/c/d/e/P")));
+    deep.CardFolder = QStringLiteral("/x/Cards/");
+    const TFolderTexts texts = FolderTextsOf(deep);
+    EXPECT_EQ(texts.Ads, u"\\x\\Cards\\");
+    ApplyFolderSettings(deep, texts);
+    EXPECT_EQ(deep.CardFolder, u"/x/Cards/");
+}
+
+TEST_F(StartupTest, SettingsFileLayoutRoundTrip)
+{
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    c.Settings.AutoExport_Checked = true;
+    c.Settings.AutoExportTime_Time = 0.5;
+    c.Settings.Tax_NDS_Value = 18.5;
+    c.Settings.ReportsAccess_Checked[2] = true;
+    c.Settings.ShowCmd = 3;
+    c.Settings.NormPos = QRect(QPoint(10, 20), QPoint(809, 619));
+    c.Settings.JinType = QStringLiteral("Джинглы");
+    ASSERT_TRUE(SaveOnShutdown(c).isEmpty());
+
+    const QString text = ReadText(c.Files.ProgramSettings);
+    for (const char *line : {"[Spotrel]\r\n", "\r\nAutoExport_Checked=True\r\n", "\r\nAutoExportTime_Time=0.5\r\n",
+                             "\r\nTax_NDS_Value=18.5\r\n", "\r\nReportsAccess3_Checked=True\r\n",
+                             "\r\nReportsAccess1_Checked=False\r\n", "\r\nShowCmd=3\r\n", "\r\nNormPos=10,20,810,620\r\n",
+                             "\r\nCheck_NewCardCheck_Checked=True\r\n", "\r\nNumWidth=7\r\n", "\r\nSpotrelVersion=1.0.0.0\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(text.contains(u"\r\nJinType=Джинглы\r\n"));
+
+    TProgramContext back;
+    ASSERT_TRUE(start(back));
+    EXPECT_TRUE(back.Settings.AutoExport_Checked);
+    EXPECT_DOUBLE_EQ(back.Settings.AutoExportTime_Time, 0.5);
+    EXPECT_DOUBLE_EQ(back.Settings.Tax_NDS_Value, 18.5);
+    EXPECT_TRUE(back.Settings.ReportsAccess_Checked[2]);
+    EXPECT_EQ(back.Settings.NormPos, c.Settings.NormPos);
+    EXPECT_EQ(back.Settings.JinType, u"Джинглы");
+    EXPECT_FALSE(back.Settings.GroupChk_Checked);
+}
+
+TEST_F(StartupTest, BrokenSettingsFileKeepsDefaults)
+{
+    WriteText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
+              QStringLiteral("garbage\r\n[Spotrel\r\n[spotrel]\r\nGroupTree_Width=wide\r\nAutoExportInterval_Value=3\r\n"
+                             "AutoExportTime_Time=0,25\r\nNormPos=1,2\r\n=x\r\n"));
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    EXPECT_EQ(c.Settings.GroupTree_Width, 130);
+    EXPECT_EQ(c.Settings.AutoExportInterval_Value, 3);
+    EXPECT_DOUBLE_EQ(c.Settings.AutoExportTime_Time, 0.25);
+    EXPECT_FALSE(c.Settings.NormPos.isValid());
+    EXPECT_EQ(c.Settings.Folders.Ads, u"..\\Ads\\");
+}
+
+TEST_F(StartupTest, StartPasswordIsHashedAndChecked)
+{
+    WriteText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
+              QStringLiteral("[Spotrel]\r\nMainAccessCheck_Checked=True\r\nPasswordEdt_Text=secret\r\n"));
+    // Refused: the load stops and closing saves nothing.
+    TProgramContext refused;
+    EXPECT_FALSE(start(refused, [] { return false; }));
+    EXPECT_TRUE(refused.StartRefused);
+    EXPECT_TRUE(SaveOnShutdown(refused).isEmpty());
+    EXPECT_TRUE(ReadText(P() + QStringLiteral("Ini/SpotrelSet.ini")).contains(u"PasswordEdt_Text=secret"));
+
+    // An old clear-text password still works and becomes a hash at the next save.
+    TProgramContext c;
+    ASSERT_TRUE(start(c, [&c] { return VerifyPassword(QStringLiteral("secret"), c.Settings.PasswordEdt_Text); }));
+    SaveOnShutdown(c);
+    const QString text = ReadText(P() + QStringLiteral("Ini/SpotrelSet.ini"));
+    EXPECT_FALSE(text.contains(u"secret"));
+    EXPECT_TRUE(text.contains(u"PasswordEdt_Text=$argon2id$"));
+    TProgramContext next;
+    EXPECT_TRUE(start(next, [&next] { return VerifyPassword(QStringLiteral("secret"), next.Settings.PasswordEdt_Text); }));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("Secret"), next.Settings.PasswordEdt_Text));
+}
+
+TEST(Passwords, VerifyRules)
+{
+    const QString hash = HashPassword(QStringLiteral("пароль"));
+    ASSERT_TRUE(IsPasswordHash(hash));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("пароль"), hash));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("пароль "), hash));
+    QString damaged = hash;
+    damaged.chop(3);
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("пароль"), damaged));
+    EXPECT_FALSE(VerifyPassword(QString(), damaged));
+    EXPECT_TRUE(VerifyPassword(QString(), QString()));
+    EXPECT_EQ(PasswordForStorage(hash), hash);
+}
+
+TEST(CommandLine, Parameters)
+{
+    const TCommandLine c = ParseCommandLine(
+        {QStringLiteral("\\data=\"C:\\My Data\""), QStringLiteral("/DELAY=250"), QStringLiteral("Data=ignored")});
+    EXPECT_EQ(c.Data, u"C:\\My Data");
+    EXPECT_EQ(c.DelayMs, 250);
+    EXPECT_FALSE(c.RestartOf.has_value());
+    EXPECT_EQ(ParseCommandLine({QStringLiteral("restart"), QStringLiteral("4242")}).RestartOf, 4242);
+    EXPECT_FALSE(ParseCommandLine({QStringLiteral("Restart"), QStringLiteral("4242")}).RestartOf.has_value());
+    EXPECT_FALSE(ParseCommandLine({QStringLiteral("restart"), QStringLiteral("1"), QStringLiteral("x")})
+                     .RestartOf.has_value());
+}
+
+TEST(CommandLine, RestartWaitEndsWithTheOldInstance)
+{
+    QElapsedTimer t;
+    t.start();
+    WaitWhile([] { return false; });
+    EXPECT_LT(t.elapsed(), 50);
+
+    QProcess old;
+    old.start(QStringLiteral("sleep"), {QStringLiteral("0.4")});
+    ASSERT_TRUE(old.waitForStarted());
+    const qint64 pid = old.processId();
+    t.restart();
+    WaitWhile([&] {
+        old.waitForFinished(0); // reap it so the pid really goes away
+        return ProcessExists(pid);
+    });
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST(Cli, PathsAndExitCodes)
+{
+    QTemporaryDir tmp;
+    const QString cli = QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli");
+    const QString p = tmp.filePath(QStringLiteral("P"));
+    QDir().mkpath(p);
+    WriteText(p + QStringLiteral("/Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
+
+    QProcess run;
+    run.start(cli, {QStringLiteral("--program-dir"), p, QStringLiteral("/Data=Common"), QStringLiteral("paths")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString data = QDir(tmp.filePath(QStringLiteral("Data"))).absolutePath();
+    EXPECT_TRUE(out.contains(QStringLiteral("settings\t") + data + QStringLiteral("/Ini/\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("cards\t") + data + QStringLiteral("/Ads/\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("program-settings\t") + data + QStringLiteral("/Ini/SpotrelSet.ini\n")));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Ads/Trash")).isDir());
+
+    run.start(cli, {QStringLiteral("--program-dir"), p, QStringLiteral("frobnicate")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 2);
+
+    run.start(cli, {QStringLiteral("--program-dir"), tmp.filePath(QStringLiteral("missing")), QStringLiteral("paths")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(QStringLiteral("missing")));
+
+    run.start(cli, {QStringLiteral("--help")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(run.readAllStandardOutput().contains("paths"));
+}
