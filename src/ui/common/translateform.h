@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace spotrel {
+
+class TLanguage;
+
+/// Applies the current translation file to @p window, once, after the window
+/// has built its controls. The window's translator is @p translator, or else
+/// the last TLanguage among the window's direct children; a window without one
+/// is left unchanged, and so is every window when there is no translation file.
+///
+/// Each key of the translator's section names a path of object names from the
+/// window and a property ("AboutForm.OkButton.Caption"). Unknown components,
+/// unknown properties and properties of types that cannot be set from text are
+/// skipped silently. Afterwards the file's messages are loaded into the
+/// translator's own table.
+void TranslateForm(QWidget *window, TLanguage *translator = nullptr);
+
+/// Sets one property the way the translation file means it (see TranslateForm);
+/// @p value already has its line breaks. False when nothing could be set.
+bool SetTranslatedProperty(QObject *component, const QString &property, const QString &value,
+                           const QString &listSeparator, QObject *window);
+
+} // namespace spotrel
