@@ -17,6 +17,7 @@
 #include <boost/core/demangle.hpp>
 #include <boost/stacktrace.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -166,6 +167,14 @@ const QString &OwnUnit()
     return unit;
 }
 
+// The frame through which the kernel entered a signal handler. Looked up one byte
+// back like every return address, it lands on whatever libc code precedes it.
+bool IsSignalTrampoline(const TStackFrame &frame)
+{
+    return frame.module.startsWith(u"libc.so"_s)
+           && (frame.procedure == u"__restore_rt"_s || frame.procedure.contains(u"sigaction"_s));
+}
+
 void FinishFrame(TStackFrame &frame, const QString &function, const QString &file, int line)
 {
     if (!function.isEmpty() && !function.startsWith(u"??"_s))
@@ -175,7 +184,8 @@ void FinishFrame(TStackFrame &frame, const QString &function, const QString &fil
     frame.line = line;
     frame.shown = (!frame.procedure.isEmpty() || !frame.unit.isEmpty())
                   && frame.unit.toLower() != OwnUnit()
-                  && !frame.className.startsWith(u"boost::stacktrace"_s);
+                  && !frame.className.startsWith(u"boost::stacktrace"_s)
+                  && !IsSignalTrampoline(frame);
 }
 
 #if defined(Q_OS_UNIX)
