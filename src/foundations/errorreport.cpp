@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -35,6 +37,7 @@
 #include <unistd.h>
 #endif
 #if defined(Q_OS_WIN)
+#define NOMINMAX
 #include <windows.h>
 #endif
 
