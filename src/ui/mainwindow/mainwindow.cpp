@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "ui/mainwindow/mainwindow.h"
+
+#include "foundations/timetext.h"
+#include "foundations/translation.h"
+#include "foundations/valueformat.h"
+#include "ui/common/dialoginteraction.h"
+#include "ui/common/messagedialog.h"
+#include "ui/common/progresswindow.h"
+#include "ui/common/translateform.h"
+#include "ui/mainwindow/passworddialog.h"
+#include "ui/mainwindow/settingspage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace spotrel {
+
+namespace {
+
+QTreeWidget *FilterTree(QWidget *parent, const QString &name, const QString &root, const QString &none)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    auto *rootItem = new QTreeWidgetItem(tree, {root});
+    new QTreeWidgetItem(rootItem, {none});
+    tree->expandAll();
+    tree->setCurrentItem(rootItem);
+    return tree;
+}
+
+} // namespace
+
+TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("Spotrel"));
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("MainPageControl"));
+    m_pages->addTab(buildCardsPage(), QStringLiteral("Карточки роликов"));
+    m_pages->addTab(buildTimeTablePage(), QStringLiteral("Расписание"));
+    m_settingsPage = new TSettingsPage(m_context, m_pages);
+    m_pages->addTab(m_settingsPage, QStringLiteral("Настройки"));
+    setCentralWidget(m_pages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TSpotrel::onPageChanged);
+
+    connect(m_settingsPage, &TSettingsPage::saveRequested, this, [this] {
+        const QStringList problems = SaveAll();
+        if (!problems.isEmpty())
+            ShowMessageDialog(this, problems.join(QStringLiteral("\r\n")), TMessageKind::Error);
+    });
+    connect(m_settingsPage, &TSettingsPage::restartRequested, this, [this] {
+        m_restart = true;
+        close();
+    });
+
+    buildMenu();
+    m_settingsPage->LoadControls();
+
+    // Placed over the whole work area of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TSpotrel::updateTitle);
+    m_clock->start();
+    updateTitle();
+}
+
+TSpotrel::~TSpotrel() = default;
+
+QWidget *TSpotrel::buildCardsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("CardsSheet"));
+
+    m_selector = new QTabBar(page);
+    m_selector->setObjectName(QStringLiteral("Selector"));
+    m_selector->addTab(QStringLiteral("Основная база (активные)"));
+    m_selector->addTab(QStringLiteral("Архив (неактивные)"));
+    m_selector->addTab(QStringLiteral("Поиск по параметрам"));
+
+    m_sectionTree = FilterTree(page, QStringLiteral("SectionTree"), QStringLiteral("Все разделы"),
+                               QStringLiteral("Без раздела"));
+    m_groupTree = FilterTree(page, QStringLiteral("GroupTree"), QStringLiteral("Все группы"),
+                             QStringLiteral("Без группы"));
+
+    m_listCaption = new QLabel(page);
+    m_listCaption->setObjectName(QStringLiteral("ListCaption"));
+    const auto captionFor = [this](int tab) {
+        m_listCaption->setText(QStringLiteral("Список роликов - ") + m_selector->tabText(tab));
+    };
+    connect(m_selector, &QTabBar::currentChanged, this, captionFor);
+    captionFor(0);
+
+    auto *list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("LW"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({Translate(u"Column_Number"), Translate(u"Column_Description")});
+
+    auto *tools = new QToolBar(page);
+    for (const char16_t *caption : {u"Вверх", u"Вниз", u"Добавить", u"Удалить", u"Свойства"}) {
+        QAction *a = tools->addAction(QString::fromUtf16(caption));
+        a->setEnabled(false); // the card base comes with its own commands
+    }
+
+    auto *right = new QWidget(page);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(m_listCaption);
+    rl->addWidget(tools);
+    rl->addWidget(list, 1);
+
+    auto *splitter = new QSplitter(page);
+    splitter->addWidget(m_sectionTree);
+    splitter->addWidget(m_groupTree);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(2, 1);
+    splitter->setSizes({130, 130, 700});
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_selector);
+    layout->addWidget(splitter, 1);
+    return page;
+}
+
+QWidget *TSpotrel::buildTimeTablePage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TimeTableSheet"));
+    auto *tools = new QToolBar(page);
+    for (const char16_t *caption : {u"Создать", u"Удалить", u"Просмотр", u"Экспорт"}) {
+        QAction *a = tools->addAction(QString::fromUtf16(caption));
+        a->setEnabled(false); // time tables come with their own commands
+    }
+    auto *view = new QTreeWidget(page);
+    view->setObjectName(QStringLiteral("TimeTableView"));
+    view->setRootIsDecorated(false);
+    view->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Описание"),
+                           QStringLiteral("Листов"), QStringLiteral("Раздел"), QStringLiteral("Шаблон сетки"),
+                           QStringLiteral("Изменено")});
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(tools);
+    layout->addWidget(view, 1);
+    return page;
+}
+
+void TSpotrel::buildMenu()
+{
+    const auto item = [this](QMenu *menu, const QString &caption, bool enabled = false) {
+        QAction *a = menu->addAction(caption);
+        a->setEnabled(enabled);
+        return a;
+    };
+    const auto check = [this](QMenu *menu, const QString &caption, bool TProgramSettings::*member) {
+        QAction *a = menu->addAction(caption);
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, member](bool on) { m_context.Settings.*member = on; });
+        return a;
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    item(file, QStringLiteral("Обновить бaзу роликов с диска"));
+    file->addSeparator();
+    item(file, QStringLiteral("Архивировать базу"));
+    item(file, QStringLiteral("Восстановить базу из архива"));
+    m_autoArchiveBase = check(file, QStringLiteral("Автоматическое архивирование базы при выходе"),
+                              &TProgramSettings::MAutoExportBase_Checked);
+    file->addSeparator();
+    item(file, QStringLiteral("Архивировать конфигурацию"));
+    item(file, QStringLiteral("Восстановить конфигурацию из архива"));
+    m_autoArchiveConfig = check(file, QStringLiteral("Автоматическое ахивирование конфигурации при выходе"),
+                                &TProgramSettings::MAutoExportConfig_Checked);
+    file->addSeparator();
+    QAction *quit = item(file, QStringLiteral("Выход"), true);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("Утилиты"));
+    for (const char16_t *caption : {u"Мастер отчетов", u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
+                                    u"Поиск по Мини Базе", u"Мини проводник"})
+        item(tools, QString::fromUtf16(caption));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    item(help, QStringLiteral("Содержание"));
+    item(help, QStringLiteral("Первоначальная настройка программы"));
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
+    item(about, QStringLiteral("Проверить наличие новых версий"));
+    m_autoCheckUpdates = check(about, QStringLiteral("Проверять наличие новых версий при запуске"),
+                               &TProgramSettings::MAutoCheckForUpdates_Checked);
+    about->addSeparator();
+    for (const char16_t *caption : {u"Версия", u"Что нового?", u"Домашняя страница в Интернет",
+                                    u"Пожелания и предложения", u"Нужна помощь автора", u"Сообщить автору об ошибке"})
+        item(about, QString::fromUtf16(caption));
+}
+
+QString TSpotrel::TitleFor(double now) const
+{
+    // The station name joins the title once the firm data is kept.
+    return QStringLiteral("Spotrel") + ClockLine(now);
+}
+
+void TSpotrel::updateTitle()
+{
+    setWindowTitle(TitleFor(NowDays()));
+}
+
+void TSpotrel::applySettingsToWindow()
+{
+    const TProgramSettings &s = m_context.Settings;
+    m_settingsPage->LoadControls();
+    for (auto [action, value] : {std::pair{m_autoArchiveBase, s.MAutoExportBase_Checked},
+                                 std::pair{m_autoArchiveConfig, s.MAutoExportConfig_Checked},
+                                 std::pair{m_autoCheckUpdates, s.MAutoCheckForUpdates_Checked}}) {
+        const QSignalBlocker block(action);
+        action->setChecked(value);
+    }
+    m_selector->setCurrentIndex(std::clamp(s.Selector_TabIndex, 0, 2));
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->objectName() == s.MainPageControl_ActivePage) {
+            const QSignalBlocker block(m_pages);
+            m_pages->setCurrentIndex(i);
+            m_lastPage = i;
+        }
+    }
+    if (s.NormPos.isValid())
+        setGeometry(s.NormPos);
+}
+
+void TSpotrel::storeWindowToSettings()
+{
+    TProgramSettings &s = m_context.Settings;
+    m_settingsPage->StoreControls();
+    s.Selector_TabIndex = m_selector->currentIndex();
+    s.MainPageControl_ActivePage = m_pages->currentWidget()->objectName();
+    s.ShowCmd = isMaximized() ? 3 : 1;
+    s.NormPos = normalGeometry().isValid() ? normalGeometry() : geometry();
+}
+
+bool TSpotrel::LoadDatabase()
+{
+    TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+        return std::make_unique<TWindowProgress>(withBar, cancellable);
+    });
+    const bool ok = spotrel::LoadDatabase(
+        m_context, ui, [this] { return AskPassword(this, m_context.Settings.PasswordEdt_Text); }, m_loadSteps);
+    if (ok)
+        applySettingsToWindow();
+    return ok;
+}
+
+QStringList TSpotrel::SaveAll()
+{
+    if (m_context.StartRefused)
+        return {};
+    storeWindowToSettings();
+    return SaveOnShutdown(m_context, m_saveSteps);
+}
+
+void TSpotrel::onPageChanged(int index)
+{
+    // The settings page may be locked behind the password.
+    if (m_pages->widget(index) == m_settingsPage && m_context.Settings.AccessChk_Checked
+        && !m_context.Settings.PasswordEdt_Text.isEmpty()) {
+        if (!AskPassword(this, m_context.Settings.PasswordEdt_Text)) {
+            const QSignalBlocker block(m_pages);
+            m_pages->setCurrentIndex(m_lastPage == index ? 0 : m_lastPage);
+            return;
+        }
+    }
+    m_lastPage = index;
+}
+
+void TSpotrel::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    if (m_context.Settings.ShowCmd == 3)
+        QTimer::singleShot(0, this, &QWidget::showMaximized);
+}
+
+void TSpotrel::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        // Errors while saving at closing are not shown: the window is going away.
+        SaveAll();
+    }
+    event->accept();
+}
+
+} // namespace spotrel

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include "database/startup.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace spotrel {
+
+class TSettingsPage;
+
+/// The main window: the card base, the time tables and every setting on three
+/// pages, a menu and a one-second clock. It owns the program's in-memory base
+/// through the context it is given and runs the start-up load and the shut-down save.
+class TSpotrel : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TSpotrel(TProgramContext &context, QWidget *parent = nullptr);
+    ~TSpotrel() override;
+
+    /// The database load that runs once the start-up window shows. Returns false
+    /// when the start password was refused (the window must then close unsaved).
+    bool LoadDatabase();
+
+    /// What "Сохранить настройки" and closing save. Errors are collected, not shown.
+    QStringList SaveAll();
+
+    /// The title line for @p now: application title, station name, clock line.
+    QString TitleFor(double now) const;
+
+    TSettingsPage *SettingsPage() const { return m_settingsPage; }
+    QTabWidget *Pages() const { return m_pages; }
+
+    /// Set when the program must start again after this window closes.
+    bool RestartRequested() const { return m_restart; }
+
+    /// Load steps and shut-down saves of the parts of the base this window shows.
+    std::vector<TLoadStep> &LoadSteps() { return m_loadSteps; }
+    std::vector<TLoadStep> &SaveSteps() { return m_saveSteps; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenu();
+    QWidget *buildCardsPage();
+    QWidget *buildTimeTablePage();
+    void applySettingsToWindow();
+    void storeWindowToSettings();
+    void updateTitle();
+    void onPageChanged(int index);
+
+    TProgramContext &m_context;
+    QTabWidget *m_pages = nullptr;
+    TSettingsPage *m_settingsPage = nullptr;
+    QTabBar *m_selector = nullptr;
+    QLabel *m_listCaption = nullptr;
+    QTreeWidget *m_sectionTree = nullptr;
+    QTreeWidget *m_groupTree = nullptr;
+    QAction *m_autoArchiveBase = nullptr;
+    QAction *m_autoArchiveConfig = nullptr;
+    QAction *m_autoCheckUpdates = nullptr;
+    QTimer *m_clock = nullptr;
+    int m_lastPage = 0;
+    bool m_restart = false;
+    bool m_closing = false;
+    bool m_firstShow = true;
+    std::vector<TLoadStep> m_loadSteps;
+    std::vector<TLoadStep> m_saveSteps;
+};
+
+} // namespace spotrel

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include "database/startup.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace spotrel {
+
+class TSPHMSTimePicker;
+
+/// The settings page of the main window: a navigation tree and one panel at a
+/// time. Controls are named after their settings keys (control name + "_" +
+/// property), so the settings file and translation files address them alike.
+class TSettingsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSettingsPage(TProgramContext &context, QWidget *parent = nullptr);
+
+    /// Shows the values of the program settings in the controls.
+    void LoadControls();
+    /// Copies the controls' values into the program settings.
+    void StoreControls();
+
+    /// The node index in display order (the stored "ActiveSettings").
+    int ActiveNode() const;
+    void SelectNode(int index);
+
+    /// Handles a settings folder picked by the user: asks, writes "Spotrel.def"
+    /// and asks the window to restart. Returns whether the change was made.
+    bool ChangeSettingsFolder(const QString &chosenFolder);
+    /// Handles a movable folder picked by the user (field object name, e.g. "AdsDir").
+    void ChangeMovableFolder(const QString &field, const QString &chosenFolder);
+
+signals:
+    /// "Сохранить настройки" was pressed.
+    void saveRequested();
+    /// The settings folder changed: the program must start again.
+    void restartRequested();
+    /// A movable folder changed; its contents must be loaded again.
+    void cardFolderChanged();
+    void timeTableFolderChanged();
+    void miniBaseFolderChanged();
+
+private:
+    QWidget *buildFolderPanel();
+    QWidget *buildExportPanel();
+    QWidget *buildAccessPanel();
+    QWidget *buildPricePanel();
+    QWidget *buildTimePanel();
+    QWidget *buildPlaceholder(const QString &title);
+    QCheckBox *addCheck(QWidget *parent, const QString &name, const QString &caption, bool TProgramSettings::*member);
+    void browseFolder(const QString &field);
+    void refreshFolderTexts();
+
+    TProgramContext &m_context;
+    QTreeWidget *m_tree;
+    QStackedWidget *m_panels;
+    std::vector<std::pair<QCheckBox *, bool TProgramSettings::*>> m_checks;
+    QLineEdit *m_iniDir = nullptr;
+    std::vector<std::pair<QLineEdit *, QString TFolderTexts::*>> m_folderFields;
+    QLineEdit *m_playerPath = nullptr;
+    QLineEdit *m_proDir = nullptr;
+    QLineEdit *m_copyDir = nullptr;
+    QComboBox *m_autoExportDay = nullptr;
+    QSpinBox *m_autoExportInterval = nullptr;
+    TSPHMSTimePicker *m_autoExportTime = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_reportPassword = nullptr;
+    bool m_passwordEdited = false;
+    bool m_reportPasswordEdited = false;
+    QCheckBox *m_reportsAccess[6] = {};
+    QDoubleSpinBox *m_taxNds = nullptr;
+    QDoubleSpinBox *m_taxSale = nullptr;
+    QDoubleSpinBox *m_taxAdvert = nullptr;
+};
+
+} // namespace spotrel
