@@ -77,6 +77,14 @@ TEST(TimePicker, StylesShowAndReadTheirParts)
         EXPECT_EQ(Text(picker), c.text);
         EXPECT_NEAR(picker.Time() * 86400, c.seconds, 1e-6) << c.text;
     }
+    TSPTimePickerCustom changing(tpsHMS);
+    changing.SetTime(Hms(1, 2, 3));
+    changing.SetPickerStyle(tpsMS);
+    EXPECT_EQ(Text(changing), "02:03");
+    EXPECT_EQ(changing.findChild<QLineEdit *>(QStringLiteral("hour1")), nullptr);
+    changing.SetPickerStyle(tpsHMSZ);
+    EXPECT_EQ(Text(changing), "02:03,000");
+
     EXPECT_EQ(TSPHMSTimePicker().PickerStyle(), tpsHMS);
     EXPECT_EQ(TSPFullTimePicker().PickerStyle(), tpsHMSZ);
 

@@ -82,7 +82,8 @@ TSPTimePickerCustom::TSPTimePickerCustom(TTimePickerStyle style, QWidget *parent
 void TSPTimePickerCustom::BuildFields()
 {
     const TDigits kept = DigitValues();
-    qDeleteAll(m_frame->children());
+    const QObjectList previous = m_frame->children(); // a copy: deleting shrinks the list
+    qDeleteAll(previous);
     m_fields.fill(nullptr);
     m_order.clear();
 
