@@ -11,7 +11,9 @@ class QLineEdit;
 
 namespace spotrel {
 
-enum TTimePickerStyle {
+// A fixed underlying type: a stored style value outside the list must be
+// representable, so that it can be refused instead of being undefined.
+enum TTimePickerStyle : int {
     tpsHMSZ, ///< hh:mm:ss,z - the text is a play time with three fraction digits
     tpsHMS,  ///< hh:mm:ss
     tpsHM,   ///< hh:mm
