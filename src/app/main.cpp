@@ -69,7 +69,6 @@ int main(int argc, char **argv)
         ReportError(QStringLiteral("EInOutError"), error, QString(), true);
         return 1;
     }
-    SetLogFolder(context.Common->DataFolder);
     const QString crashFile = context.Common->DataFolder + context.Common->ExeName + QStringLiteral("-crash.dump");
     ReportPendingCrash(crashFile);
     InstallCrashHandlers(crashFile);

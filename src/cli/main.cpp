@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 // spotrel-cli: the main jobs of Spotrel without a display.
-#include "cli/cliinteraction.h"
+#include "cli/clicommand.h"
 #include "database/startup.h"
 #include "foundations/passwords.h"
 
@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -25,33 +26,22 @@ using namespace spotrel;
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-const char *const kHelp =
-    "Usage: spotrel-cli [--program-dir DIR] [/Data=DIR] COMMAND [ARGS]\n"
-    "\n"
-    "Runs Spotrel's jobs without a display, on the same folders and settings as the\n"
-    "program itself. DIR is the program folder (where Spotrel.def, Ini_Def,\n"
-    "ExportFormats and DefReportForms are found); by default the folder of this tool.\n"
-    "\n"
-    "Commands:\n"
-    "  paths        print every folder role and settings file, role<TAB>path\n"
-    "  help         print this text\n"
-    "\n"
-    "Exit codes: 0 success, 1 failure (the message names the file), 2 usage error.\n";
-
-void Out(const QString &line)
+void PrintHelp()
 {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void Err(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
+    std::fputs("Usage: spotrel-cli [--program-dir DIR] [/Data=DIR] COMMAND [ARGS]\n"
+               "\n"
+               "Runs Spotrel's jobs without a display, on the same folders and settings as the\n"
+               "program itself. DIR is the program folder (where Spotrel.def, Ini_Def,\n"
+               "ExportFormats and DefReportForms are found); by default the folder of this tool.\n"
+               "\n"
+               "Commands:\n",
+               stdout);
+    QList<TCliCommand> commands = CliCommands();
+    std::sort(commands.begin(), commands.end(),
+              [](const TCliCommand &a, const TCliCommand &b) { return a.Name < b.Name; });
+    for (const TCliCommand &c : commands)
+        TCliRun::Out(QStringLiteral("  ") + c.Synopsis);
+    std::fputs("\nExit codes: 0 success, 1 failure (the message names the file), 2 usage error.\n", stdout);
 }
 
 bool IsInteractiveInput()
@@ -85,26 +75,6 @@ QString ReadHiddenLine()
     return QString::fromLocal8Bit(line.c_str());
 }
 
-int Usage(const QString &message)
-{
-    Err(QStringLiteral("spotrel-cli: ") + message);
-    Err(QStringLiteral("Try 'spotrel-cli --help'."));
-    return kUsage;
-}
-
-int CmdPaths(TProgramContext &c, const QStringList &args)
-{
-    if (!args.isEmpty())
-        return Usage(QStringLiteral("paths takes no arguments"));
-    for (const auto &[role, path] : FolderRoles(c.Folders))
-        Out(role + u'\t' + QDir::toNativeSeparators(path));
-    for (const auto &[role, path] : SettingsFileRoles(c.Files))
-        Out(role + u'\t' + QDir::toNativeSeparators(path));
-    Out(QStringLiteral("data\t") + QDir::toNativeSeparators(c.Common->DataFolder));
-    Out(QStringLiteral("error-log\t") + QDir::toNativeSeparators(c.Common->ErrorLogFile()));
-    return kOk;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,11 +92,11 @@ int main(int argc, char **argv)
         if (!command.isEmpty()) {
             commandArgs.append(a);
         } else if (a == u"--help" || a == u"-h" || a == u"help") {
-            std::fputs(kHelp, stdout);
-            return kOk;
+            PrintHelp();
+            return kCliOk;
         } else if (a == u"--program-dir") {
             if (i + 1 >= args.size())
-                return Usage(QStringLiteral("--program-dir needs a folder"));
+                return TCliRun::Usage(QStringLiteral("--program-dir needs a folder"));
             programDir = args.at(++i);
         } else if (a.startsWith(u"--program-dir=")) {
             programDir = a.mid(14);
@@ -134,27 +104,36 @@ int main(int argc, char **argv)
                    || a.startsWith(u"Delay=", Qt::CaseInsensitive)) {
             programArgs.append(a.startsWith(u'/') || a.startsWith(u'\\') ? a : u'/' + a);
         } else if (a.startsWith(u'-')) {
-            return Usage(QStringLiteral("unknown option '%1'").arg(a));
+            return TCliRun::Usage(QStringLiteral("unknown option '%1'").arg(a));
         } else {
             command = a;
         }
     }
     if (command.isEmpty())
-        return Usage(QStringLiteral("no command given"));
+        return TCliRun::Usage(QStringLiteral("no command given"));
 
     if (!QFileInfo(programDir).isDir()) {
-        Err(QStringLiteral("spotrel-cli: the program folder \"%1\" does not exist")
-                .arg(QDir::toNativeSeparators(programDir)));
-        return kFailed;
+        return TCliRun::Fail(QStringLiteral("the program folder \"%1\" does not exist")
+                                 .arg(QDir::toNativeSeparators(programDir)));
     }
 
+    const TCliCommand *chosen = nullptr;
+    for (const TCliCommand &c : CliCommands())
+        if (c.Name == command)
+            chosen = &c;
+    if (!chosen)
+        return TCliRun::Usage(QStringLiteral("unknown command '%1'").arg(command));
+
     TProgramContext context;
+    TCliInteraction ui;
+    TCliRun run{context, ui};
+    if (chosen->WithoutBase)
+        return chosen->Run(run, commandArgs);
+
     QString error;
     if (!InitializeProgram(context, programDir, QStringLiteral("spotrel"), programArgs, &error)) {
-        Err(QStringLiteral("spotrel-cli: ") + error);
-        return kFailed;
+        return TCliRun::Fail(error);
     }
-    TCliInteraction ui;
     // When the program starts only with a password, so does this tool: the
     // password comes from SPOTREL_PASSWORD or, on a terminal, is typed in.
     const auto askPassword = [&context] {
@@ -165,12 +144,7 @@ int main(int argc, char **argv)
         }
         return VerifyPassword(typed, context.Settings.PasswordEdt_Text);
     };
-    if (!LoadDatabase(context, ui, askPassword)) {
-        Err(QStringLiteral("spotrel-cli: wrong or missing start password (set SPOTREL_PASSWORD)"));
-        return kFailed;
-    }
-
-    if (command == u"paths")
-        return CmdPaths(context, commandArgs);
-    return Usage(QStringLiteral("unknown command '%1'").arg(command));
+    if (!LoadDatabase(context, ui, askPassword))
+        return TCliRun::Fail(QStringLiteral("wrong or missing start password (set SPOTREL_PASSWORD)"));
+    return chosen->Run(run, commandArgs);
 }

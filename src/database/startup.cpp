@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/startup.h"
 
+#include "foundations/errorreport.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
@@ -24,6 +25,9 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
             *error = c.Common->Error();
         return false;
     }
+
+    // From here on errors are logged in the data folder.
+    SetLogFolder(c.Common->DataFolder);
 
     c.Folders = ResolveFolders(c.Common->ProgramFolder);
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "cli/clicommand.h"
+
+#include <cstdio>
+
+namespace spotrel {
+
+namespace {
+QList<TCliCommand> &Registry()
+{
+    static QList<TCliCommand> commands;
+    return commands;
+}
+} // namespace
+
+void TCliRun::Out(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void TCliRun::Err(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int TCliRun::Usage(const QString &message)
+{
+    Err(QStringLiteral("spotrel-cli: ") + message);
+    Err(QStringLiteral("Try 'spotrel-cli --help'."));
+    return kCliUsage;
+}
+
+int TCliRun::Fail(const QString &message)
+{
+    Err(QStringLiteral("spotrel-cli: ") + message);
+    return kCliFailed;
+}
+
+bool RegisterCliCommand(TCliCommand command)
+{
+    Registry().append(std::move(command));
+    return true;
+}
+
+const QList<TCliCommand> &CliCommands()
+{
+    return Registry();
+}
+
+std::optional<QString> TakeOption(QStringList &args, const QString &name)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) == name && i + 1 < args.size()) {
+            const QString value = args.at(i + 1);
+            args.remove(i, 2);
+            return value;
+        }
+        if (args.at(i).startsWith(name + u'=')) {
+            const QString value = args.at(i).mid(name.size() + 1);
+            args.removeAt(i);
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TakeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+} // namespace spotrel
