@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/startup.h"
 
+#include "database/archives.h"
 #include "foundations/errorreport.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
@@ -80,6 +81,16 @@ QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &ste
     QString error;
     if (!SaveSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
         problems.append(error);
+    if (c.Settings.MAutoExportBase_Checked) {
+        const TArchiveResult r = ArchiveBase(c.Folders, BaseAutoSaveName(c.Folders));
+        if (!r.Ok)
+            problems.append(r.Error);
+    }
+    if (c.Settings.MAutoExportConfig_Checked) {
+        const TArchiveResult r = ArchiveConfig(c.Folders, ConfigAutoSaveName(c.Folders));
+        if (!r.Ok)
+            problems.append(r.Error);
+    }
     return problems;
 }
 

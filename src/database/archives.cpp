@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/archives.h"
+
+#include "foundations/atomicfile.h"
+#include "foundations/storedpath.h"
+#include "foundations/textcodec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+namespace spotrel {
+
+namespace {
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString ZipError(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString ZipError(zip_t *archive)
+{
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+// One thing to put into an archive: a file (with its bytes read at packing
+// time) or a folder entry.
+struct Entry
+{
+    QString Name;   // relative, "/"-separated; folders end with "/"
+    QString Source; // file on disk; empty for a folder
+};
+
+// Adds every folder below @p root, and every file that @p wanted accepts, as
+// entries named @p prefix + their path relative to @p root.
+void Collect(const QString &root, const QString &prefix, const std::function<bool(const QFileInfo &)> &wanted,
+             QList<Entry> &entries)
+{
+    if (!QFileInfo(root).isDir())
+        return;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QList<Entry> found;
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink())
+            continue; // a link could lead anywhere; the base is made of plain files
+        const QString rel = prefix + base.relativeFilePath(fi.filePath());
+        if (fi.isDir())
+            found.append({rel + u'/', QString()});
+        else if (fi.isFile() && wanted(fi))
+            found.append({rel, fi.filePath()});
+    }
+    std::sort(found.begin(), found.end(), [](const Entry &a, const Entry &b) { return a.Name < b.Name; });
+    entries.append(found);
+}
+
+// The 22 bytes of a zip file without entries. libzip removes an archive left
+// empty, but the archive of an empty base must still exist.
+QByteArray EmptyZip()
+{
+    QByteArray bytes(22, '\0');
+    bytes[0] = 'P';
+    bytes[1] = 'K';
+    bytes[2] = 5;
+    bytes[3] = 6;
+    return bytes;
+}
+
+// Builds the archive in memory, then replaces @p zipPath atomically, so a failed
+// or interrupted archive never destroys the previous one.
+TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
+{
+    TArchiveResult result;
+    if (!QDir().mkpath(QFileInfo(zipPath).absolutePath())) {
+        result.Error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(zipPath));
+        return result;
+    }
+
+    QByteArray bytes;
+    if (entries.isEmpty()) {
+        bytes = EmptyZip();
+    } else {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+        if (!buffer) {
+            result.Error = ZipError(&error);
+            zip_error_fini(&error);
+            return result;
+        }
+        zip_source_keep(buffer);
+        zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+        if (!archive) {
+            result.Error = ZipError(&error);
+            zip_source_free(buffer);
+            zip_error_fini(&error);
+            return result;
+        }
+        // Keeps the bytes of the files alive until zip_close has compressed them.
+        std::vector<QByteArray> contents;
+        contents.reserve(size_t(entries.size()));
+        for (const Entry &e : entries) {
+            const QByteArray name = e.Name.toUtf8();
+            zip_int64_t index = -1;
+            if (e.Source.isEmpty()) {
+                index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            } else {
+                QFile f(e.Source);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    result.Error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(e.Source), f.errorString());
+                    break;
+                }
+                contents.push_back(f.readAll());
+                const QByteArray &data = contents.back();
+                zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+                index = src ? zip_file_add(archive, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+                if (index < 0 && src)
+                    zip_source_free(src);
+                if (index >= 0) {
+                    zip_file_set_mtime(archive, zip_uint64_t(index),
+                                       time_t(QFileInfo(e.Source).lastModified().toSecsSinceEpoch()), 0);
+                    ++result.Files;
+                }
+            }
+            if (index < 0) {
+                result.Error = QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(e.Name, Native(zipPath), ZipError(archive));
+                break;
+            }
+        }
+        if (!result.Error.isEmpty()) {
+            zip_discard(archive);
+            zip_source_free(buffer);
+            zip_error_fini(&error);
+            return result;
+        }
+        if (zip_close(archive) != 0) {
+            result.Error = QStringLiteral("Cannot write \"%1\": %2").arg(Native(zipPath), ZipError(archive));
+            zip_discard(archive);
+            zip_source_free(buffer);
+            zip_error_fini(&error);
+            return result;
+        }
+        zip_stat_t st;
+        if (zip_source_open(buffer) == 0 && zip_source_stat(buffer, &st) == 0) {
+            bytes.resize(qsizetype(st.size));
+            const zip_int64_t n = zip_source_read(buffer, bytes.data(), st.size);
+            if (n != zip_int64_t(st.size))
+                bytes.clear();
+            zip_source_close(buffer);
+        }
+        zip_source_free(buffer);
+        zip_error_fini(&error);
+        if (bytes.isEmpty()) {
+            result.Error = QStringLiteral("Cannot write \"%1\"").arg(Native(zipPath));
+            return result;
+        }
+    }
+    if (!WriteFileAtomic(zipPath, bytes, &result.Error))
+        return result;
+    result.Ok = true;
+    return result;
+}
+
+QString EntryName(zip_t *archive, zip_uint64_t index)
+{
+    const char *raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return {};
+    const QByteArray bytes(raw);
+    // Names are UTF-8 when the archive says so or when they decode cleanly;
+    // older archives from Windows carry the ANSI code page.
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString utf8 = decoder(bytes);
+    if (!decoder.hasError())
+        return utf8;
+    return FromCp1251(bytes);
+}
+
+bool IsLink(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys != ZIP_OPSYS_UNIX)
+        return false;
+    return ((attributes >> 16) & 0170000u) == 0120000u; // S_IFLNK
+}
+
+// Where a restored entry goes: a destination folder and the entry's path below it.
+struct Target
+{
+    QString Folder;
+    QString Relative;
+};
+using Mapper = std::function<std::optional<Target>(const QString &entryName)>;
+
+struct Staged
+{
+    QString StagedPath;
+    QString Destination;
+    QDateTime Modified;
+};
+
+void RemoveContents(const QString &folder)
+{
+    QDir dir(folder);
+    const QFileInfoList items = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : items) {
+        if (fi.isDir() && !fi.isSymLink())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            QFile::remove(fi.filePath());
+    }
+}
+
+// Moves a staged file into place; across file systems it is copied atomically.
+bool Place(const Staged &s, QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(s.Destination).absolutePath())) {
+        *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(s.Destination));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(s.StagedPath).toStdString(),
+                            QFile::encodeName(s.Destination).toStdString(), ec);
+    if (ec) {
+        QFile staged(s.StagedPath);
+        if (!staged.open(QIODevice::ReadOnly) || !WriteFileAtomic(s.Destination, staged.readAll(), error)) {
+            if (error->isEmpty())
+                *error = QStringLiteral("Cannot write \"%1\"").arg(Native(s.Destination));
+            return false;
+        }
+    }
+    QFile placed(s.Destination);
+    if (s.Modified.isValid() && placed.open(QIODevice::ReadWrite))
+        placed.setFileTime(s.Modified, QFileDevice::FileModificationTime);
+    return true;
+}
+
+TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, const Mapper &map,
+                       const std::function<void()> &deleteFirst)
+{
+    TArchiveResult result;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        result.Error = QStringLiteral("Cannot open the archive \"%1\": %2").arg(Native(zipPath), ZipError(&error));
+        zip_error_fini(&error);
+        return result;
+    }
+    const auto closeArchive = qScopeGuard([archive] { zip_discard(archive); });
+
+    QDir().mkpath(stagingParent);
+    QTemporaryDir staging(stagingParent + QStringLiteral("/.restore-XXXXXX"));
+    if (!staging.isValid()) {
+        result.Error = QStringLiteral("Cannot create a staging folder in \"%1\"").arg(Native(stagingParent));
+        return result;
+    }
+
+    // First pass: read and check everything, write nothing live.
+    QList<Staged> staged;
+    QStringList folders;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        QString name = EntryName(archive, index);
+        const QString shown = name;
+        name.replace(u'\\', u'/');
+        if (IsLink(archive, index)) {
+            result.Refused.append(shown);
+            continue;
+        }
+        const std::optional<Target> target = map(name);
+        if (!target) {
+            result.Refused.append(shown);
+            continue;
+        }
+        if (name.endsWith(u'/')) {
+            folders.append(target->Folder + target->Relative);
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, index, 0, &st) != 0) {
+            result.Error = QStringLiteral("\"%1\": cannot read the entry \"%2\": %3")
+                               .arg(Native(zipPath), shown, ZipError(archive));
+            return result;
+        }
+        zip_file_t *file = zip_fopen_index(archive, index, 0);
+        if (!file) {
+            result.Error = QStringLiteral("\"%1\": cannot read the entry \"%2\": %3")
+                               .arg(Native(zipPath), shown, ZipError(archive));
+            return result;
+        }
+        const QString stagedPath = staging.path() + QStringLiteral("/%1").arg(staged.size());
+        QFile out(stagedPath);
+        if (!out.open(QIODevice::WriteOnly)) {
+            zip_fclose(file);
+            result.Error = QStringLiteral("Cannot write \"%1\": %2").arg(Native(stagedPath), out.errorString());
+            return result;
+        }
+        // The bytes are counted while inflating: a size that disagrees with the
+        // directory, like a bad CRC (which libzip checks at the end), stops the restore.
+        char chunk[65536];
+        zip_uint64_t total = 0;
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, chunk, sizeof chunk)) > 0) {
+            total += zip_uint64_t(n);
+            if (((st.valid & ZIP_STAT_SIZE) && total > st.size) || out.write(chunk, n) != n) {
+                n = -1;
+                break;
+            }
+        }
+        const QString readError = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
+        zip_fclose(file);
+        out.close();
+        if (n < 0 || ((st.valid & ZIP_STAT_SIZE) && total != st.size)) {
+            result.Error = QStringLiteral("\"%1\" is damaged: the entry \"%2\" does not read back (%3)")
+                               .arg(Native(zipPath), shown, readError.isEmpty() ? QStringLiteral("size") : readError);
+            return result;
+        }
+        QDateTime modified;
+        if (st.valid & ZIP_STAT_MTIME)
+            modified = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
+        staged.append({stagedPath, target->Folder + target->Relative, modified});
+    }
+
+    // Second pass: the archive is whole; now the live folders change.
+    if (deleteFirst)
+        deleteFirst();
+    for (const QString &folder : folders)
+        QDir().mkpath(folder);
+    for (const Staged &s : staged) {
+        const QFileInfo existing(s.Destination);
+        if (existing.exists() && s.Modified.isValid() && existing.lastModified() >= s.Modified) {
+            ++result.Skipped;
+            continue;
+        }
+        if (!Place(s, &result.Error))
+            return result;
+        ++result.Files;
+    }
+    result.Ok = true;
+    return result;
+}
+
+QString EntryFolderPrefix(const QString &stored)
+{
+    // The stored form of a folder as an entry prefix: "/"-separated, no leading
+    // separator or drive, ending with "/" (empty for the folder itself).
+    QString p = stored;
+    p.replace(u'\\', u'/');
+    if (p.size() >= 2 && p.at(1) == u':')
+        p = p.mid(2);
+    while (p.startsWith(u'/'))
+        p.remove(0, 1);
+    if (!p.isEmpty() && !p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+
+} // namespace
+
+bool IsSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\'))
+        return false;
+    if (name.size() >= 2 && name.at(1) == u':')
+        return false;
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &p = parts.at(i);
+        if (p == u".." || p == u".")
+            return false;
+        if (p.isEmpty() && i + 1 != parts.size())
+            return false;
+        for (const QChar c : p)
+            if (c.unicode() < 0x20 || c == u':')
+                return false;
+    }
+    return true;
+}
+
+TArchiveResult ArchiveBase(const TFolderTable &folders, const QString &zipPath)
+{
+    if (!QFileInfo(folders.CardFolder).isDir()) {
+        TArchiveResult r;
+        r.Error = QStringLiteral("Не найдена папка с карточками роликов \"%1\".").arg(Native(folders.CardFolder));
+        return r;
+    }
+    QList<Entry> entries;
+    Collect(folders.CardFolder, QString(),
+            [](const QFileInfo &fi) { return fi.fileName().endsWith(QStringLiteral(".card"), Qt::CaseInsensitive); },
+            entries);
+    return WriteArchive(entries, zipPath);
+}
+
+TArchiveResult ArchiveConfig(const TFolderTable &folders, const QString &zipPath)
+{
+    QList<Entry> entries;
+    const auto all = [](const QFileInfo &) { return true; };
+    const QString settingsPrefix = EntryFolderPrefix(MakeRelativePath(folders.ProgramFolder, folders.SettingsFolder));
+    if (!settingsPrefix.isEmpty())
+        entries.append({settingsPrefix, QString()});
+    Collect(folders.SettingsFolder, settingsPrefix, all, entries);
+    const QString forms = folders.ProgramFolder + QStringLiteral("ReportForms/");
+    if (QFileInfo(forms).isDir()) {
+        entries.append({QStringLiteral("ReportForms/"), QString()});
+        Collect(forms, QStringLiteral("ReportForms/"), all, entries);
+    }
+    return WriteArchive(entries, zipPath);
+}
+
+TArchiveResult RestoreBase(const TFolderTable &folders, const QString &zipPath, bool deleteFirst)
+{
+    const QString cards = folders.CardFolder;
+    QDir().mkpath(cards);
+    const Mapper map = [&](const QString &name) -> std::optional<Target> {
+        if (!IsSafeEntryName(name))
+            return std::nullopt;
+        return Target{cards, name};
+    };
+    QDir parent(cards);
+    parent.cdUp();
+    return Restore(zipPath, parent.absolutePath(), map,
+                   deleteFirst ? std::function<void()>([&] {
+                       RemoveContents(cards);
+                       QDir().mkpath(cards);
+                   })
+                               : std::function<void()>());
+}
+
+TArchiveResult RestoreConfig(const TFolderTable &folders, const QString &zipPath, bool deleteFirst)
+{
+    const QString p = folders.ProgramFolder;
+    const QString s = folders.SettingsFolder;
+    // The settings folder may live outside the program folder ("..\Data\Ini\"):
+    // its entries are recognised by that exact prefix and go to the settings
+    // folder; every other entry must stay inside the program folder.
+    const QString settingsPrefix = EntryFolderPrefix(MakeRelativePath(p, s));
+    const Mapper map = [&](const QString &name) -> std::optional<Target> {
+        if (!settingsPrefix.isEmpty() && name.startsWith(settingsPrefix, Qt::CaseInsensitive)) {
+            const QString rest = name.mid(settingsPrefix.size());
+            if (rest.isEmpty())
+                return Target{s, QString()};
+            if (!IsSafeEntryName(rest))
+                return std::nullopt;
+            return Target{s, rest};
+        }
+        if (!IsSafeEntryName(name))
+            return std::nullopt;
+        return Target{p, name};
+    };
+    return Restore(zipPath, p + QStringLiteral("Temp"), map,
+                   deleteFirst ? std::function<void()>([&] {
+                       RemoveContents(s);
+                       RemoveContents(p + QStringLiteral("ReportForms"));
+                   })
+                               : std::function<void()>());
+}
+
+QString BaseArchiveName(const TFolderTable &folders, const QDate &date)
+{
+    return folders.ArchiveFolder + QStringLiteral("Base-") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zip");
+}
+
+QString ConfigArchiveName(const TFolderTable &folders, const QDate &date)
+{
+    return folders.ArchiveFolder + QStringLiteral("Config-") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zip");
+}
+
+QString BaseAutoSaveName(const TFolderTable &folders)
+{
+    return folders.ArchiveFolder + QStringLiteral("Base-AutoSave.zip");
+}
+
+QString ConfigAutoSaveName(const TFolderTable &folders)
+{
+    return folders.ArchiveFolder + QStringLiteral("Config-AutoSave.zip");
+}
+
+} // namespace spotrel

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/archives.h"
+#include "foundations/atomicfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace spotrel;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.flush();
+    if (modified.isValid())
+        f.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below @p root, relative, sorted.
+QStringList Tree(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(root).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+int RunTool(const QString &program, const QStringList &args, const QString &dir = {}, QByteArray *output = nullptr)
+{
+    QProcess p;
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (output)
+        *output = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+class ArchivesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    TFolderTable folders;
+
+    void SetUp() override
+    {
+        folders = ResolveFolders(tmp.filePath(QStringLiteral("P")));
+        EnsureFolders(folders);
+    }
+    QString Card(const QString &rel) const { return folders.CardFolder + rel; }
+};
+
+} // namespace
+
+TEST_F(ArchivesTest, BaseArchiveHoldsCardsWithRelativePathsAndPassesUnzip)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    Write(Card(QStringLiteral("1.card")), "[Card]\r\nDescription=one\r\n", old);
+    Write(Card(QStringLiteral("Trash/2.CARD")), "[Card]\r\nDescription=two\r\n", old);
+    Write(Card(QStringLiteral("notes.txt")), "not a card");
+    const QString zip = BaseArchiveName(folders, QDate(2026, 12, 12));
+    EXPECT_TRUE(zip.endsWith(QStringLiteral("Archive/Base-2026-12-12.zip")));
+
+    const TArchiveResult r = ArchiveBase(folders, zip);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Files, 2);
+    QByteArray out;
+    EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, {}, &out), 0) << out.toStdString();
+    EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, {}, &out), 0);
+    EXPECT_EQ(QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("1.card"), QStringLiteral("Trash/"), QStringLiteral("Trash/2.CARD")}));
+
+    // Restore into an emptied base brings back the same bytes and times.
+    QDir(folders.CardFolder).removeRecursively();
+    const TArchiveResult back = RestoreBase(folders, zip, false);
+    ASSERT_TRUE(back.Ok) << back.Error.toStdString();
+    EXPECT_EQ(Tree(folders.CardFolder), (QStringList{QStringLiteral("1.card"), QStringLiteral("Trash/2.CARD")}));
+    EXPECT_EQ(Read(Card(QStringLiteral("Trash/2.CARD"))), QByteArray("[Card]\r\nDescription=two\r\n"));
+    EXPECT_LE(std::abs(QFileInfo(Card(QStringLiteral("1.card"))).lastModified().secsTo(old)), 2);
+}
+
+TEST_F(ArchivesTest, EmptyBaseStillMakesAnArchive)
+{
+    QDir(folders.CardFolder).removeRecursively();
+    QDir().mkpath(folders.CardFolder);
+    const QString zip = BaseAutoSaveName(folders);
+    ASSERT_TRUE(ArchiveBase(folders, zip).Ok);
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    const TArchiveResult back = RestoreBase(folders, zip, true);
+    EXPECT_TRUE(back.Ok) << back.Error.toStdString();
+    EXPECT_EQ(back.Files, 0);
+
+    QDir(folders.CardFolder).removeRecursively();
+    const TArchiveResult missing = ArchiveBase(folders, zip);
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_TRUE(missing.Error.startsWith(u"Не найдена папка с карточками роликов"));
+}
+
+TEST_F(ArchivesTest, RestoreKeepsOtherCardsAndReplacesOnlyOlderOnes)
+{
+    const QDateTime t0 = QDateTime::currentDateTime().addDays(-10);
+    const QDateTime t1 = QDateTime::currentDateTime().addDays(-5);
+    Write(Card(QStringLiteral("a.card")), "archived a", t1);
+    Write(Card(QStringLiteral("b.card")), "archived b", t1);
+    const QString zip = BaseArchiveName(folders, QDate::currentDate());
+    ASSERT_TRUE(ArchiveBase(folders, zip).Ok);
+
+    Write(Card(QStringLiteral("a.card")), "older a", t0);                 // older: replaced
+    Write(Card(QStringLiteral("b.card")), "newer b", QDateTime::currentDateTime()); // newer: kept
+    Write(Card(QStringLiteral("c.card")), "only here", t0);               // not in the archive: kept
+    const TArchiveResult r = RestoreBase(folders, zip, false);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(Read(Card(QStringLiteral("a.card"))), QByteArray("archived a"));
+    EXPECT_EQ(Read(Card(QStringLiteral("b.card"))), QByteArray("newer b"));
+    EXPECT_EQ(Read(Card(QStringLiteral("c.card"))), QByteArray("only here"));
+    EXPECT_EQ(r.Skipped, 1);
+
+    const TArchiveResult fresh = RestoreBase(folders, zip, true);
+    ASSERT_TRUE(fresh.Ok);
+    EXPECT_EQ(Tree(folders.CardFolder), (QStringList{QStringLiteral("a.card"), QStringLiteral("b.card")}));
+    EXPECT_EQ(Read(Card(QStringLiteral("b.card"))), QByteArray("archived b"));
+}
+
+TEST_F(ArchivesTest, InfoZipArchivesRestoreAndHostileEntriesAreRefused)
+{
+    const QString src = tmp.filePath(QStringLiteral("src"));
+    Write(src + QStringLiteral("/good.card"), "good");
+    Write(src + QStringLiteral("/Trash/t.card"), "trash");
+    Write(tmp.filePath(QStringLiteral("evil.card")), "evil");
+    QFile::link(QStringLiteral("/etc/passwd"), src + QStringLiteral("/link.card"));
+    const QString zip = tmp.filePath(QStringLiteral("infozip.zip"));
+    ASSERT_EQ(RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("--symlinks"), zip,
+                                         QStringLiteral("good.card"), QStringLiteral("Trash"), QStringLiteral("link.card"),
+                                         QStringLiteral("../evil.card")},
+                  src),
+              0);
+    // "zip" keeps "../evil.card" as given; Info-ZIP never writes absolute names,
+    // so those come from Python's zipfile.
+    ASSERT_EQ(RunTool(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import zipfile,sys\n"
+                                      "z=zipfile.ZipFile(sys.argv[1],'a')\n"
+                                      "z.writestr('/tmp/abs.card','x')\n"
+                                      "z.writestr('c:/win.card','x')\n"
+                                      "z.writestr('Trash/../../up.card','x')\n"),
+                       zip}),
+              0);
+
+    const TArchiveResult r = RestoreBase(folders, zip, false);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(Tree(folders.CardFolder), (QStringList{QStringLiteral("Trash/t.card"), QStringLiteral("good.card")}));
+    EXPECT_EQ(r.Refused.size(), 5) << r.Refused.join(u' ').toStdString();
+    EXPECT_TRUE(r.Refused.contains(QStringLiteral("link.card")));
+    EXPECT_TRUE(r.Refused.contains(QStringLiteral("../evil.card")));
+    EXPECT_EQ(Tree(QFileInfo(folders.CardFolder + QStringLiteral("..")).absoluteFilePath()).filter(u"evil").size(), 0);
+
+    const struct
+    {
+        const char *name;
+        bool safe;
+    } names[] = {{"a.card", true},        {"Trash/a.card", true}, {"Trash/", true},  {"../a", false},
+                 {"a/../../b", false},    {"/etc/x", false},      {"\\x", false},    {"c:/x", false},
+                 {"c:x", false},          {"a//b", false},        {"./a", false},    {"", false}};
+    for (const auto &n : names)
+        EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(n.name)), n.safe) << n.name;
+}
+
+TEST_F(ArchivesTest, DamagedArchiveLeavesTheBaseUntouched)
+{
+    Write(Card(QStringLiteral("a.card")), QByteArray(50000, 'a') + "tail");
+    const QString zip = BaseArchiveName(folders, QDate::currentDate());
+    ASSERT_TRUE(ArchiveBase(folders, zip).Ok);
+    QByteArray bytes = Read(zip);
+    bytes[bytes.indexOf("a.card") + 40] ^= 0x55; // inside the compressed data
+    Write(zip, bytes);
+
+    Write(Card(QStringLiteral("a.card")), "live", QDateTime::currentDateTime().addDays(-30));
+    Write(Card(QStringLiteral("b.card")), "live b");
+    const TArchiveResult r = RestoreBase(folders, zip, true);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("Base-"))) << r.Error.toStdString();
+    EXPECT_EQ(Read(Card(QStringLiteral("a.card"))), QByteArray("live"));
+    EXPECT_EQ(Read(Card(QStringLiteral("b.card"))), QByteArray("live b"));
+    // No staging folder is left beside the base.
+    EXPECT_TRUE(QDir(folders.DatabaseRoot).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+
+    EXPECT_FALSE(RestoreBase(folders, tmp.filePath(QStringLiteral("missing.zip")), true).Ok);
+    EXPECT_EQ(Read(Card(QStringLiteral("b.card"))), QByteArray("live b"));
+}
+
+TEST_F(ArchivesTest, FailedArchiveKeepsThePreviousOne)
+{
+    Write(Card(QStringLiteral("a.card")), "a");
+    const QString zip = BaseAutoSaveName(folders);
+    ASSERT_TRUE(ArchiveBase(folders, zip).Ok);
+    const QByteArray before = Read(zip);
+    Write(Card(QStringLiteral("b.card")), "b");
+    SetAtomicWriteFault(AtomicFault::Rename, 1);
+    EXPECT_FALSE(ArchiveBase(folders, zip).Ok);
+    EXPECT_EQ(Read(zip), before);
+}
+
+TEST_F(ArchivesTest, ConfigArchiveFollowsTheSettingsFolderWhereverItLives)
+{
+    // Settings moved beside the program folder by the definition file.
+    Write(folders.DefinitionFile, "[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n");
+    folders = ResolveFolders(folders.ProgramFolder);
+    EnsureFolders(folders);
+    Write(folders.SettingsFolder + QStringLiteral("Groups.ini"), "[Groups]\r\n");
+    Write(folders.SettingsFolder + QStringLiteral("sub/x.ini"), "x");
+    Write(folders.ProgramFolder + QStringLiteral("ReportForms/ReportFormG_1.frf"), "form");
+
+    const QString zip = ConfigArchiveName(folders, QDate::currentDate());
+    const TArchiveResult r = ArchiveConfig(folders, zip);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Files, 3);
+
+    QDir(folders.SettingsFolder).removeRecursively();
+    QDir(folders.ProgramFolder + QStringLiteral("ReportForms")).removeRecursively();
+    const TArchiveResult back = RestoreConfig(folders, zip, true);
+    ASSERT_TRUE(back.Ok) << back.Error.toStdString();
+    EXPECT_TRUE(back.Refused.isEmpty());
+    EXPECT_EQ(Read(folders.SettingsFolder + QStringLiteral("sub/x.ini")), QByteArray("x"));
+    EXPECT_EQ(Read(folders.ProgramFolder + QStringLiteral("ReportForms/ReportFormG_1.frf")), QByteArray("form"));
+}
