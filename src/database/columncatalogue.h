@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace spotrel {
+
+struct TSettingsFiles;
+
+/// One column of a card-list column set.
+struct TColumnIDRec
+{
+    int Id = 0;       // catalogue id, 0 … 20
+    int Width = 100;  // pixels, 0 … 10000
+    QString Caption;  // from the catalogue, in the current language
+};
+using TColumnIDRecArray = QList<TColumnIDRec>;
+
+inline constexpr int kColumnCount = 21;
+inline constexpr int kDefaultColumnWidth = 100;
+inline constexpr int kMaxColumnWidth = 10000;
+
+/// The section of "Columns.ini" that holds the card list's column set.
+QString CardColumnsSection();
+
+/// The 21 columns a card list can show, ids 0 … 20, each 100 pixels wide, with
+/// their translated captions.
+TColumnIDRecArray ColumnCatalogue();
+/// The translation key of column @p id ("Column_Number" …), empty outside 0 … 20.
+QString ColumnKey(int id);
+/// The translated caption of column @p id, empty outside 0 … 20.
+QString ColumnCaption(int id);
+
+/// Reads the column set of @p section. When the section has no "Count" the list is
+/// left as it is; otherwise it gets exactly that many columns, each with its stored
+/// width (default: the width it had) and id (default 0). Unusable values fall back
+/// to those defaults and are named in @p problems.
+void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray &list,
+                 QStringList *problems = nullptr);
+/// Erases @p section and writes the set anew; other sections stay as they are.
+bool SaveColumns(const QString &file, const QString &section, const TColumnIDRecArray &list,
+                 QString *error = nullptr);
+
+/// The card list's set in "Columns.ini" "[Spotrel.Cards]".
+void LoadColumnSet(const TSettingsFiles &files, TColumnIDRecArray &list,
+                   QStringList *problems = nullptr);
+bool SaveColumnSet(const TSettingsFiles &files, const TColumnIDRecArray &list,
+                   QString *error = nullptr);
+
+} // namespace spotrel
