@@ -50,4 +50,22 @@ void LoadColumnSet(const TSettingsFiles &files, TColumnIDRecArray &list,
 bool SaveColumnSet(const TSettingsFiles &files, const TColumnIDRecArray &list,
                    QString *error = nullptr);
 
+// ---- Editing a set (the column set dialog) -------------------------------
+
+/// Index of the column with @p id in @p set, or -1.
+qsizetype IndexOfColumn(const TColumnIDRecArray &set, int id);
+/// Inserts catalogue column @p id, with the catalogue width, after row @p after
+/// (appended when @p after is not a row). Nothing happens for an id outside the
+/// catalogue or one already in the set. Returns the new row, or -1.
+qsizetype InsertColumn(TColumnIDRecArray &set, int id, qsizetype after = -1);
+/// Appends every catalogue column not yet in the set, in catalogue order.
+/// Returns how many were added.
+int AddAllColumns(TColumnIDRecArray &set);
+/// Removes row @p index; returns the row to select next (the one before, or the
+/// first), -1 when the set became empty or @p index was not a row.
+qsizetype RemoveColumn(TColumnIDRecArray &set, qsizetype index);
+/// Swaps row @p index with its neighbour above (@p delta -1) or below (+1).
+/// Returns the row's new index, or @p index when it cannot move.
+qsizetype MoveColumn(TColumnIDRecArray &set, qsizetype index, int delta);
+
 } // namespace spotrel

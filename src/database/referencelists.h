@@ -192,6 +192,16 @@ bool AddMissingName(TGroupRecArray &list, const QString &name);
 TTempletRec TempletByName(const TTempletRecArray &list, QStringView name,
                           const QStringList &presetStartTimes);
 
+/// The template dialog's time choice: adds @p time unless the template has it,
+/// keeping the times sorted by text. True when added.
+bool AddTempletTime(TTempletRec &templet, const QString &time);
+
+/// The tariff dialog's length table: adds the pair when the length and the price
+/// are not 0 and no row has that length, keeping rows sorted by length. True when added.
+bool AddPriceLength(TPriceRec &price, int length, double cost);
+/// Removes row @p index of the length table (both its length and its price).
+void DeletePriceLength(TPriceRec &price, qsizetype index);
+
 // ---- Files ---------------------------------------------------------------
 // Loaders: a missing file gives an empty list; lines that cannot be used fall back
 // to the field's default and are named (file and line) in @p problems; nothing
