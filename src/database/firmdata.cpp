@@ -96,23 +96,29 @@ TFirmRec LoadFirm(const QString &file, QStringList *problems)
     return firm;
 }
 
-QByteArray FirmToBytes(const TFirmRec &firm)
+namespace {
+
+TSPStringList FirmLines(const TFirmRec &firm)
 {
-    TSPStringList lines;
-    lines.append(FirmHeader());
+    TSPStringList lines{FirmHeader()};
     const QStringList &keys = FirmKeys();
     for (int k = 0; k < kFirmFieldCount; ++k) {
         bool damaged = false;
         lines.append(keys.at(k) + u'=' + Printable(FirmField(firm, k), &damaged));
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+} // namespace
+
+QByteArray FirmToBytes(const TFirmRec &firm)
+{
+    return FirmLines(firm).ToBytes();
 }
 
 bool SaveFirm(const QString &file, const TFirmRec &firm, QString *error)
 {
-    TSPStringList lines;
-    lines.SetFromBytes(FirmToBytes(firm));
-    return SaveEnsuringFolder(lines, file, error);
+    return SaveEnsuringFolder(FirmLines(firm), file, error);
 }
 
 TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems)

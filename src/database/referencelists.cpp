@@ -414,6 +414,40 @@ void DeletePriceLength(TPriceRec &price, qsizetype index)
         price.JinPrice.removeAt(index);
 }
 
+namespace {
+
+// A price shown cut to a whole number; huge values stay digits, never overflow.
+QString WholePriceText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return QString::number(std::trunc(value) + 0.0, 'f', 0);
+}
+
+} // namespace
+
+QString PriceTimeText(const TPriceRec &price)
+{
+    switch (price.PriceType) {
+    case 0: {
+        QStringList pairs;
+        for (qsizetype i = 0; i < price.JinLength.size(); ++i)
+            pairs.append(QString::number(price.JinLength.at(i)) + u'='
+                         + WholePriceText(price.JinPrice.value(i, 0.0)));
+        return pairs.join(u' ');
+    }
+    case 1:
+        return QStringLiteral("1=") + WholePriceText(price.Price1Sec);
+    default:
+        return {};
+    }
+}
+
+QString PriceWordText(const TPriceRec &price)
+{
+    return WholePriceText(price.Price1Word);
+}
+
 // ---- Sections and groups ---------------------------------------------------
 
 TSectionRecArray LoadSections(const QString &file, QStringList *problems)

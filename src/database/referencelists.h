@@ -202,6 +202,14 @@ bool AddPriceLength(TPriceRec &price, int length, double cost);
 /// Removes row @p index of the length table (both its length and its price).
 void DeletePriceLength(TPriceRec &price, qsizetype index);
 
+/// The tariff list's "Стоимость времени" column: for the length table each length,
+/// "=" and its price cut to a whole number, pairs separated by a blank ("15=300
+/// 30=550"); per second "1=" and the price of a second cut to a whole number;
+/// empty for any other price type, which gives no price.
+QString PriceTimeText(const TPriceRec &price);
+/// The "Стоимость слова" column: the price of a word cut to a whole number.
+QString PriceWordText(const TPriceRec &price);
+
 // ---- Files ---------------------------------------------------------------
 // Loaders: a missing file gives an empty list; lines that cannot be used fall back
 // to the field's default and are named (file and line) in @p problems; nothing

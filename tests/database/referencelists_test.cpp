@@ -417,6 +417,43 @@ TEST(ReferenceListOps, DialogTablesOfTariffsAndTemplates)
     EXPECT_EQ(t.Times, (QStringList{QStringLiteral("07:00:00"), QStringLiteral("12:00:00")}));
 }
 
+TEST(ReferenceListOps, TariffListTexts)
+{
+    struct Case
+    {
+        const char *name;
+        TPriceRec price;
+        QString time;
+        QString word;
+    };
+    TPriceRec table;
+    table.JinLength = {15, 30};
+    table.JinPrice = {300.99, 550.5};
+    table.Price1Word = 12.9;
+    TPriceRec perSecond;
+    perSecond.PriceType = 1;
+    perSecond.Price1Sec = 20.75;
+    perSecond.JinLength = {15};
+    perSecond.JinPrice = {300};
+    TPriceRec huge;
+    huge.PriceType = 1;
+    huge.Price1Sec = 1e20;
+    huge.Price1Word = -0.5;
+    TPriceRec unknownType;
+    unknownType.PriceType = 2;
+    const Case cases[] = {
+        {"lengthTable", table, QStringLiteral("15=300 30=550"), QStringLiteral("12")},
+        {"perSecond", perSecond, QStringLiteral("1=20"), QStringLiteral("0")},
+        {"hugeAndNegative", huge, QStringLiteral("1=100000000000000000000"), QStringLiteral("0")},
+        {"emptyTable", TPriceRec{}, QString(), QStringLiteral("0")},
+        {"unknownType", unknownType, QString(), QStringLiteral("0")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PriceTimeText(c.price), c.time) << c.name;
+        EXPECT_EQ(PriceWordText(c.price), c.word) << c.name;
+    }
+}
+
 // ---- Preset block times -----------------------------------------------------
 
 TEST_F(ReferenceListsTest, PresetTimeLines)
