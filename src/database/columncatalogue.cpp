@@ -93,6 +93,8 @@ void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray 
         return;
 
     const QString countText = ini.ReadString(section, countKey, {});
+    if (countText.isEmpty())
+        return; // an empty value is the default: the set stays as it is
     qint64 count = list.size();
     if (const auto n = TextToInteger(countText)) {
         count = *n;

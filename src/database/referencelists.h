@@ -256,7 +256,7 @@ void LoadReferenceLists(const TSettingsFiles &files, TReferenceLists &lists,
 QStringList LoadPresetTimes(const QString &file, bool validate, QStringList *problems = nullptr);
 bool SavePresetTimes(const QString &file, const QStringList &times, QString *error = nullptr);
 
-/// Start times with @p validate off, kept sorted by text; stop times validated, in file order.
+/// Both lists checked as times; start times sorted by text, stop times in file order.
 void LoadPresetTimeLists(const TSettingsFiles &files, TReferenceLists &lists,
                          QStringList *problems = nullptr);
 
