@@ -2,24 +2,149 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/fadetypes.h"
 
+#include "playlists/mp3tags.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace spotrel {
+
+namespace {
+
+TFileItem DefaultFadeType()
+{
+    TFileItem t;
+    InitFileItem(t);
+    return t;
+}
+
+TFileArray &FadeList()
+{
+    static TFileArray list{DefaultFadeType()};
+    return list;
+}
+
+} // namespace
 
 TFileArray &DefFades()
 {
-    static TFileArray list;
-    if (list.isEmpty()) {
-        TFileItem first;
-        InitFileItem(first);
-        list.append(first);
-    }
+    // Callers may clear or replace the list; the default type must survive that.
+    TFileArray &list = FadeList();
+    if (list.isEmpty())
+        list.append(DefaultFadeType());
     return list;
 }
-void ResetDefFades() { DefFades().clear(); DefFades(); }
-bool LoadFadeTypes(const QString &, QString *) { return true; }
-bool SaveFadeTypes(const QString &, QString *) { return true; }
-bool ParseFadeTypes(const TSPStringList &, const QString &, TFileArray &, QString *) { return true; }
-TSPStringList FadeTypesLines(const TFileArray &) { return {}; }
-int FindFadeType(QStringView) { return 0; }
-void ApplyFadeType(TFileItem &, QStringView, bool) {}
+
+void ResetDefFades()
+{
+    FadeList() = TFileArray{DefaultFadeType()};
+}
+
+bool ParseFadeTypes(const TSPStringList &lines, const QString &fileName, TFileArray &types,
+                    QString *error)
+{
+    types = TFileArray{DefaultFadeType()};
+    qsizetype current = -1;
+    bool ok = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        NameValue kv = SplitNameValue(lines.at(i));
+        if (kv.name.compare(u"FilePropType", Qt::CaseInsensitive) == 0) {
+            if (kv.value.compare(u"Default", Qt::CaseInsensitive) == 0)
+                kv.value.clear();
+            if (kv.value.isEmpty()) {
+                current = 0;
+            } else {
+                types.append(DefaultFadeType());
+                current = types.size() - 1;
+            }
+        }
+        if (current < 0)
+            continue;
+        QString why;
+        if (!ApplyFileItemKey(types[current], kv.name, kv.value, fileName, &why) && ok) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("%1, line %2: %3")
+                             .arg(QDir::toNativeSeparators(fileName))
+                             .arg(i + 1)
+                             .arg(why);
+        }
+    }
+    return ok;
+}
+
+TSPStringList FadeTypesLines(const TFileArray &types)
+{
+    TSPStringList lines{QStringLiteral("[Fades]")};
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const TFileItem &t = types.at(i);
+        lines.append(QStringLiteral("FilePropType=")
+                     + (i == 0 ? QStringLiteral("Default") : t.FilePropType));
+        if (t.FilePropColor != 0)
+            lines.append(QStringLiteral("FilePropColor=") + ColorToText(t.FilePropColor));
+        WriteFileSettings(lines, t.Settings);
+    }
+    return lines;
+}
+
+bool LoadFadeTypes(const QString &file, QString *error)
+{
+    TFileArray types{DefaultFadeType()};
+    if (!QFileInfo::exists(file)) {
+        FadeList() = types;
+        return true;
+    }
+    TSPStringList lines;
+    if (!lines.LoadFromFile(file, error)) {
+        FadeList() = types;
+        return false;
+    }
+    const bool ok = ParseFadeTypes(lines, file, types, error);
+    FadeList() = types;
+    return ok;
+}
+
+bool SaveFadeTypes(const QString &file, QString *error)
+{
+    return SaveEnsuringFolder(FadeTypesLines(DefFades()), file, error);
+}
+
+int FindFadeType(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    if (name.compare(kPersonalFadeType, Qt::CaseInsensitive) == 0)
+        return -1;
+    const TFileArray &types = DefFades();
+    for (qsizetype i = 0; i < types.size(); ++i)
+        if (types.at(i).FilePropType.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return 0;
+}
+
+void ApplyFadeType(TFileItem &item, QStringView name, bool readTags)
+{
+    // The name often points into the entry's own FilePropType, cleared below.
+    const QString wanted = name.toString();
+    item.FilePropType.clear();
+    const int i = FindFadeType(wanted);
+    if (i < 0) {
+        item.FilePropType = wanted;
+        item.FilePropColor = kNoFileColor;
+    } else if (i < DefFades().size()) {
+        const TFileItem &type = DefFades().at(i);
+        item.FilePropType = type.FilePropType;
+        item.FilePropColor = type.FilePropColor;
+        item.Settings = type.Settings;
+    }
+    if (readTags && !item.Path.isEmpty()) {
+        if (item.Settings.UseFileSettings) {
+            ReadTagSettings(item.Path, item, false);
+            item.Settings.SettingsFromTag = true;
+        }
+        ReadTagSettings(item.Path, item, true);
+    }
+    ClampFileSettings(item);
+}
 
 } // namespace spotrel

@@ -100,6 +100,10 @@ std::optional<float> TextToSingle(QStringView text);
 /// of @p baseFileName (the file the lines are written to).
 void WriteFileItem(TSPStringList &lines, const QString &baseFileName, const TFileItem &item);
 
+/// Appends the lines of personal settings as the entry form and the fade-type file
+/// store them, ending with the line "#".
+void WriteFileSettings(TSPStringList &lines, const TFileSettings &settings);
+
 /// Applies one key=value line to @p item (names ignoring case; empty names, "#"
 /// and unknown names are skipped; long texts are cut). Relative paths are resolved
 /// against the folder of @p baseFileName. A value that cannot be read keeps the
