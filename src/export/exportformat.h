@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include "playlists/playlist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace spotrel {
+
+class IXMLNode;
+
+/// One export template found in the export-formats folder.
+struct TExportFormat
+{
+    QString TemplateFile;     // full path
+    QStringList NameVariants; // captions of its "filename" elements, in order
+    QString Caption;          // the root's "info"
+};
+using TExportFormats = QList<TExportFormat>;
+
+/// Every "export*.xml" of @p folder (sorted by name) that offers at least one
+/// file name. Templates that cannot be read are named in @p problems.
+TExportFormats LoadExportFormats(const QString &folder, QStringList *problems = nullptr);
+
+/// The built-in types a template may name instead of a text format.
+inline constexpr QStringView kPlayerType = u"Castrel v.1.x";
+inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";
+
+/// Exports one playlist through @p format into @p targetFolder: the player's own
+/// file for the built-in types, or the template's text inserted into the target
+/// text file. With @p nameOnly it only works out the target name. @p firstTime
+/// says whether this is the first list written to that target in the run.
+/// Returns the target file name, or empty when nothing was (or would be) written;
+/// @p error tells why a write failed.
+QString ExportPlayList(const TPlayListRec &record, const TExportFormat &format, const QString &targetFolder,
+                       int nameVariant, bool nameOnly, bool firstTime, int listIndex = 0, QString *error = nullptr);
+
+/// Decodes "\uXXXX" (a Unicode code point) and "\cXXXX" (a Windows-1251 code)
+/// escapes, letter case ignored; other text is kept.
+QString DecodeExportEscapes(const QString &value);
+
+/// The working start and stop of each entry, and the list's FilesTime and
+/// StopTime, from its StartTime and the entries' effective lengths (fade types
+/// applied, without tags).
+struct TEntryTimes
+{
+    double Start = 0;
+    double Stop = 0;
+};
+QList<TEntryTimes> ComputeListTimes(TPlayListRec &record);
+
+} // namespace spotrel

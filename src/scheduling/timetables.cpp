@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "scheduling/timetables.h"
+
+#include "foundations/settingsstore.h"
+#include "foundations/storedpath.h"
+#include "foundations/translation.h"
+#include "foundations/userinteraction.h"
+#include "foundations/valueformat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace spotrel {
+
+namespace {
+
+const QString kInfoFile = QStringLiteral("TimeTable.ini");
+
+QString Folder(const QString &path)
+{
+    return WithTrailingSeparator(ToNativePath(path));
+}
+
+bool HasInfo(const QString &folder)
+{
+    return QFileInfo(Folder(folder) + kInfoFile).isFile();
+}
+
+QString ModifiedText(double modified)
+{
+    const QString date = DateToText(modified);
+    const double fraction = modified - std::floor(modified);
+    const qint64 ms = std::llround(fraction * 86400000.0);
+    if (ms == 0 || ms == 86400000)
+        return date;
+    return StampToText(modified);
+}
+
+// True when @p folder lies inside @p root (and is not @p root itself).
+bool IsInside(const QString &root, const QString &folder)
+{
+    const QString r = QDir(root).canonicalPath();
+    const QString f = QDir(folder).canonicalPath();
+    return !r.isEmpty() && !f.isEmpty() && f != r && f.startsWith(r + u'/');
+}
+
+} // namespace
+
+QString TimeTableFolderFor(const QString &timeTableFolder, double date)
+{
+    return Folder(timeTableFolder) + DaysToDate(date).toString(QStringLiteral("yyyy-MM-dd")) + u'/';
+}
+
+QString ExpandDescription(const QString &pattern, double date)
+{
+    QString s = pattern;
+    return s.replace(QStringLiteral("[Date]"), DateToText(date));
+}
+
+bool WriteTimeTableInfo(const TTimeTableRec &r, QString *error)
+{
+    TSPStringList lines;
+    lines << QStringLiteral("[TimeTableInfo]") << QStringLiteral("Description=") + ExpandDescription(r.Description, r.Date)
+          << QStringLiteral("Section=") + r.Section << QStringLiteral("GridTemplet=") + r.GridTemplet
+          << QStringLiteral("ListCount=") + QString::number(r.ListCount)
+          << QStringLiteral("Date=") + DateToText(r.Date) << QStringLiteral("Modified=") + ModifiedText(r.Modified);
+    return SaveEnsuringFolder(lines, Folder(r.Folder) + kInfoFile, error);
+}
+
+TTimeTableRec ReadTimeTableInfo(const QString &file, QString *problem)
+{
+    TTimeTableRec r;
+    r.Folder = Folder(QFileInfo(file).absolutePath());
+    TSPStringList lines;
+    if (!LoadIfExists(lines, file)) {
+        if (problem)
+            *problem = QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file));
+        return TTimeTableRec{};
+    }
+    QString dateText;
+    QString modifiedText;
+    for (const QString &line : lines) {
+        if (!line.contains(u'='))
+            continue;
+        const NameValue nv = SplitNameValue(line);
+        const auto is = [&](const char16_t *key) { return nv.name.compare(QStringView(key), Qt::CaseInsensitive) == 0; };
+        if (is(u"Description"))
+            r.Description = nv.value.left(128);
+        else if (is(u"Section"))
+            r.Section = nv.value.left(128);
+        else if (is(u"GridTemplet"))
+            r.GridTemplet = nv.value.left(128);
+        else if (is(u"ListCount"))
+            r.ListCount = int(TextToInteger(nv.value).value_or(0));
+        else if (is(u"Date"))
+            dateText = nv.value;
+        else if (is(u"Modified"))
+            modifiedText = nv.value;
+    }
+    if (!dateText.isEmpty()) {
+        if (const auto d = TextToDate(dateText))
+            r.Date = *d;
+        else if (problem)
+            *problem = QStringLiteral("\"%1\": the date \"%2\" cannot be read").arg(QDir::toNativeSeparators(file), dateText);
+    }
+    if (!modifiedText.isEmpty()) {
+        if (const auto m = TextToStamp(modifiedText))
+            r.Modified = *m;
+        else if (problem && problem->isEmpty())
+            *problem = QStringLiteral("\"%1\": the time \"%2\" cannot be read").arg(QDir::toNativeSeparators(file), modifiedText);
+    }
+    return r;
+}
+
+TTimeTableRecArray ListTimeTables(const QString &timeTableFolder, QStringList *problems)
+{
+    TTimeTableRecArray list;
+    QDirIterator it(timeTableFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(kInfoFile, Qt::CaseInsensitive) != 0)
+            continue;
+        QString problem;
+        TTimeTableRec r = ReadTimeTableInfo(it.filePath(), &problem);
+        if (!problem.isEmpty() && problems)
+            problems->append(problem);
+        if (r.Date != 0)
+            list.append(r);
+    }
+    // Latest first, by selection: the first of equal dates is moved forward.
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        qsizetype best = i;
+        for (qsizetype j = i + 1; j < list.size(); ++j)
+            if (list.at(j).Date > list.at(best).Date)
+                best = j;
+        if (best != i)
+            list.swapItemsAt(i, best);
+    }
+    return list;
+}
+
+bool DeleteTimeTableFolder(const QString &timeTableFolder, const QString &folder)
+{
+    // A time table is a folder of the time-table folder; nothing else is ever removed.
+    if (!IsInside(timeTableFolder, folder))
+        return false;
+    QDir(folder).removeRecursively();
+    return !QFileInfo::exists(folder);
+}
+
+void PrepareTimeTableFolder(const QString &timeTableFolder, TTimeTableRec &record, bool automatic,
+                            TUserInteraction &ui)
+{
+    record.Folder = TimeTableFolderFor(timeTableFolder, record.Date);
+    if (automatic || !HasInfo(record.Folder))
+        return;
+    const int answer = ui.Ask(QStringLiteral("Заменить существующее расписание на ") + DateToText(record.Date),
+                              TMessageKind::Question, mbYes | mbNo);
+    if (answer == mrYes) {
+        DeleteTimeTableFolder(timeTableFolder, record.Folder);
+        return;
+    }
+    const QString base = record.Folder.chopped(1);
+    int n = 1;
+    while (HasInfo(base + QStringLiteral("-%1/").arg(n)))
+        ++n;
+    record.Folder = base + QStringLiteral("-%1/").arg(n);
+    record.Description += QStringLiteral(" [%1]").arg(n);
+}
+
+QStringList DeleteTimeTables(const QString &timeTableFolder, TDeleteKind kind, const QStringList &selected,
+                             double date, TUserInteraction &ui)
+{
+    QStringList targets;
+    if (kind == TDeleteKind::Selected) {
+        targets = selected;
+    } else {
+        for (const TTimeTableRec &r : ListTimeTables(timeTableFolder))
+            if (kind == TDeleteKind::All || r.Date < date)
+                targets.append(r.Folder);
+    }
+    std::unique_ptr<TProgress> progress;
+    if (kind != TDeleteKind::Selected) {
+        progress = ui.StartProgress(true, false);
+        progress->SetTitle(Translate(u"DeleteTimeTable"));
+        progress->SetStatus(Translate(u"DeleteTimeTable"));
+        progress->SetMax(int(targets.size()));
+    }
+    QStringList deleted;
+    for (const QString &folder : targets) {
+        if (DeleteTimeTableFolder(timeTableFolder, folder))
+            deleted.append(folder);
+        if (progress)
+            progress->StepBy(1);
+        ui.ProcessEvents();
+    }
+    return deleted;
+}
+
+} // namespace spotrel
