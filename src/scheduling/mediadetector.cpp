@@ -3,6 +3,7 @@
 #include "scheduling/mediadetector.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>

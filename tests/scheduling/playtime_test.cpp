@@ -634,6 +634,7 @@ TEST_F(PlayTimeTest, CliPrintsSecondsAndPathPerFile)
     const QString mp3 = Path(QStringLiteral("hundred.MP3"));
     WriteFile(mp3, Frames(MpegHeader(), 417, 1600000));
     const QString missing = Path(QStringLiteral("missing.mp3"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("P")));
     const QStringList base = {QStringLiteral("--program-dir"), Path(QStringLiteral("P")),
                               QStringLiteral("/Data=") + Path(QStringLiteral("Data")), QStringLiteral("playtime")};
 
@@ -641,9 +642,10 @@ TEST_F(PlayTimeTest, CliPrintsSecondsAndPathPerFile)
     run.start(cli, base + QStringList{wav, mp3, missing});
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
-              QStringLiteral("1.000\t") + wav + QStringLiteral("\n100.000\t") + mp3 + QStringLiteral("\n0.000\t")
-                  + missing + u'\n');
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).toStdString(),
+              (QStringLiteral("1.000\t") + wav + QStringLiteral("\n100.000\t") + mp3 + QStringLiteral("\n0.000\t")
+               + missing + u'\n')
+                  .toStdString());
 
     run.start(cli, base);
     ASSERT_TRUE(run.waitForFinished(30000));
