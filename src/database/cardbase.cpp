@@ -1,0 +1,528 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/cardbase.h"
+
+#include "foundations/atomicfile.h"
+#include "foundations/storedpath.h"
+#include "foundations/timetext.h"
+#include "foundations/translation.h"
+#include "foundations/userinteraction.h"
+#include "foundations/valueformat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace spotrel {
+
+namespace {
+
+const QString &CardSuffix()
+{
+    static const QString suffix = QStringLiteral(".card");
+    return suffix;
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Card files directly in @p folder (no subfolders), in directory order.
+QStringList CardFilesIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.size() > CardSuffix().size() && name.endsWith(CardSuffix(), Qt::CaseInsensitive))
+            files.append(it.filePath());
+    }
+    return files;
+}
+
+bool LoadFolder(const QString &folder, const QString &status, const TCardEnv &env,
+                TCardRecArray &into, TUserInteraction &ui, QStringList *problems)
+{
+    const QStringList files = CardFilesIn(folder);
+    const std::unique_ptr<TProgress> progress = ui.StartProgress(true, true);
+    if (progress) {
+        progress->SetStatus(Translate(status));
+        progress->SetMax(int(files.size()));
+    }
+    into.reserve(files.size());
+    TCardRec card;
+    QString error;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (ReadCardHeader(files[i], card, env, &error)) {
+            into.append(std::move(card));
+        } else if (problems) {
+            problems->append(error.isEmpty()
+                                 ? QStringLiteral("\"%1\": no description, not a card").arg(Native(files[i]))
+                                 : error);
+        }
+        if (progress) {
+            progress->StepBy(1);
+            if (progress->Cancelled())
+                return false;
+        }
+        if ((i & 63) == 63)
+            ui.ProcessEvents();
+    }
+    return true;
+}
+
+// A card's own file must lie directly in the folder the operation works on:
+// a path that the collections got from elsewhere must not make a move, a
+// restore or a delete reach outside the card and trash folders.
+bool IsDirectlyIn(const QString &file, const QString &folder)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    const QString parent = QDir::cleanPath(info.absolutePath());
+    const QString wanted = QDir::cleanPath(QDir(folder).absolutePath());
+    if (parent == wanted)
+        return true;
+    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+    return !canonicalParent.isEmpty() && canonicalParent == QFileInfo(wanted).canonicalFilePath();
+}
+
+QString NotInFolder(const QString &file, const QString &folder)
+{
+    return QStringLiteral("\"%1\" is not a card file of \"%2\"; it was left alone")
+        .arg(Native(file), Native(folder));
+}
+
+QString MoveFailedText(QStringView head, const QString &from, const QString &to)
+{
+    return Translate(head) + QStringLiteral("\r\n") + Translate(u"Исходный файл: ")
+           + QStringLiteral("\r\n") + Native(from) + QStringLiteral("\r\n")
+           + Translate(u"Место назначения:") + QStringLiteral("\r\n") + Native(to);
+}
+
+bool InRange(const TCardRecArray &list, qsizetype index)
+{
+    return index >= 0 && index < list.size();
+}
+
+QString OutOfRange(qsizetype index)
+{
+    return QStringLiteral("No card at index %1").arg(index);
+}
+
+bool KeyIsPriority(QByteArrayView line, qsizetype &valueStart)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    QByteArrayView key = line.first(eq).trimmed();
+    if (key.compare("Priority", Qt::CaseInsensitive) != 0 && key.compare("ListPos", Qt::CaseInsensitive) != 0)
+        return false;
+    valueStart = eq + 1;
+    return true;
+}
+
+QString MoneyText(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    const QString point = QLocale::system().decimalPoint();
+    if (point != u".")
+        text.replace(u'.', point);
+    return text;
+}
+
+QString DateOrEmpty(double date)
+{
+    return date == 0 ? QString() : DateToText(date);
+}
+
+} // namespace
+
+bool LoadAllCards(TCardBase &cards, TUserInteraction &ui, QStringList *problems)
+{
+    const TCardEnv env = cards.Env();
+    TCardRecArray base;
+    TCardRecArray trash;
+    if (!LoadFolder(cards.CardFolder, QStringLiteral("Загрузка роликов базы..."), env, base, ui, problems))
+        return false;
+    if (!LoadFolder(cards.TrashFolder, QStringLiteral("Загрузка роликов архива..."), env, trash, ui, problems))
+        return false;
+    SortCards(base);
+    SortCards(trash);
+    cards.Base = std::move(base);
+    cards.Trash = std::move(trash);
+    return true;
+}
+
+void SortCards(TCardRecArray &cards)
+{
+    std::stable_sort(cards.begin(), cards.end(), [](const TCardRec &a, const TCardRec &b) {
+        const int c = a.Description.compare(b.Description, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.Priority < b.Priority;
+    });
+}
+
+void SortCollections(TCardBase &cards)
+{
+    SortCards(cards.Base);
+    SortCards(cards.Trash);
+}
+
+bool EnsureCardLoaded(TCardRec &card, const TCardEnv &env, QString *error)
+{
+    if (card.Loaded)
+        return true;
+    const bool selected = card.Selected;
+    if (!ReadCard(card.FileName, card, env, error))
+        return false;
+    card.Selected = selected;
+    return true;
+}
+
+void CopyCard(const TCardRec &source, TCardRec &target)
+{
+    // Records are values: the arrays are shared until one side changes them.
+    target = source;
+}
+
+QString UniqueFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    QSet<QString> taken;
+    const QDir folder = info.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        taken.insert(name.toCaseFolded());
+    const QString name = info.fileName();
+    if (!taken.contains(name.toCaseFolded()))
+        return path;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString prefix = path.left(path.size() - name.size());
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = stem + QStringLiteral(" [%1]").arg(n) + extension;
+        if (!taken.contains(candidate.toCaseFolded()))
+            return prefix + candidate;
+    }
+}
+
+QString NewCardFileName(const TCardBase &cards, const QString &description)
+{
+    QString name = description.trimmed();
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c))
+            c = u'_';
+    // Leave room for " [n]" and the extension within the 255 bytes a file name may take.
+    while (QFile::encodeName(name).size() > 200)
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("_");
+    return UniqueFileName(WithTrailingSeparator(cards.CardFolder) + name + CardSuffix());
+}
+
+bool MoveCardToTrash(TCardBase &cards, qsizetype index, QString *error)
+{
+    if (!InRange(cards.Base, index)) {
+        if (error)
+            *error = OutOfRange(index);
+        return false;
+    }
+    const QString from = cards.Base[index].FileName;
+    if (!IsDirectlyIn(from, cards.CardFolder)) {
+        if (error)
+            *error = NotInFolder(from, cards.CardFolder);
+        return false;
+    }
+    QDir().mkpath(cards.TrashFolder);
+    const QString to = UniqueFileName(WithTrailingSeparator(cards.TrashFolder) + QFileInfo(from).fileName());
+    if (!QFile::rename(from, to)) {
+        if (error)
+            *error = MoveFailedText(u"Не удалось переместить файл карточки в архив!", from, to);
+        return false;
+    }
+    TCardRec card = cards.Base.takeAt(index);
+    card.FileName = to;
+    card.RelName = MakeRelativePath(cards.CardFolder, to);
+    cards.Trash.append(std::move(card));
+    return true;
+}
+
+bool RestoreCardFromTrash(TCardBase &cards, qsizetype index, QString *error)
+{
+    if (!InRange(cards.Trash, index)) {
+        if (error)
+            *error = OutOfRange(index);
+        return false;
+    }
+    const QString from = cards.Trash[index].FileName;
+    if (!IsDirectlyIn(from, cards.TrashFolder)) {
+        if (error)
+            *error = NotInFolder(from, cards.TrashFolder);
+        return false;
+    }
+    const QString to = UniqueFileName(WithTrailingSeparator(cards.CardFolder) + QFileInfo(from).fileName());
+    const int priority = FreePriority(cards, cards.Trash[index].Priority);
+    // The priority goes into the file before it moves: a failed move then
+    // leaves a trash card whose priority does not matter, never a base card
+    // whose file disagrees with the base.
+    if (priority != cards.Trash[index].Priority && !WriteCardPriority(from, priority, error))
+        return false;
+    if (!QFile::rename(from, to)) {
+        if (error)
+            *error = MoveFailedText(u"Не удалось восстановить файл карточки!", from, to);
+        return false;
+    }
+    TCardRec card = cards.Trash.takeAt(index);
+    card.FileName = to;
+    card.RelName = MakeRelativePath(cards.CardFolder, to);
+    card.Priority = priority;
+    cards.Base.append(std::move(card));
+    return true;
+}
+
+bool DeleteTrashCard(TCardBase &cards, qsizetype index, QString *error)
+{
+    if (!InRange(cards.Trash, index)) {
+        if (error)
+            *error = OutOfRange(index);
+        return false;
+    }
+    const QString file = cards.Trash[index].FileName;
+    if (!IsDirectlyIn(file, cards.TrashFolder)) {
+        if (error)
+            *error = NotInFolder(file, cards.TrashFolder);
+        return false;
+    }
+    if (!QFile::remove(file)) {
+        if (error)
+            *error = Translate(u"Не удалось удалить файл карточки!") + QStringLiteral("\r\n")
+                     + Translate(u"Файл: ") + QStringLiteral("\r\n") + Native(file);
+        return false;
+    }
+    cards.Trash.removeAt(index);
+    return true;
+}
+
+QStringList MoveOldCardsToTrash(TCardBase &cards, double now, QStringList *errors, TProgress *progress)
+{
+    QStringList moved;
+    if (progress)
+        progress->SetMax(int(cards.Base.size()));
+    for (qsizetype i = cards.Base.size() - 1; i >= 0; --i) {
+        if (progress)
+            progress->StepBy(1);
+        if (CardStop(cards.Base[i]) >= now)
+            continue;
+        const QString from = cards.Base[i].FileName;
+        QString error;
+        if (MoveCardToTrash(cards, i, &error))
+            moved.append(from + u'\t' + cards.Trash.back().FileName);
+        else if (errors)
+            errors->append(error);
+    }
+    return moved;
+}
+
+bool WriteCardPriority(const QString &file, int priority, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(file), f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QByteArray value = QByteArray::number(priority);
+
+    // Only the header holds the card's priority: the media plan has priority
+    // lines of its own airings, which must keep theirs.
+    QByteArray out;
+    out.reserve(bytes.size() + 32);
+    qsizetype pos = 0;
+    qsizetype lastHeaderLineEnd = -1; // end (after the line break) of the last non-blank header line
+    qsizetype headerEnd = -1;
+    bool found = false;
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
+        const QByteArrayView line(bytes.constData() + pos, end - pos);
+        if (headerEnd < 0 && (line.compare("[Files]", Qt::CaseInsensitive) == 0
+                              || line.compare("[MaskTimes]", Qt::CaseInsensitive) == 0))
+            headerEnd = pos;
+        qsizetype valueStart = 0;
+        if (headerEnd < 0 && KeyIsPriority(line, valueStart)) {
+            out.append(line.first(valueStart));
+            out.append(value);
+            out.append(bytes.constData() + end, next - end);
+            found = true;
+        } else {
+            out.append(bytes.constData() + pos, next - pos);
+        }
+        if (headerEnd < 0 && !line.trimmed().isEmpty())
+            lastHeaderLineEnd = out.size();
+        pos = next;
+    }
+    if (!found) {
+        // A card without a priority line would lose its new place at the next load.
+        QByteArray line = "Priority=" + value + "\r\n";
+        qsizetype at = lastHeaderLineEnd < 0 ? 0 : lastHeaderLineEnd;
+        if (at > 0 && out[at - 1] != '\n' && out[at - 1] != '\r')
+            line.prepend("\r\n");
+        out.insert(at, line);
+    }
+    return WriteFileAtomic(file, out, error);
+}
+
+bool SwapCards(TCardBase &cards, qsizetype a, qsizetype b, QString *error, TCardRecArray *view)
+{
+    qsizetype ia = a;
+    qsizetype ib = b;
+    if (view) {
+        if (!InRange(*view, a) || !InRange(*view, b)) {
+            if (error)
+                *error = OutOfRange(InRange(*view, a) ? b : a);
+            return false;
+        }
+        const auto find = [&cards](const QString &file) -> qsizetype {
+            for (qsizetype i = 0; i < cards.Base.size(); ++i)
+                if (cards.Base[i].FileName == file)
+                    return i;
+            return -1;
+        };
+        ia = find((*view)[a].FileName);
+        ib = find((*view)[b].FileName);
+    }
+    if (!InRange(cards.Base, ia) || !InRange(cards.Base, ib)) {
+        if (error)
+            *error = QStringLiteral("The cards to exchange are not in the base");
+        return false;
+    }
+    if (ia == ib)
+        return true;
+    TCardRec &ca = cards.Base[ia];
+    TCardRec &cb = cards.Base[ib];
+    const int pa = ca.Priority;
+    const int pb = cb.Priority;
+    if (!WriteCardPriority(ca.FileName, pb, error))
+        return false;
+    if (!WriteCardPriority(cb.FileName, pa, error)) {
+        WriteCardPriority(ca.FileName, pa);
+        return false;
+    }
+    ca.Priority = pb;
+    cb.Priority = pa;
+    std::swap(ca, cb);
+    if (view) {
+        (*view)[a].Priority = pb;
+        (*view)[b].Priority = pa;
+        std::swap((*view)[a], (*view)[b]);
+    }
+    return true;
+}
+
+int FreePriority(const TCardBase &cards, double value)
+{
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    const double t = std::isnan(value) ? 0 : std::trunc(value);
+    const qint64 start = qint64(std::clamp(t, lo, hi));
+    QSet<int> used;
+    used.reserve(cards.Base.size());
+    for (const TCardRec &c : cards.Base)
+        used.insert(c.Priority);
+    for (qint64 p = start; p <= std::numeric_limits<int>::max(); ++p)
+        if (!used.contains(int(p)))
+            return int(p);
+    // Everything from the value up is taken: only possible at the very top.
+    for (qint64 p = start - 1; p >= std::numeric_limits<int>::min(); --p)
+        if (!used.contains(int(p)))
+            return int(p);
+    return 0;
+}
+
+QString CardColumnText(const TCardRec &card, int columnId)
+{
+    switch (columnId) {
+    case 0: return QString::number(card.Priority);
+    case 1: return card.RelName;
+    case 2: return card.Description;
+    case 3: return DurationText(card.FilesTime, 0);
+    case 4: return QString::number(card.WordsCount);
+    case 5: return DateOrEmpty(card.StartDate);
+    case 6: return DateOrEmpty(card.StopDate);
+    case 7:
+        return card.StartDate == 0 ? QString()
+                                   : DateToText(card.StartDate) + QStringLiteral(" - ") + DateToText(card.StopDate);
+    case 8: return QString::number(card.FilesCount);
+    case 9: return QString::number(card.TimesCount);
+    case 10: return DateToText(card.PayDate);
+    case 11: return DateToText(card.CreationDate);
+    case 12: return card.Firm;
+    case 13: return card.Manager;
+    case 14: return card.Group;
+    case 15: return card.Section;
+    case 16: return MoneyText(card.PriceCreate);
+    case 17: return MoneyText(card.Price);
+    case 18: return MoneyText(card.Total);
+    case 19: return MoneyText(card.Price_Payed);
+    case 20: return card.Contract;
+    default: return {};
+    }
+}
+
+int SetCardsChecked(TCardBase &cards, const QList<qsizetype> &indexes, bool checked, QStringList *errors)
+{
+    const TCardEnv env = cards.Env();
+    int changed = 0;
+    for (const qsizetype index : indexes) {
+        if (!InRange(cards.Base, index)) {
+            if (errors)
+                errors->append(OutOfRange(index));
+            continue;
+        }
+        TCardRec full;
+        QString error;
+        // A card that cannot be read whole is not written: that would lose
+        // its files or its media plan.
+        if (!ReadCard(cards.Base[index].FileName, full, env, &error)
+            || (full.Checked = checked, !WriteCard(full.FileName, full, &error))) {
+            if (errors)
+                errors->append(error);
+            continue;
+        }
+        cards.Base[index].Checked = checked;
+        ++changed;
+    }
+    return changed;
+}
+
+void SearchCards(TCardBase &cards, int columnId, const QString &value, TCardSearchScope scope)
+{
+    cards.Found.clear();
+    const auto search = [&](const TCardRecArray &list) {
+        for (const TCardRec &card : list)
+            if (CardColumnText(card, columnId).contains(value, Qt::CaseInsensitive))
+                cards.Found.append(card);
+    };
+    if (scope != TCardSearchScope::Trash)
+        search(cards.Base);
+    if (scope != TCardSearchScope::Base)
+        search(cards.Trash);
+}
+
+} // namespace spotrel
