@@ -80,6 +80,7 @@ const Field kFields[] = {
     {u"Check_DisableFileDelete_Checked", &S::Check_DisableFileDelete_Checked},
     {u"Check_TimeTableMarkLock_Checked", &S::Check_TimeTableMarkLock_Checked},
     {u"Check_NewCardCheck_Checked", &S::Check_NewCardCheck_Checked},
+    {u"Check_ExportNewOnly_Checked", &S::Check_ExportNewOnly_Checked},
 };
 
 // Stored values: text as it stands.

@@ -56,6 +56,7 @@ struct TProgramSettings
 
     // Export
     bool ClearLists_Checked = false;
+    bool Check_ExportNewOnly_Checked = false; // export only lists whose time has not yet come
     QString ProDir_Text = QStringLiteral("c:\\Program Files\\Voxdale\\Castrel\\List\\");
     QString CopyDir_Text;
 

@@ -279,6 +279,9 @@ QWidget *TSettingsPage::buildExportPanel()
     ef->addRow(addCheck(exportTab, QStringLiteral("ClearLists"),
                         QStringLiteral("Удалять старые плейлисты перед экспортом новых"),
                         &TProgramSettings::ClearLists_Checked));
+    ef->addRow(addCheck(exportTab, QStringLiteral("Check_ExportNewOnly"),
+                        QStringLiteral("Экспортировать только листы время которых не наступило"),
+                        &TProgramSettings::Check_ExportNewOnly_Checked));
     tabs->addTab(exportTab, QStringLiteral("Экспорт"));
 
     auto *autoTab = new QWidget;
