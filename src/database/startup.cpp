@@ -3,6 +3,9 @@
 #include "database/startup.h"
 
 #include "database/archives.h"
+#include "database/columncatalogue.h"
+#include "database/firmdata.h"
+#include "playlists/fadetypes.h"
 #include "foundations/errorreport.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
@@ -59,11 +62,26 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
         return false;
     }
 
+    LoadColumnSet(c.Files, c.Lists.CardColumns, &c.LoadProblems);
+    LoadReferenceLists(c.Files, c.Lists, &c.LoadProblems);
     for (const TLoadStep &step : steps) {
         if (step.Run)
             step.Run(c, ui);
         ui.ProcessEvents();
     }
+    if (!LoadFadeTypes(c.Files.DefFades, &error))
+        c.LoadProblems.append(error);
+    LoadPresetTimeLists(c.Files, c.Lists, &c.LoadProblems);
+    c.Lists.Firm = LoadFirmData(c.Files, &c.LoadProblems);
+    // A damaged mini base must not stop the program: it is reported and left out.
+    c.MiniBaseLoaded = LoadBase(c.Folders.MiniBaseFolder, c.MiniBase, &error);
+    if (!c.MiniBaseLoaded)
+        c.LoadProblems.append(error);
+    ui.ProcessEvents();
+    c.Cards.CardFolder = c.Folders.CardFolder;
+    c.Cards.TrashFolder = c.Folders.TrashFolder;
+    c.Cards.Lists = &c.Lists;
+    LoadAllCards(c.Cards, ui, &c.LoadProblems);
     return true;
 }
 
@@ -72,15 +90,21 @@ QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &ste
     QStringList problems;
     if (c.StartRefused)
         return problems;
+    QString error;
+    if (!SaveFirmData(c.Files, c.Lists.Firm, &error))
+        problems.append(error);
+    if (c.MiniBaseLoaded && !SaveBase(c.Folders.MiniBaseFolder, c.MiniBase, &error))
+        problems.append(error);
+    if (!SaveSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
+        problems.append(error);
+    if (!SaveColumnSet(c.Files, c.Lists.CardColumns, &error))
+        problems.append(error);
     for (const TLoadStep &step : steps) {
         if (step.Run) {
             TSilentInteraction quiet;
             step.Run(c, quiet);
         }
     }
-    QString error;
-    if (!SaveSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
-        problems.append(error);
     if (c.Settings.MAutoExportBase_Checked) {
         const TArchiveResult r = ArchiveBase(c.Folders, BaseAutoSaveName(c.Folders));
         if (!r.Ok)
