@@ -3,6 +3,7 @@
 #include "playlists/fadetypes.h"
 #include "playlists/playlist.h"
 
+#include "foundations/atomicfile.h"
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
 #include "foundations/valueformat.h"
@@ -531,6 +532,16 @@ TEST_F(PlayListTest, WriteCreatesTheFolderOrSaysWhyItCannot)
     const QString deep = path(QStringLiteral("a/b/c/10-00-00.jpl"));
     ASSERT_TRUE(WritePlayList(deep, rec));
     EXPECT_EQ(GetPlayListVersion(deep), 2);
+
+    // A failed write says so and leaves the old list whole.
+    const QByteArray before = ReadBytes(deep);
+    rec.Description = QStringLiteral("changed");
+    SetAtomicWriteFault(AtomicFault::Sync, 1);
+    QString why;
+    EXPECT_FALSE(WritePlayList(deep, rec, &why));
+    SetAtomicWriteFault(AtomicFault::Sync, 0);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(ReadBytes(deep), before);
 
     WriteBytes(path(QStringLiteral("plain")), "not a folder");
     const QString blocked = path(QStringLiteral("plain/x/10-00-00.jpl"));
