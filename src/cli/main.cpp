@@ -3,6 +3,7 @@
 // spotrel-cli: the main jobs of Spotrel without a display.
 #include "cli/clicommand.h"
 #include "database/startup.h"
+#include "scheduling/schedulestate.h"
 #include "foundations/passwords.h"
 
 #include <QCoreApplication>
@@ -144,7 +145,10 @@ int main(int argc, char **argv)
         }
         return VerifyPassword(typed, context.Settings.PasswordEdt_Text);
     };
-    if (!LoadDatabase(context, ui, askPassword))
+    if (!LoadDatabase(context, ui, askPassword, ScheduleLoadSteps()))
         return TCliRun::Fail(QStringLiteral("wrong or missing start password (set SPOTREL_PASSWORD)"));
+    // What could not be read is said once, before the command's own output.
+    for (const QString &problem : context.LoadProblems)
+        TCliRun::Err(QStringLiteral("spotrel-cli: warning: ") + problem);
     return chosen->Run(run, commandArgs);
 }

@@ -3,6 +3,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "foundations/timetext.h"
+#include "scheduling/schedulestate.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "ui/common/dialoginteraction.h"
@@ -70,6 +71,7 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
 
     buildMenu();
     m_settingsPage->LoadControls();
+    m_loadSteps = ScheduleLoadSteps();
 
     // Placed over the whole work area of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
