@@ -99,10 +99,18 @@ struct Demo
     }
 };
 
-int Run(TCliRun &, const QStringList &args)
+int Run(TCliRun &, const QStringList &given)
 {
+    QStringList args = given;
+    int cardCount = 200;
+    if (const auto n = TakeOption(args, QStringLiteral("--cards"))) {
+        bool ok = false;
+        cardCount = n->toInt(&ok);
+        if (!ok || cardCount < 1 || cardCount > 100000)
+            return TCliRun::Usage(QStringLiteral("--cards takes a number from 1 to 100000"));
+    }
     if (args.size() != 1)
-        return TCliRun::Usage(QStringLiteral("demo DIR"));
+        return TCliRun::Usage(QStringLiteral("demo DIR [--cards N]"));
     Demo d;
     d.P = WithTrailingSeparator(QDir::current().absoluteFilePath(args.at(0)));
     if (QFileInfo::exists(d.P + QStringLiteral("Ads")) || QFileInfo::exists(d.P + QStringLiteral("Ini/SpotrelSet.ini")))
@@ -280,7 +288,7 @@ int Run(TCliRun &, const QStringList &args)
         b.MusicDir = QDir::toNativeSeparators(d.P + QStringLiteral("Audio/Music/"));
         b.MusicType = QStringLiteral("Подложка");
         b.MinSize = 120.0 / 86400;
-        b.MaxSize = 240.0 / 86400;
+        b.MaxSize = 360.0 / 86400;
         b.Price = (hour >= 7 && hour < 10) || (hour >= 17 && hour < 20) ? QStringLiteral("Прайм-тайм")
                   : hour < 6                                                 ? QStringLiteral("Ночной")
                                                                              : QStringLiteral("Дневной");
@@ -292,7 +300,7 @@ int Run(TCliRun &, const QStringList &args)
     const double today = std::floor(NowDays());
     const char16_t *products[] = {u"скидки недели", u"новая модель", u"вклад «Надёжный»", u"открытие магазина",
                                   u"бесплатная консультация", u"тариф «Безлимит»", u"горящие туры", u"распродажа"};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < cardCount; ++i) {
         TCardRec card;
         InitCard(card);
         const TContrAgentRec &client = lists.ContrAgents.at(i % lists.ContrAgents.size());
@@ -340,15 +348,16 @@ int Run(TCliRun &, const QStringList &args)
         TCliRun::Err(QStringLiteral("spotrel-cli: ") + e);
     if (!d.Errors.isEmpty())
         return kCliFailed;
-    TCliRun::Out(QStringLiteral("A demonstration base is ready in %1: 200 cards, 30 clients, 48 blocks a day.")
-                     .arg(QDir::toNativeSeparators(d.P)));
+    TCliRun::Out(QStringLiteral("A demonstration base is ready in %1: %2 cards, 30 clients, 48 blocks a day.")
+                     .arg(QDir::toNativeSeparators(d.P))
+                     .arg(cardCount));
     return kCliOk;
 }
 
 } // namespace
 
 SPOTREL_CLI_COMMAND(demo, {QStringLiteral("demo"),
-                           QStringLiteral("demo DIR                    make a demonstration installation in DIR"),
+                           QStringLiteral("demo DIR [--cards N]        make a demonstration installation in DIR"),
                            &Run, true});
 
 } // namespace spotrel

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+// The command line as a new user drives it on the demonstration base: create a
+// week of time tables, list them, export them natively and through every shipped
+// template, delete the old ones, archive and restore the base.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result
+{
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+Result Cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli"), args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList Files(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(root).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(CliOnDemoBase, WeekOfTimeTablesExportedArchivedAndRestored)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath(QStringLiteral("P"));
+    const Result demo = Cli({QStringLiteral("demo"), p, QStringLiteral("--cards"), QStringLiteral("40")});
+    ASSERT_EQ(demo.Code, 0) << demo.Err.toStdString();
+    // The demo refuses to overwrite a base.
+    EXPECT_EQ(Cli({QStringLiteral("demo"), p}).Code, 1);
+
+    const auto cli = [&](QStringList args) {
+        args.prepend(p);
+        args.prepend(QStringLiteral("--program-dir"));
+        return Cli(args);
+    };
+    const QString from = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = QDate::currentDate().addDays(6).toString(QStringLiteral("dd.MM.yyyy"));
+    const Result created = cli({QStringLiteral("timetable"), QStringLiteral("create"), QStringLiteral("--from"), from,
+                                QStringLiteral("--to"), to});
+    ASSERT_EQ(created.Code, 0) << created.Err.toStdString();
+    EXPECT_TRUE(created.Out.contains(QStringLiteral(" playlists\n")));
+    // A second creation of the same dates stops before writing anything.
+    const Result again = cli({QStringLiteral("timetable"), QStringLiteral("create"), QStringLiteral("--from"), from,
+                              QStringLiteral("--to"), to});
+    EXPECT_EQ(again.Code, 1);
+    EXPECT_TRUE(again.Err.contains(QStringLiteral("--replace")));
+
+    const Result listed = cli({QStringLiteral("timetable"), QStringLiteral("list")});
+    ASSERT_EQ(listed.Code, 0);
+    const QStringList rows = listed.Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(rows.size(), 5);
+    const QString newest = rows.first().section(u'\t', 6, 6);
+    const QString oldest = rows.last().section(u'\t', 6, 6);
+    EXPECT_TRUE(QFileInfo(oldest + QStringLiteral("TimeTable.ini")).isFile());
+
+    // Natively into the demo's player folder, then through every shipped template.
+    const Result native = cli({QStringLiteral("export"), oldest, QStringLiteral("--clear")});
+    ASSERT_EQ(native.Code, 0) << native.Err.toStdString();
+    EXPECT_FALSE(Files(p + QStringLiteral("/Player/List")).isEmpty());
+    const Result formats = cli({QStringLiteral("export"), QStringLiteral("--list-formats")});
+    const int count = int(formats.Out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression(QStringLiteral("^\\d+\\t"))).size());
+    ASSERT_GE(count, 5);
+    for (int i = 0; i < count; ++i) {
+        const QString target = tmp.filePath(QStringLiteral("out%1").arg(i));
+        QDir().mkpath(target);
+        const Result r = cli({QStringLiteral("export"), oldest, newest, QStringLiteral("--format"), QString::number(i),
+                              QStringLiteral("--target"), target});
+        EXPECT_EQ(r.Code, 0) << i << r.Err.toStdString();
+        EXPECT_FALSE(Files(target).isEmpty()) << i;
+    }
+
+    // Archive the base, lose it, restore it.
+    const QString zip = tmp.filePath(QStringLiteral("base.zip"));
+    ASSERT_EQ(cli({QStringLiteral("archive"), QStringLiteral("base"), zip}).Code, 0);
+    const QStringList cards = Files(p + QStringLiteral("/Ads"));
+    QDir(p + QStringLiteral("/Ads")).removeRecursively();
+    const Result restored = cli({QStringLiteral("restore"), QStringLiteral("base"), zip});
+    EXPECT_EQ(restored.Code, 0) << restored.Err.toStdString();
+    EXPECT_EQ(Files(p + QStringLiteral("/Ads")), cards);
+
+    // Old time tables go; the newest stays. Nothing outside the base is touched.
+    const Result deleted = cli({QStringLiteral("timetable"), QStringLiteral("delete"), QStringLiteral("--before"),
+                                QDate::currentDate().addDays(6).toString(QStringLiteral("dd.MM.yyyy"))});
+    EXPECT_EQ(deleted.Code, 0);
+    EXPECT_FALSE(QFileInfo::exists(oldest));
+    EXPECT_TRUE(QFileInfo::exists(newest));
+    EXPECT_EQ(cli({QStringLiteral("timetable"), QStringLiteral("delete"), tmp.path()}).Code, 1);
+    EXPECT_TRUE(QFileInfo::exists(zip));
+}
