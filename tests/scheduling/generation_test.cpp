@@ -6,6 +6,7 @@
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
+#include "scheduling/blocks.h"
 #include "scheduling/generation.h"
 
 #include <QDate>
@@ -665,6 +666,94 @@ TEST(FolderAudioFilesTest, WavThenMp3ThenMpgOfTheFolderItself)
         names.append(QFileInfo(f).fileName());
     EXPECT_EQ(names, Strs({"a.WAV", "b.wav", "a.MP3", "c.mpg"}));
     EXPECT_TRUE(FolderAudioFiles(dir.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+// spotrel-cli grid and generate on a small base in a program folder of its own.
+class GridCliTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    const double d1 = Day(2025, 4, 10);
+    QString P() const { return tmp.filePath(QStringLiteral("P")); }
+
+    int run(const QStringList &args, QString *out, QString *err)
+    {
+        QProcess p;
+        p.start(QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli"),
+                QStringList{QStringLiteral("--program-dir"), P(), QStringLiteral("/Data=") + tmp.filePath(QStringLiteral("Data"))}
+                    + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+    void card(const QString &name, int seconds, int position, const QString &section, double time)
+    {
+        TCardRec c;
+        c.Description = name;
+        c.Priority = seconds;
+        c.Position = position;
+        c.Section = section;
+        c.FilesTime = FromSeconds(seconds);
+        TFileItem f;
+        InitFileItem(f);
+        f.Path = tmp.filePath(name + QStringLiteral(".mp3"));
+        f.Title = name + QStringLiteral(" ролик");
+        f.Time = c.FilesTime;
+        c.Files.append(f);
+        c.MaskTimes.append({time, d1, false, 0, false, 0});
+        ASSERT_TRUE(WriteCard(P() + QStringLiteral("/Ads/") + name + QStringLiteral(".card"), c));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SavePresetTimes(P() + QStringLiteral("/Ini/TimePreset.ini"),
+                                    {QStringLiteral("08:00:00"), QStringLiteral("09:00:00")}));
+        WriteWav(tmp.filePath(QStringLiteral("open.wav")), 2);
+        TBlockRec b;
+        b.Description = QStringLiteral("Реклама");
+        b.BlockAnyTime = true;
+        b.MaxSize = FromSeconds(60);
+        b.StartJinFile = true;
+        b.StartJinFileName = tmp.filePath(QStringLiteral("open.wav"));
+        TBlockRecArray blocks{b};
+        ASSERT_TRUE(SaveBlocks(P() + QStringLiteral("/Ini/BlockSettings.Ini"), blocks));
+        card(QStringLiteral("Банк"), 40, 1, QStringLiteral("Новости"), Hour(8));
+        card(QStringLiteral("Авто"), 30, 0, QString(), Hour(8));
+        card(QStringLiteral("Кафе"), 10, 1, QString(), Hour(8) + FromSeconds(900));
+    }
+};
+
+TEST_F(GridCliTest, GridPrintsTheCellsWithSpots)
+{
+    QString out, err;
+    ASSERT_EQ(run({QStringLiteral("grid"), QStringLiteral("--from"), QStringLiteral("10.04.2025"),
+                   QStringLiteral("--to"), QStringLiteral("2025-04-11")}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("10.04.2025\t08:00:00\t01:00\t01:10\t-00:10\tАвто\tБанк\n"));
+    ASSERT_EQ(run({QStringLiteral("grid"), QStringLiteral("--from"), QStringLiteral("10.04.2025"),
+                   QStringLiteral("--to"), QStringLiteral("10.04.2025"), QStringLiteral("--section"), QString()},
+                  &out, &err), 0);
+    EXPECT_EQ(out, QStringLiteral("10.04.2025\t08:00:00\t01:00\t00:30\t00:30\tАвто\n"));
+    EXPECT_EQ(run({QStringLiteral("grid"), QStringLiteral("--from"), QStringLiteral("10.04.2025")}, &out, &err), 2);
+}
+
+TEST_F(GridCliTest, GeneratePrintsPlaylistsAndTheReport)
+{
+    QString out, err;
+    ASSERT_EQ(run({QStringLiteral("generate"), QStringLiteral("--from"), QStringLiteral("10.04.2025"),
+                   QStringLiteral("--to"), QStringLiteral("10.04.2025")}, &out, &err), 0) << err.toStdString();
+    const QStringList lines = out.split(u'\n');
+    ASSERT_GE(lines.size(), 7) << out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("10.04.2025\t08:00:00\tJin\t01:12\tРеклама"));
+    EXPECT_EQ(lines[1], QStringLiteral("\t-0.5\t00:02\topen"));
+    EXPECT_EQ(lines[2], QStringLiteral("\t0\t00:30\tАвто ролик"));
+    EXPECT_EQ(lines[3], QStringLiteral("\t1\t00:40\tБанк ролик"));
+    EXPECT_EQ(lines[4], QStringLiteral("Problems: 2"));
+    EXPECT_TRUE(out.contains(QStringLiteral("\"Кафе\" at 08:15:00"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("longer than its size 01:00"))) << out.toStdString();
+    // Nothing is written.
+    EXPECT_TRUE(QDir(P() + QStringLiteral("/TimeTable")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "cli/cliparse.h"
+#include "foundations/timetext.h"
+#include "foundations/valueformat.h"
+#include "playlists/playlisttypes.h"
+#include "scheduling/blocks.h"
+#include "scheduling/generation.h"
+
+namespace spotrel {
+namespace {
+
+int CmdGenerate(TCliRun &run, const QStringList &given)
+{
+    QStringList args = given;
+    const auto from = TakeOption(args, QStringLiteral("--from"));
+    const auto to = TakeOption(args, QStringLiteral("--to"));
+    const auto templet = TakeOption(args, QStringLiteral("--template"));
+    const auto section = TakeOption(args, QStringLiteral("--section"));
+    if (!args.isEmpty())
+        return TCliRun::Usage(QStringLiteral("generate: unexpected '%1'").arg(args.first()));
+    if (!from || !to)
+        return TCliRun::Usage(QStringLiteral("generate needs --from DATE and --to DATE"));
+    const auto start = ParseCliDate(*from);
+    const auto stop = ParseCliDate(*to);
+    if (!start || !stop)
+        return TCliRun::Usage(QStringLiteral("generate: dates are dd.mm.yyyy or yyyy-mm-dd"));
+
+    TProgramContext &c = run.Context;
+    TBlockRecArray blocks;
+    QStringList problems;
+    LoadBlocks(c.Files.BlockSettings, blocks, &problems);
+    for (const QString &p : problems)
+        TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
+
+    TGenerationOptions options = GenerationOptionsFrom(c.Settings);
+    options.GridTemplet = templet.value_or(QString());
+    options.Section = section.value_or(QStringLiteral("?"));
+    options.StartDate = *start;
+    options.StopDate = *stop;
+    const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase};
+    const TGenerationResult result = Generate(sources, options, run.Ui);
+
+    for (const TPlayListRec &list : result.PlayLists) {
+        TCliRun::Out(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                         .arg(DateToText(list.StartDate), TimeText(list.StartTime), ListTypeName(list.ListType),
+                              DurationText(list.FilesTime, 0), list.Description));
+        for (const TFileItem &item : list.Files)
+            TCliRun::Out(QStringLiteral("\t%1\t%2\t%3")
+                             .arg(QString::number(double(item.PositionKey)), DurationText(item.Time, 0),
+                                  item.Title));
+    }
+    const QStringList lines = result.Report.Lines();
+    if (!lines.isEmpty()) {
+        TCliRun::Out(QStringLiteral("Problems: %1").arg(lines.size()));
+        for (const QString &line : lines)
+            TCliRun::Out(u'\t' + line);
+    }
+    return result.Report.Cancelled ? kCliFailed : kCliOk;
+}
+
+} // namespace
+
+SPOTREL_CLI_COMMAND(generate, {QStringLiteral("generate"),
+                               QStringLiteral("generate --from DATE --to DATE [--template NAME] [--section NAME|?|\"\"]"),
+                               &CmdGenerate});
+
+} // namespace spotrel
