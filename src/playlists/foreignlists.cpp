@@ -103,6 +103,32 @@ QString OneLine(QString text)
     return text;
 }
 
+// The file line of @p path in an M3U list at @p listFile. Other players on this
+// machine read the list, so the separators are its own. The line must read back to
+// the same path: a relative form that a reader would take for a comment, trim, or
+// take for a drive ("c:name") gets "./" in front; failing that the path is written
+// whole, and as a last resort as a file URL.
+QString M3UPath(const QString &listFile, const QString &path)
+{
+    if (IsUrl(path))
+        return path;
+    const QString native = ToNativePath(path);
+    const QString relative = ToNativePath(MakeRelativePath(listFile, path));
+    const QString candidates[] = {relative, u'.' + QDir::separator() + relative, native};
+    // The exact path first; a path held untidy in memory ("a/../b") may come back
+    // tidied, which names the same file.
+    for (const bool tidy : {false, true}) {
+        for (const QString &line : candidates) {
+            if (line.isEmpty() || line != line.trimmed() || line.startsWith(u'#'))
+                continue;
+            const QString back = ResolveListPath(listFile, line);
+            if (tidy ? QDir::cleanPath(back) == QDir::cleanPath(native) : back == native)
+                return line;
+        }
+    }
+    return QUrl::fromLocalFile(native).toString(QUrl::FullyEncoded);
+}
+
 TFileItem NewListEntry(const TFileItem &proto, const QString &path)
 {
     TFileItem e = proto;
@@ -217,10 +243,11 @@ bool M3ULines(const QString &fileName, const TFileArray &entries, TSPStringList 
     for (const TFileItem &e : entries) {
         if (e.Path.isEmpty())
             continue;
-        if (e.Path.contains(u'\r') || e.Path.contains(u'\n')) {
+        // A path that cannot be stored exactly would name another file on reading.
+        if (e.Path.contains(u'\r') || e.Path.contains(u'\n') || !FitsCp1251(e.Path)) {
             if (error)
                 *error = QStringLiteral("Cannot write \"%1\": the file name \"%2\" holds a line "
-                                        "break, which this list format cannot store")
+                                        "break or a character that this list format cannot store")
                              .arg(QDir::toNativeSeparators(fileName), OneLine(e.Path));
             return false;
         }
@@ -229,8 +256,7 @@ bool M3ULines(const QString &fileName, const TFileArray &entries, TSPStringList 
                                  ? std::llround(seconds)
                                  : 0;
         out << QStringLiteral("#EXTINF:") + QString::number(whole) + u',' + OneLine(e.Title);
-        // Other players on this machine read the list, so the separators are its own.
-        out << (IsUrl(e.Path) ? e.Path : ToNativePath(MakeRelativePath(fileName, e.Path)));
+        out << M3UPath(fileName, e.Path);
     }
     lines = std::move(out);
     return true;

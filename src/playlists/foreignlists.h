@@ -44,7 +44,8 @@ using TTitleOf = std::function<QString(const QString &path)>;
 
 /// The lines WriteM3U stores. Entries without an audio path are left out. A title
 /// is kept on one line (line breaks become blanks). False with @p error, and no
-/// lines, when a path holds a line break: it cannot be stored in this format.
+/// lines, when a path holds a line break or a character outside Windows-1251: it
+/// cannot be stored in this format and would name another file on reading.
 bool M3ULines(const QString &fileName, const TFileArray &entries, TSPStringList &lines,
               QString *error = nullptr);
 /// Writes an extended M3U list, paths relative to its folder; replaced atomically.

@@ -151,6 +151,25 @@ TEST_F(ForeignListTest, M3UWrittenLayoutReadsBackToTheSameEntries)
     }
 }
 
+TEST_F(ForeignListTest, M3UNamesThatReadersWouldMistakeStillReadBack)
+{
+    // A name beginning with "#" reads as a comment, one beginning with a blank is
+    // trimmed, "c:…" looks like a drive, and the list's own folder has no relative form.
+    const QString list = path(QStringLiteral("l/x.m3u"));
+    QDir().mkpath(path(QStringLiteral("l")));
+    TFileArray entries;
+    for (const char *name : {"l/#1 hit.mp3", "l/ lead.mp3", "l/c:name.mp3", "l/trail.mp3 ", "l"})
+        entries << Entry(path(U(name)), QStringLiteral("t"), 1);
+    ASSERT_TRUE(WriteM3U(list, entries));
+    const QByteArray bytes = FileBytes(list);
+    EXPECT_TRUE(bytes.contains("\r\n./#1 hit.mp3\r\n")) << bytes.toStdString();
+    TFileArray back;
+    ASSERT_TRUE(ReadForeignList(Entry(list), back));
+    ASSERT_EQ(back.size(), entries.size());
+    for (qsizetype i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i].Path, entries[i].Path);
+}
+
 TEST_F(ForeignListTest, MpvPlaysTheWrittenM3UInTheSameOrder)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty())
@@ -357,10 +376,15 @@ TEST_F(ForeignListTest, SaveFileListByExtension)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.txt"))));
 
-    // A path with a line break would turn into two entries: refused, nothing written.
-    const TFileArray odd = {Entry(path(QStringLiteral("a\nb.mp3")))};
-    EXPECT_FALSE(WriteM3U(path(QStringLiteral("odd.m3u")), odd, &error));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("odd.m3u"))));
+    // A path with a line break would turn into two entries, one outside the code
+    // page into another file: refused, nothing written.
+    for (const QString &name : {QStringLiteral("a\nb.mp3"), U("\xE2\x99\xAA.mp3")}) {
+        const TFileArray odd = {Entry(path(QStringLiteral("ok.mp3"))), Entry(path(name))};
+        error.clear();
+        EXPECT_FALSE(WriteM3U(path(QStringLiteral("odd.m3u")), odd, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("odd.m3u"))));
+    }
 }
 
 // ---------------------------------------------------------------- HTML
