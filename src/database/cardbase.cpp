@@ -511,6 +511,39 @@ int SetCardsChecked(TCardBase &cards, const QList<qsizetype> &indexes, bool chec
     return changed;
 }
 
+bool SaveEditedCard(TCardBase &cards, TCardRec &card, bool isNew, QString *error)
+{
+    const QString dash = QStringLiteral("-");
+    for (QString *text : {&card.Group, &card.Section, &card.GridTemplet})
+        if (*text == dash)
+            text->clear();
+    qsizetype existing = -1;
+    if (isNew) {
+        card.FileName = NewCardFileName(cards, card.Description);
+        card.Priority = FreePriority(cards, card.Priority);
+    } else {
+        for (qsizetype i = 0; i < cards.Base.size() && existing < 0; ++i)
+            if (cards.Base[i].FileName == card.FileName)
+                existing = i;
+        if (existing >= 0 && cards.Base[existing].Priority != card.Priority) {
+            // The card's own old entry must not count as taken.
+            TCardBase others;
+            others.Base = cards.Base;
+            others.Base.removeAt(existing);
+            card.Priority = FreePriority(others, card.Priority);
+        }
+    }
+    card.RelName = MakeRelativePath(cards.CardFolder, card.FileName);
+    if (!WriteCard(card.FileName, card, error))
+        return false;
+    if (isNew)
+        cards.Base.append(card);
+    else if (existing >= 0)
+        cards.Base[existing] = card;
+    SortCollections(cards);
+    return true;
+}
+
 void SearchCards(TCardBase &cards, int columnId, const QString &value, TCardSearchScope scope)
 {
     cards.Found.clear();

@@ -97,6 +97,12 @@ QString CardColumnText(const TCardRec &card, int columnId);
 int SetCardsChecked(TCardBase &cards, const QList<qsizetype> &indexes, bool checked,
                     QStringList *errors = nullptr);
 
+/// Saves a card from the card editor. A new card gets its file name from the
+/// description and a free priority, is written and appended to the base; an
+/// existing card whose priority changed gets a free one. "-" as group, section
+/// or grid template is stored empty. Base and trash are re-sorted afterwards.
+bool SaveEditedCard(TCardBase &cards, TCardRec &card, bool isNew, QString *error = nullptr);
+
 enum class TCardSearchScope { Everywhere, Base, Trash };
 
 /// Fills Found with copies of the cards (base first, then trash, in collection
