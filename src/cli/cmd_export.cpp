@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "cli/clicommand.h"
-#include "export/exportrun.h"
+#include "export/autoexport.h"
 
 #include <QDir>
 
@@ -38,13 +38,7 @@ int CmdExport(TCliRun &run, const QStringList &given)
         return kCliOk;
     }
 
-    TExportSettings s;
-    s.ProDir = c.Settings.ProDir_Text;
-    s.CopyDir = c.Settings.CopyDir_Text;
-    s.TypeIndex = c.Settings.TypeIndex;
-    s.FileNameIndex = c.Settings.FileNameIndex;
-    s.ClearLists = c.Settings.ClearLists_Checked;
-    s.ExportNewOnly = c.Settings.Check_ExportNewOnly_Checked;
+    TExportSettings s = StoredExportSettings(c.Settings);
     bool bad = false;
     if (const auto v = TakeIndex(args, QStringLiteral("--format"), &bad))
         s.TypeIndex = *v;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "cli/cliparse.h"
 
-#include "export/exportrun.h"
+#include "export/autoexport.h"
 #include "foundations/settingsstore.h"
 #include "foundations/valueformat.h"
 #include "scheduling/timetablecreate.h"
@@ -16,12 +16,7 @@ namespace {
 // The values the creation dialog keeps in the settings file, when it has kept them.
 TTimeTableRequest StoredRequest(const TProgramContext &c)
 {
-    TTimeTableRequest r;
-    const TIniFile32 ini(c.Files.ProgramSettings);
-    r.Description = ini.ReadString(u"TimeTable", u"Description_Text", r.Description);
-    r.Section = ini.ReadString(u"TimeTable", u"SectionBox_Text", r.Section);
-    r.GridTemplet = ini.ReadString(u"TimeTable", u"GridBox_Text", r.GridTemplet);
-    return r;
+    return AutoExportRequest(c, 0);
 }
 
 } // namespace
@@ -77,13 +72,7 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     if (exportAfter) {
         QStringList problems;
         const TExportFormats formats = LoadExportFormats(c.Folders.ExportFormats, &problems);
-        TExportSettings s;
-        s.ProDir = c.Settings.ProDir_Text;
-        s.CopyDir = c.Settings.CopyDir_Text;
-        s.TypeIndex = c.Settings.TypeIndex;
-        s.FileNameIndex = c.Settings.FileNameIndex;
-        s.ClearLists = c.Settings.ClearLists_Checked;
-        s.ExportNewOnly = c.Settings.Check_ExportNewOnly_Checked;
+        const TExportSettings s = StoredExportSettings(c.Settings);
         QStringList folders;
         for (const TTimeTableRec &t : result.Created)
             folders.append(t.Folder);
