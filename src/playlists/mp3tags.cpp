@@ -18,6 +18,7 @@
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -48,10 +49,16 @@ constexpr DataCode kAutoFadeCodes[] = {
     {{u'A', u'D'}, &TFileSettings::AFadeDelay},
 };
 
-// Tenths, cut toward zero from the value as held: 0.7f (0.699999988) gives 6.
+// Tenths, cut toward zero. A value that is a whole number of tenths but held
+// just below it in single precision (0.7f is 0.699999988) keeps its tenth:
+// cutting it would store 0.6 s for a fade the user set to 0.7 s.
 QString Token(const char16_t code[2], float value)
 {
-    double tenths = std::trunc(double(value) * 10.0);
+    const double exact = double(value) * 10.0;
+    const double nearest = std::round(exact);
+    double tenths = std::abs(exact - nearest) <= 1e-6 * std::max(1.0, std::abs(exact))
+                        ? nearest
+                        : std::trunc(exact);
     if (!(tenths == tenths))
         tenths = 0;
     tenths = std::clamp(tenths, double(std::numeric_limits<qint32>::min()),

@@ -16,7 +16,8 @@ namespace spotrel {
 // leaves it exactly as it was; the audio data is never changed.
 
 /// The "DATA …" text of the playback settings (@p marks false) or of the intro and
-/// outro marks (@p marks true).
+/// outro marks (@p marks true): a two-letter code and the value in tenths, cut
+/// toward zero, per token ("DATA TV800 IS15").
 QString TagDataText(const TFileItem &item, bool marks);
 /// Reads a "DATA …" text into @p item; a text not starting with the word "DATA"
 /// changes nothing and gives false. Malformed tokens are skipped.

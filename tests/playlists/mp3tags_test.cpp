@@ -162,12 +162,15 @@ TEST(TagDataText, Written)
              f.Settings.Mix = -5;
          },
          false, "DATA TV800 IS15 OM-50"},
-        {"tenths cut from the single value",
+        {"tenths cut toward zero, a tenth held just below itself kept",
          [](TFileItem &f) {
-             f.Settings.InStart = 0.7f;
+             f.Settings.InStart = 0.7f; // 0.699999988
              f.Settings.InLength = -0.7f;
+             f.Settings.InVolume = 1.55f;
+             f.Settings.OutStart = -1.99f;
+             f.Settings.OutLength = 12345.6f;
          },
-         false, "DATA IS6 IL-6"},
+         false, "DATA IS7 IL-7 IV15 OS-19 OL123456"},
         {"every code in order",
          [](TFileItem &f) {
              TFileSettings &s = f.Settings;
@@ -236,10 +239,14 @@ TEST(TagDataText, Read)
         EXPECT_EQ(same, [] { TFileItem f = NewItem(); f.Settings.InStart = 3; return f; }());
     }
 
-    TFileItem tenths = NewItem();
-    tenths.Settings.InStart = 0.7f;
-    ASSERT_TRUE(ApplyTagDataText(TagDataText(tenths, false), tenths, false));
-    EXPECT_EQ(tenths.Settings.InStart, 0.6f);
+    // Every whole number of tenths survives a write and read unchanged.
+    for (int n = -3000; n <= 3000; ++n) {
+        TFileItem tenths = NewItem();
+        tenths.Settings.InStart = float(n / 10.0);
+        const QString text = TagDataText(tenths, false);
+        ASSERT_TRUE(ApplyTagDataText(text, tenths, false));
+        ASSERT_EQ(tenths.Settings.InStart, float(n / 10.0)) << text.toStdString();
+    }
 }
 
 // Settings, marks and information land in the frames an independent reader expects,
