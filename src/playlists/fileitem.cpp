@@ -14,10 +14,17 @@ namespace spotrel {
 namespace {
 
 // The folder part of the file the lines belong to; stored paths are relative to it.
+// Every line of a list has the same base, so the last answer is kept.
 QString BaseFolder(const QString &baseFileName)
 {
+    thread_local QString lastName;
+    thread_local QString lastFolder;
+    if (baseFileName == lastName && !lastName.isNull())
+        return lastFolder;
     const qsizetype slash = std::max(baseFileName.lastIndexOf(u'/'), baseFileName.lastIndexOf(u'\\'));
-    return slash < 0 ? QString() : baseFileName.first(slash + 1);
+    lastName = baseFileName;
+    lastFolder = slash < 0 ? QString() : baseFileName.first(slash + 1);
+    return lastFolder;
 }
 
 QString StoredPath(const QString &folder, const QString &path)
