@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -47,6 +50,11 @@ protected:
 
     void SetUp() override
     {
+        // The shipped templates, so the window has export formats to offer.
+        QDir().mkpath(P() + QStringLiteral("ExportFormats"));
+        const QString shipped = QStringLiteral(SPOTREL_SOURCE_DIR "/data/ExportFormats/");
+        for (const QString &name : QDir(shipped).entryList(QDir::Files))
+            QFile::copy(shipped + name, P() + QStringLiteral("ExportFormats/") + name);
         QString error;
         ASSERT_TRUE(InitializeProgram(context, P(), QStringLiteral("spotrel"), {QStringLiteral("/Data=Data")}, &error));
     }
@@ -74,10 +82,16 @@ TEST_F(MainWindowTest, StartsShowsPagesAndSavesOnClose)
             window.grab().save(qEnvironmentVariable("SPOTREL_SCREENSHOTS") + QStringLiteral("/settings.png"));
         }
         window.findChild<QCheckBox *>(QStringLiteral("GroupChk"))->setChecked(true);
+        auto *types = window.findChild<QComboBox *>(QStringLiteral("TypeBox"));
+        ASSERT_GE(types->count(), 5);
+        types->setCurrentIndex(3);
+        EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("FileNameBox"))->count(),
+                  window.ExportFormats().at(3).NameVariants.size());
         window.close();
     }
     TIniFile32 ini(context.Files.ProgramSettings);
     EXPECT_EQ(ini.ReadString(u"Spotrel", u"GroupChk_Checked", {}), u"True");
+    EXPECT_EQ(ini.ReadString(u"Spotrel", u"TypeIndex", {}), u"3");
     EXPECT_EQ(ini.ReadString(u"Spotrel", u"AdsDir_Text", {}), u"..\\Ads\\");
     EXPECT_FALSE(ini.ReadString(u"Spotrel", u"NormPos", {}).isEmpty());
 }

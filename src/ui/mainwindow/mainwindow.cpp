@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/mainwindow.h"
 
+#include "foundations/errorreport.h"
 #include "foundations/timetext.h"
 #include "scheduling/schedulestate.h"
 #include "foundations/translation.h"
@@ -70,6 +71,8 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     });
 
     buildMenu();
+    m_formats = LoadExportFormats(m_context.Folders.ExportFormats, &m_context.LoadProblems);
+    m_settingsPage->SetExportFormats(m_formats);
     m_settingsPage->LoadControls();
     m_loadSteps = ScheduleLoadSteps();
 
@@ -213,13 +216,29 @@ void TSpotrel::buildMenu()
 
 QString TSpotrel::TitleFor(double now) const
 {
-    // The station name joins the title once the firm data is kept.
-    return QStringLiteral("Spotrel") + ClockLine(now);
+    QString title = QStringLiteral("Spotrel");
+    if (!m_context.Lists.Firm.Radio.isEmpty())
+        title += QStringLiteral(" - [ ") + m_context.Lists.Firm.Radio + QStringLiteral(" ]");
+    return title + ClockLine(now);
 }
 
 void TSpotrel::updateTitle()
 {
-    setWindowTitle(TitleFor(NowDays()));
+    const double now = NowDays();
+    setWindowTitle(TitleFor(now));
+    if (m_autoExport.Tick(now, m_context.Settings)) {
+        // Unattended: nothing is asked or shown; what fails goes to the error log.
+        TSilentInteraction quiet(mrYes);
+        const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, quiet);
+        QStringList problems = out.Created.Report.Lines() + out.Created.Errors;
+        if (out.Exported.TargetMissing)
+            problems.append(QStringLiteral("Не удается найти каталог для экспорта"));
+        if (!out.Exported.Error.isEmpty())
+            problems.append(out.Exported.Error);
+        if (!problems.isEmpty())
+            ReportError(QStringLiteral("AutoExport"), QStringLiteral("Автоматический экспорт"), problems.join(QStringLiteral("\r\n")),
+                        false);
+    }
 }
 
 void TSpotrel::applySettingsToWindow()
@@ -296,6 +315,8 @@ void TSpotrel::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_context.Settings.ShowCmd == 3)
         QTimer::singleShot(0, this, &QWidget::showMaximized);
+    if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
+        QTimer::singleShot(0, this, [this] { ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning); });
 }
 
 void TSpotrel::closeEvent(QCloseEvent *event)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "database/startup.h"
+#include "export/autoexport.h"
+#include "export/exportformat.h"
 
 #include <QMainWindow>
 
@@ -43,6 +45,9 @@ public:
     TSettingsPage *SettingsPage() const { return m_settingsPage; }
     QTabWidget *Pages() const { return m_pages; }
 
+    /// The export templates found at start.
+    const TExportFormats &ExportFormats() const { return m_formats; }
+
     /// Set when the program must start again after this window closes.
     bool RestartRequested() const { return m_restart; }
 
@@ -80,6 +85,8 @@ private:
     bool m_firstShow = true;
     std::vector<TLoadStep> m_loadSteps;
     std::vector<TLoadStep> m_saveSteps;
+    TExportFormats m_formats;
+    TAutoExportClock m_autoExport;
 };
 
 } // namespace spotrel

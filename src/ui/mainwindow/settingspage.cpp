@@ -267,15 +267,23 @@ QWidget *TSettingsPage::buildExportPanel()
     m_copyDir = new QLineEdit(exportTab);
     m_copyDir->setObjectName(QStringLiteral("CopyDir"));
     ef->addRow(QStringLiteral("Папка для копии"), m_copyDir);
-    auto *typeBox = new QComboBox(exportTab);
-    typeBox->setObjectName(QStringLiteral("TypeBox"));
-    typeBox->setEnabled(false);
-    ef->addRow(QStringLiteral("Формат экспорта"), typeBox);
-    auto *fileNameBox = new QComboBox(exportTab);
-    fileNameBox->setObjectName(QStringLiteral("FileNameBox"));
-    fileNameBox->setMaxVisibleItems(20);
-    fileNameBox->setEnabled(false);
-    ef->addRow(QStringLiteral("Формат имени файла"), fileNameBox);
+    m_typeBox = new QComboBox(exportTab);
+    m_typeBox->setObjectName(QStringLiteral("TypeBox"));
+    m_typeBox->setMaxVisibleItems(20);
+    ef->addRow(QStringLiteral("Формат экспорта"), m_typeBox);
+    m_fileNameBox = new QComboBox(exportTab);
+    m_fileNameBox->setObjectName(QStringLiteral("FileNameBox"));
+    m_fileNameBox->setMaxVisibleItems(20);
+    m_fileNameBox->setEnabled(false);
+    ef->addRow(QStringLiteral("Формат имени файла"), m_fileNameBox);
+    connect(m_typeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // The name variants of the chosen format; the box is usable only with a choice.
+        m_fileNameBox->clear();
+        if (index >= 0 && index < m_formats.size())
+            m_fileNameBox->addItems(m_formats.at(index).NameVariants);
+        m_fileNameBox->setCurrentIndex(m_fileNameBox->count() > 0 ? 0 : -1);
+        m_fileNameBox->setEnabled(m_fileNameBox->count() > 1);
+    });
     ef->addRow(addCheck(exportTab, QStringLiteral("ClearLists"),
                         QStringLiteral("Удалять старые плейлисты перед экспортом новых"),
                         &TProgramSettings::ClearLists_Checked));
@@ -416,6 +424,20 @@ QWidget *TSettingsPage::buildPlaceholder(const QString &title)
     return panel;
 }
 
+void TSettingsPage::SetExportFormats(const TExportFormats &formats)
+{
+    m_formats = formats;
+    m_typeBox->clear();
+    for (const TExportFormat &f : formats)
+        m_typeBox->addItem(f.Caption);
+    m_typeBox->setCurrentIndex(formats.isEmpty() ? -1 : 0);
+}
+
+bool TSettingsPage::HasExportFormatSelected() const
+{
+    return m_typeBox->currentIndex() >= 0 && m_fileNameBox->currentIndex() >= 0;
+}
+
 void TSettingsPage::refreshFolderTexts()
 {
     m_iniDir->setText(MakeRelativePath(m_context.Folders.ProgramFolder, m_context.Folders.SettingsFolder));
@@ -432,6 +454,10 @@ void TSettingsPage::LoadControls()
     m_playerPath->setText(s.PlayerPath_Text);
     m_proDir->setText(s.ProDir_Text);
     m_copyDir->setText(s.CopyDir_Text);
+    if (s.TypeIndex >= 0 && s.TypeIndex < m_typeBox->count())
+        m_typeBox->setCurrentIndex(s.TypeIndex);
+    if (s.FileNameIndex >= 0 && s.FileNameIndex < m_fileNameBox->count())
+        m_fileNameBox->setCurrentIndex(s.FileNameIndex);
     m_autoExportDay->setCurrentIndex(std::clamp(s.AutoExportDay_ItemIndex, 0, 1));
     m_autoExportInterval->setValue(s.AutoExportInterval_Value);
     m_autoExportTime->SetTime(s.AutoExportTime_Time);
@@ -457,6 +483,8 @@ void TSettingsPage::StoreControls()
     s.PlayerPath_Text = m_playerPath->text();
     s.ProDir_Text = m_proDir->text();
     s.CopyDir_Text = m_copyDir->text();
+    s.TypeIndex = std::max(0, m_typeBox->currentIndex());
+    s.FileNameIndex = std::max(0, m_fileNameBox->currentIndex());
     s.AutoExportDay_ItemIndex = m_autoExportDay->currentIndex();
     s.AutoExportInterval_Value = m_autoExportInterval->value();
     s.AutoExportTime_Time = m_autoExportTime->Time();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/startup.h"
+#include "export/exportformat.h"
 
 #include <QWidget>
 
@@ -36,6 +37,11 @@ public:
     void LoadControls();
     /// Copies the controls' values into the program settings.
     void StoreControls();
+
+    /// Offers @p formats in the format box (the first selected).
+    void SetExportFormats(const TExportFormats &formats);
+    /// Whether a format and one of its file-name variants are chosen.
+    bool HasExportFormatSelected() const;
 
     /// The node index in display order (the stored "ActiveSettings").
     int ActiveNode() const;
@@ -77,6 +83,9 @@ private:
     QLineEdit *m_playerPath = nullptr;
     QLineEdit *m_proDir = nullptr;
     QLineEdit *m_copyDir = nullptr;
+    QComboBox *m_typeBox = nullptr;
+    QComboBox *m_fileNameBox = nullptr;
+    TExportFormats m_formats;
     QComboBox *m_autoExportDay = nullptr;
     QSpinBox *m_autoExportInterval = nullptr;
     TSPHMSTimePicker *m_autoExportTime = nullptr;
