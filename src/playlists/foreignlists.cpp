@@ -77,7 +77,7 @@ QString ResolveListPath(const QString &listFile, const QString &text)
         if (text.startsWith(u"file://", Qt::CaseInsensitive)) {
             const QString local = QUrl(text).toLocalFile();
             if (!local.isEmpty())
-                return QDir::toNativeSeparators(local);
+                return ToNativePath(local); // "\" separates as in every stored path
         }
         return text;
     }
