@@ -18,6 +18,11 @@
 
 #include <cmath>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace spotrel;
 
 namespace {
@@ -604,20 +609,58 @@ TEST_F(PlayTimeTest, GarbageAndTruncatedFilesGiveZeroOrLittleQuickly)
     }
 }
 
+/// A listening socket on 127.0.0.1; Connected() tells whether anyone knocked.
+class TLocalListener
+{
+public:
+    TLocalListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(fd_, 8) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~TLocalListener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Port() const { return port_; }
+    bool Connected() const
+    {
+        const int c = ::accept(fd_, nullptr, nullptr);
+        if (c >= 0)
+            ::close(c);
+        return c >= 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 TEST_F(PlayTimeTest, DecoderOpensOnlyLocalFiles)
 {
-    // A name that FFmpeg would read as a protocol, and a playlist pointing at
-    // the network: neither may reach anything but the local file itself.
+    // A local playlist that FFmpeg recognises by its content, naming a stream
+    // on the network: the decoder must not go there.
+    TLocalListener listener;
+    ASSERT_GT(listener.Port(), 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/seg.ts").arg(listener.Port());
+    for (const char *name : {"list.m3u8", "list.mp3", "list.ogg"}) {
+        const QString path = Path(QString::fromLatin1(name));
+        WriteFile(path, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + url.toLatin1() + "\n#EXT-X-ENDLIST\n");
+        EXPECT_EQ(PlayTimeSeconds(path), 0.0) << name;
+        EXPECT_FALSE(listener.Connected()) << name;
+    }
+    // A path is a file name, never an FFmpeg protocol, even with a colon in it.
     const QString wav = Path(QStringLiteral("a.wav"));
     Tone(wav, 1.0, 8000, 1);
     EXPECT_EQ(MediaDetectorSeconds(QStringLiteral("concat:") + wav + u'|' + wav), 0.0);
-    const QString m3u8 = Path(QStringLiteral("list.m3u8"));
-    WriteFile(m3u8, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/x.ts\n#EXT-X-ENDLIST\n");
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(MediaDetectorSeconds(m3u8), 0.0);
-    EXPECT_LT(t.elapsed(), 6000);
-    // A colon in a plain file name is still a file name.
     const QString colon = Path(QStringLiteral("x:y.ogg"));
     Tone(colon, 1.5, 44100, 1, 0);
     EXPECT_NEAR(MediaDetectorSeconds(colon), 1.5, 0.01);
