@@ -364,17 +364,31 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
 void SeparateGroups(TGridCell &cell)
 {
     const qsizetype n = cell.SpotCount();
+    // Groups as small numbers (0: none), so the quadratic scan below compares
+    // integers; a cell holds few distinct groups.
+    QStringList groups{QString()};
+    QList<int> ids(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString &g = GroupOf(cell.Spot(i));
+        qsizetype id = groups.indexOf(g);
+        if (id < 0) {
+            id = groups.size();
+            groups.append(g);
+        }
+        ids[i] = int(id);
+    }
+    const auto exchange = [&](qsizetype a, qsizetype b) {
+        std::swap(cell.Spot(a), cell.Spot(b));
+        std::swap(ids[a], ids[b]);
+    };
     for (qsizetype k = 0; k + 1 < n; ++k) {
-        if (!SameGroupNeighbours(cell.Spot(k), cell.Spot(k + 1)))
+        if (ids[k] == 0 || ids[k] != ids[k + 1] || cell.Spot(k).Position != cell.Spot(k + 1).Position)
             continue;
         // The scan goes on after an exchange, comparing with whatever now
         // stands at k + 1.
-        for (qsizetype j = k + 2; j < n; ++j) {
-            const TGridSpot &next = cell.Spot(k + 1);
-            const TGridSpot &candidate = cell.Spot(j);
-            if (GroupOf(candidate) != GroupOf(next) && candidate.Position == next.Position)
-                std::swap(cell.Spot(k + 1), cell.Spot(j));
-        }
+        for (qsizetype j = k + 2; j < n; ++j)
+            if (ids[j] != ids[k + 1] && cell.Spot(j).Position == cell.Spot(k + 1).Position)
+                exchange(k + 1, j);
     }
 }
 
