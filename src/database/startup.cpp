@@ -6,6 +6,7 @@
 #include "database/columncatalogue.h"
 #include "database/firmdata.h"
 #include "playlists/fadetypes.h"
+#include "playlists/playlist.h"
 #include "foundations/errorreport.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
@@ -53,6 +54,8 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
 
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     ApplyFolderSettings(c.Folders, c.Settings.Folders);
+    // Playlists in week-day folders of the time-table folder take their day from it.
+    SetPlayListTimeTableRoot(c.Folders.TimeTableFolder);
     EnsureFolders(c.Folders);
     CopyDefaults(c.Folders);
     c.Settings.Folders = FolderTextsOf(c.Folders);

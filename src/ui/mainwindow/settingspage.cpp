@@ -4,6 +4,7 @@
 
 #include "foundations/passwords.h"
 #include "foundations/storedpath.h"
+#include "playlists/playlist.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/timepicker.h"
 
@@ -570,6 +571,7 @@ void TSettingsPage::ChangeMovableFolder(const QString &field, const QString &cho
     } else if (field == u"TimeTableDir") {
         f.TimeTableFolder = folder;
         t.TimeTable = text;
+        SetPlayListTimeTableRoot(folder);
         emit timeTableFolderChanged();
     } else if (field == u"MiniBaseDir") {
         f.MiniBaseFolder = folder;
