@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+// Placing airings into the air grid and generating the day playlists, for a
+// week and for a year of 48 blocks a day over 2,000 cards of 1,000 airings each.
+// A cold week run (cards known by their headers only, as after start-up) is
+// set against reading raw the card files it has to open.
+#include "common/schedulegen.h"
+#include "database/cardbase.h"
+#include "foundations/timetext.h"
+#include "foundations/userinteraction.h"
+#include "scheduling/generation.h"
+#include "scheduling/gridmatrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace spotrel;
+
+namespace {
+
+struct TScheduleFixture
+{
+    benchgen::TScheduleShape shape;
+    QString root;
+    QStringList files;
+    TReferenceLists lists;
+    TBlockRecArray blocks;
+    TMiniBase miniBase;
+    TCardRecArray headers; // as start-up leaves them
+    TCardRecArray loaded;  // media plans in memory
+    double weekStart = 0;
+};
+
+const TScheduleFixture &Fixture()
+{
+    static const std::unique_ptr<TScheduleFixture> f = [] {
+        auto x = std::make_unique<TScheduleFixture>();
+        // Kept between runs: writing 2,000 cards of 1,000 airings takes a while.
+        x->root = QDir::tempPath() + QStringLiteral("/spotrel-schedule-bench/");
+        const QString jingles = x->root + QStringLiteral("Jingles/");
+        benchgen::EnsureJingleFolders(jingles, x->shape);
+        x->files = benchgen::EnsureScheduleBase(x->root + QStringLiteral("Ads/"), x->shape);
+        x->lists = benchgen::ScheduleLists(x->shape);
+        x->blocks = benchgen::ScheduleBlocks(x->shape, jingles);
+        TProListRec stops;
+        stops.Description = QStringLiteral("Отбивки");
+        for (const QString &name : QDir(jingles + QStringLiteral("start")).entryList(QDir::Files)) {
+            TFileItem item;
+            InitFileItem(item);
+            item.Path = jingles + QStringLiteral("start/") + name;
+            item.Title = name;
+            item.Time = FromSeconds(3);
+            stops.Files.append(item);
+        }
+        x->miniBase.append(stops);
+        const TCardEnv env{x->root + QStringLiteral("Ads/"), nullptr};
+        for (const QString &file : x->files) {
+            TCardRec card;
+            if (!ReadCardHeader(file, card, env))
+                qFatal("cannot read %s", qPrintable(file));
+            x->headers.append(card);
+        }
+        x->loaded = x->headers;
+        for (TCardRec &card : x->loaded)
+            if (!EnsureCardLoaded(card, env))
+                qFatal("cannot read %s", qPrintable(card.FileName));
+        x->weekStart = x->shape.FirstDate + 100;
+        return x;
+    }();
+    return *f;
+}
+
+TGenerationOptions Options(double start, int days)
+{
+    TGenerationOptions o;
+    o.StartDate = start;
+    o.StopDate = start + days - 1;
+    o.SeparateGroups = true;
+    o.MarkLock = true;
+    return o;
+}
+
+void BM_PlaceSpots(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    TCardRecArray cards = f.loaded;
+    const int days = int(state.range(0));
+    TPlaceRequest request;
+    request.StartDate = days >= 365 ? f.shape.FirstDate : f.weekStart;
+    request.StopDate = request.StartDate + days - 1;
+    request.SeparateGroups = true;
+    qsizetype placed = 0;
+    for (auto _ : state) {
+        TGridMatrix matrix({&f.lists, &f.blocks, nullptr});
+        matrix.PlaceSpots(cards, TCardEnv{}, request);
+        placed = matrix.PlacedCount();
+        benchmark::DoNotOptimize(placed);
+    }
+    state.counters["airings"] = double(placed);
+    state.counters["per_airing"] = benchmark::Counter(double(placed) * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlaceSpots)->Arg(7)->Arg(365)->Unit(benchmark::kMillisecond);
+
+void BM_Generate(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    TCardRecArray cards = f.loaded;
+    const int days = int(state.range(0));
+    const TGenerationOptions options = Options(days >= 365 ? f.shape.FirstDate : f.weekStart, days);
+    TSilentInteraction ui;
+    qsizetype lists = 0;
+    qsizetype placed = 0;
+    for (auto _ : state) {
+        const TGenerationSources sources{&cards, TCardEnv{}, &f.lists, &f.blocks, &f.miniBase};
+        const TGenerationResult r = Generate(sources, options, ui);
+        lists = r.PlayLists.size();
+        placed = r.Report.PlacedSpots;
+        benchmark::DoNotOptimize(lists);
+    }
+    state.counters["playlists"] = double(lists);
+    state.counters["airings"] = double(placed);
+    state.counters["per_airing"] = benchmark::Counter(double(placed) * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Generate)->Arg(7)->Arg(365)->Unit(benchmark::kMillisecond);
+
+// The week as the program meets it after start-up: every card that passes the
+// filters is read from its file first.
+void BM_GenerateWeekCold(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    const TGenerationOptions options = Options(f.weekStart, 7);
+    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
+    TSilentInteraction ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCardRecArray cards = f.headers;
+        state.ResumeTiming();
+        const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase};
+        const TGenerationResult r = Generate(sources, options, ui);
+        benchmark::DoNotOptimize(r.PlayLists.size());
+        state.PauseTiming();
+        cards.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond);
+
+// What the cold week cannot go below: the bytes of the card files it opens.
+void BM_RawReadWeekCards(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    const double start = f.weekStart;
+    const double stop = start + 6;
+    QStringList files;
+    for (const TCardRec &card : f.headers)
+        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
+            files.append(card.FileName);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const QString &file : files) {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                state.SkipWithError("cannot open");
+            bytes += in.readAll().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["files"] = double(files.size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_RawReadWeekCards)->Unit(benchmark::kMillisecond);
+
+// The part of the cold week that is the card reader's: the same cards read whole.
+void BM_ReadWeekCards(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    const double start = f.weekStart;
+    const double stop = start + 6;
+    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
+    TCardRecArray cards;
+    for (const TCardRec &card : f.headers)
+        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
+            cards.append(card);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCardRecArray work = cards;
+        state.ResumeTiming();
+        for (TCardRec &card : work)
+            EnsureCardLoaded(card, env);
+        benchmark::DoNotOptimize(work.size());
+        state.PauseTiming();
+        work.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadWeekCards)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
