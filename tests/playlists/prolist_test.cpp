@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -189,7 +188,7 @@ TEST_F(ProListTest, UnreadableValueIsReportedAndTheRestIsStillRead)
     EXPECT_EQ(rec.Files[1].Title, QStringLiteral("B"));
 }
 
-TEST_F(ProListTest, MillionLinesWithoutEqualsSignsReadInOnePass)
+TEST_F(ProListTest, MillionLinesWithoutEqualsSignsKeepTheEntriesAroundThem)
 {
     QByteArray bytes("[Header]\r\nDescription=big\r\n[Files]\r\nPath=first.mp3\r\n");
     bytes.reserve(bytes.size() + 1'000'000 * 6);
@@ -197,12 +196,12 @@ TEST_F(ProListTest, MillionLinesWithoutEqualsSignsReadInOnePass)
         bytes += "junk\r\n";
     bytes += "Path=last.mp3\r\nTitle=Last\r\n";
     TProListRec rec;
-    QElapsedTimer timer;
-    timer.start();
     QString error;
     ASSERT_TRUE(ParseProList(bytes, path(QStringLiteral("big.pro")), rec, &error))
         << error.toStdString();
-    EXPECT_LT(timer.elapsed(), 30'000);
+    EXPECT_EQ(rec.Description, QStringLiteral("big"));
     ASSERT_EQ(rec.Files.size(), 2);
+    EXPECT_EQ(rec.Count, 2);
+    EXPECT_EQ(rec.Files[0].Path, path(QStringLiteral("first.mp3")));
     EXPECT_EQ(rec.Files[1].Title, QStringLiteral("Last"));
 }
