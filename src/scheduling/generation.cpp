@@ -90,10 +90,8 @@ QStringList TGenerationReport::Lines() const
 {
     QStringList lines;
     for (const TGenerationProblem &p : Problems) {
-        QString line;
-        if (p.Date != 0)
-            line = DateToText(p.Date) + u' ';
-        line += TimeText(p.Time) + u'\t' + p.Text;
+        // Problems of the base itself (an unreadable card or grid time) have no date.
+        QString line = p.Date != 0 ? DateToText(p.Date) + u' ' + TimeText(p.Time) + u'\t' + p.Text : p.Text;
         if (p.Count > 1)
             line += QStringLiteral(" (%1 dates)").arg(p.Count);
         lines.append(line);
