@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace spotrel {
 
@@ -78,9 +80,10 @@ inline char Lower(char c)
 }
 
 // @p lowerKey is an ASCII key in lower case.
-bool KeyIs(QByteArrayView key, const char *lowerKey)
+template <size_t N>
+inline bool KeyIs(QByteArrayView key, const char (&lowerKey)[N])
 {
-    const qsizetype n = qsizetype(std::strlen(lowerKey));
+    constexpr qsizetype n = qsizetype(N) - 1;
     if (key.size() != n)
         return false;
     for (qsizetype i = 0; i < n; ++i)
@@ -89,9 +92,16 @@ bool KeyIs(QByteArrayView key, const char *lowerKey)
     return true;
 }
 
-bool LineIs(QByteArrayView line, const char *lowerLine)
+template <size_t N>
+inline bool LineIs(QByteArrayView line, const char (&lowerLine)[N])
 {
     return KeyIs(line, lowerLine);
+}
+
+// Flags are true only for "TRUE", in any letter case.
+inline bool FlagValue(QByteArrayView v)
+{
+    return KeyIs(v, "true");
 }
 
 // Lines end with CR LF, a lone CR or a lone LF, as everywhere else.
@@ -106,7 +116,7 @@ struct LineReader
         if (p >= end)
             return false;
         const char *s = p;
-        while (p < end && *p != '\r' && *p != '\n')
+        while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
             ++p;
         line = QByteArrayView(s, p - s);
         if (p < end) {
@@ -138,9 +148,11 @@ bool SplitLine(QByteArrayView line, KeyValue &kv)
     return true;
 }
 
+// Cut to the field's width; blanks the cut leaves at the end go too, as the
+// next read would drop them anyway.
 QString TextValue(QByteArrayView value, qsizetype width)
 {
-    return Decode(value.first(std::min(value.size(), width)));
+    return Decode(Trim(value.first(std::min(value.size(), width))));
 }
 
 // Whole numbers: the plain decimal form directly, every other form the
@@ -199,7 +211,27 @@ bool Digits(QByteArrayView v, qsizetype &i, int minCount, int maxCount, int &out
     return count >= minCount;
 }
 
-// "d.m.yyyy" with a four-digit year directly; the other forms through the shared reader.
+// Days from 30.12.1899 of a valid Gregorian date (year 1 on), as QDate counts them.
+std::optional<double> DaysOfDate(int y, int m, int d)
+{
+    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return std::nullopt;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kMonthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Days from civil (proleptic Gregorian), counted from 01.03.0000.
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const qint64 days = qint64(era) * 146097 + doe - 719468; // days from 01.01.1970
+    return double(days + 25569);
+}
+
+// "d.m.yyyy" with a three- or four-digit year directly; the other forms
+// (two-digit years among them) through the shared reader.
 std::optional<double> DateValue(QByteArrayView v)
 {
     qsizetype i = 0;
@@ -208,12 +240,8 @@ std::optional<double> DateValue(QByteArrayView v)
         && i < v.size() && v[i] == '.') {
         ++i;
         const qsizetype yearStart = i;
-        if (Digits(v, i, 3, 4, y) && i == v.size() && i - yearStart >= 3) {
-            const QDate date(y, m, d);
-            if (!date.isValid())
-                return std::nullopt;
-            return DateToDays(date);
-        }
+        if (Digits(v, i, 3, 4, y) && i == v.size() && i - yearStart >= 3)
+            return DaysOfDate(y, m, d);
     }
     if (v.size() > 64)
         return std::nullopt;
@@ -229,13 +257,72 @@ std::optional<double> TimeValue(QByteArrayView v)
         int h = 0, n = 0, s = 0;
         if (Digits(v, i, 2, 2, h) && ++i && Digits(v, i, 2, 2, n) && ++i && Digits(v, i, 2, 2, s)
             && h < 24 && n < 60 && s < 60) {
+            // Whole milliseconds divided by the day are already what rounding
+            // to the millisecond would give back.
             const qint64 ms = (qint64(h) * 3600 + n * 60 + s) * 1000;
-            return RoundToMs(double(ms) / kMsPerDay);
+            return double(ms) / kMsPerDay;
         }
     }
     if (v.size() > 64)
         return std::nullopt;
     return ParseTimeText(Decode(v));
+}
+
+inline bool IsDigit(char c)
+{
+    return unsigned(c - '0') <= 9;
+}
+
+// Exactly "hh:nn:ss" within one day; nullopt sends the text the general way.
+inline std::optional<double> PlainClock(const char *p)
+{
+    if (p[2] != ':' || p[5] != ':' || !IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[3])
+        || !IsDigit(p[4]) || !IsDigit(p[6]) || !IsDigit(p[7]))
+        return std::nullopt;
+    const int h = (p[0] - '0') * 10 + (p[1] - '0');
+    const int n = (p[3] - '0') * 10 + (p[4] - '0');
+    const int s = (p[6] - '0') * 10 + (p[7] - '0');
+    if (h > 23 || n > 59 || s > 59)
+        return std::nullopt;
+    // Each second of the day divided once, exactly as the shared reader divides it.
+    static const std::vector<double> kSeconds = [] {
+        std::vector<double> t(86400);
+        for (int i = 0; i < 86400; ++i)
+            t[size_t(i)] = double(qint64(i) * 1000) / kMsPerDay;
+        return t;
+    }();
+    return kSeconds[size_t(h * 3600 + n * 60 + s)];
+}
+
+// "Position=" or "Priority=" with a plain whole number of up to nine digits,
+// ending with CR LF; false sends the line the general way.
+inline bool PlainWhole(const char *p, qsizetype left, int &value, qsizetype &length)
+{
+    qsizetype i = 9;
+    bool negative = false;
+    if (i < left && p[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    const qsizetype first = i;
+    int n = 0;
+    while (i < left && i - first < 9 && IsDigit(p[i]))
+        n = n * 10 + (p[i++] - '0');
+    if (i == first || i + 1 >= left || p[i] != '\r' || p[i + 1] != '\n')
+        return false;
+    value = negative ? -n : n;
+    length = i + 2;
+    return true;
+}
+
+// Exactly "dd.mm.yyyy", a valid date; nullopt sends the text the general way.
+inline std::optional<double> PlainDate(const char *p)
+{
+    if (p[2] != '.' || p[5] != '.' || !IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[3])
+        || !IsDigit(p[4]) || !IsDigit(p[6]) || !IsDigit(p[7]) || !IsDigit(p[8]) || !IsDigit(p[9]))
+        return std::nullopt;
+    return DaysOfDate((p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0'),
+                      (p[3] - '0') * 10 + (p[4] - '0'), (p[0] - '0') * 10 + (p[1] - '0'));
 }
 
 // Header times of older versions were written with dots: "01.30.00".
@@ -248,10 +335,42 @@ std::optional<double> HeaderTimeValue(QByteArrayView v)
     return TimeValue(fixed);
 }
 
+// Plain decimals ("-1500,5") directly, correctly rounded like the shared reader;
+// exponents and the rest through it.
 std::optional<double> FloatValue(QByteArrayView v)
 {
     if (v.size() > 64)
         return std::nullopt;
+    char buffer[64];
+    qsizetype n = 0;
+    qsizetype i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+        if (v[i] == '-')
+            buffer[n++] = '-';
+        ++i;
+    }
+    int digits = 0;
+    bool point = false;
+    bool plain = i < v.size();
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            buffer[n++] = c;
+            ++digits;
+        } else if ((c == ',' || c == '.') && !point && digits > 0) {
+            buffer[n++] = '.';
+            point = true;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && digits > 0) {
+        double value = 0;
+        const auto r = std::from_chars(buffer, buffer + n, value);
+        if (r.ec == std::errc() && r.ptr == buffer + n)
+            return value;
+    }
     return TextToFloat(Decode(v));
 }
 
@@ -268,7 +387,7 @@ void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
     switch (Lower(key[0])) {
     case 'c':
         if (KeyIs(key, "checked"))
-            card.Checked = TextToBool(Decode(value));
+            card.Checked = FlagValue(value);
         else if (KeyIs(key, "contract"))
             card.Contract = TextValue(value, kCardTextWidth);
         else if (KeyIs(key, "creationdate"))
@@ -278,7 +397,7 @@ void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
         if (KeyIs(key, "description"))
             card.Description = TextValue(value, kCardTextWidth);
         else if (KeyIs(key, "disc%"))
-            card.DiscPercent = TextToBool(Decode(value));
+            card.DiscPercent = FlagValue(value);
         break;
     case 'e':
         if (KeyIs(key, "extinfo"))
@@ -354,7 +473,7 @@ void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
         break;
     case 'u':
         if (KeyIs(key, "usewords"))
-            card.UseWords = TextToBool(Decode(value));
+            card.UseWords = FlagValue(value);
         // UseTax, UseTax2 and UseTax3 follow the amounts after the header.
         break;
     case 'w':
@@ -366,17 +485,30 @@ void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
     }
 }
 
+// A card found in the card folder or its trash: the rest of the path with the
+// stored separator, as the general relative-path rule gives it.
+QString RelativeCardName(const QString &folder, const QString &file)
+{
+    if (!folder.isEmpty() && (folder.back() == u'/' || folder.back() == u'\\')
+        && file.size() > folder.size() && file.startsWith(folder)) {
+        QString rest = file.sliced(folder.size());
+        bool plain = true;
+        for (const QStringView part : QStringView(rest).split(u'/'))
+            if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'\\'))
+                plain = false;
+        if (plain)
+            return rest.replace(u'/', u'\\');
+    }
+    return MakeRelativePath(folder, file);
+}
+
 void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env)
 {
     card.FileName = file;
-    card.RelName = MakeRelativePath(env.CardFolder, file);
-    const QString dash = QStringLiteral("-");
-    if (card.Group == dash)
-        card.Group.clear();
-    if (card.Section == dash)
-        card.Section.clear();
-    if (card.GridTemplet == dash)
-        card.GridTemplet.clear();
+    card.RelName = RelativeCardName(env.CardFolder, file);
+    for (QString *text : {&card.Group, &card.Section, &card.GridTemplet})
+        if (text->size() == 1 && text->front() == u'-')
+            text->clear();
     if (env.Lists) {
         AddMissingName(env.Lists->Groups, card.Group);
         AddMissingName(env.Lists->Sections, card.Section);
@@ -384,6 +516,88 @@ void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env)
     card.UseTax = card.Tax != 0;
     card.UseTax2 = card.Tax2 != 0;
     card.UseTax3 = card.Tax3 != 0;
+}
+
+struct TPlanDates
+{
+    const char *text = nullptr; // the last date read, ten bytes
+    double value = 0;
+};
+
+// The media plan is by far the longest part of a card and almost all of it is
+// "Time=hh:nn:ss", "Date=dd.mm.yyyy", "Position=", "Priority=" and blank lines
+// exactly as the program writes them. This takes such lines straight from the
+// bytes and returns where the first line it does not take begins, for the
+// general reader (other forms, other line ends, values out of range, errors).
+const char *ReadPlainPlan(const char *p, const char *end, std::vector<TCardTimeRec> &plan, bool &open,
+                          int &number, TPlanDates &dates, int timesHint, qsizetype fileSize)
+{
+    for (;;) {
+        const qsizetype left = end - p;
+        if (left >= 2 && p[0] == '\r' && p[1] == '\n') {
+            p += 2;
+            ++number;
+            continue;
+        }
+        if (left < 12)
+            return p;
+        switch (p[0]) {
+        case 'T':
+            if (left >= 15 && p[13] == '\r' && p[14] == '\n' && std::memcmp(p, "Time=", 5) == 0) {
+                const std::optional<double> t = PlainClock(p + 5);
+                if (!t)
+                    return p;
+                if (plan.empty() && timesHint > 0)
+                    plan.reserve(size_t(std::min<qsizetype>(timesHint, fileSize / 16 + 1)));
+                TCardTimeRec &entry = plan.emplace_back();
+                entry.Time = *t;
+                open = true;
+                p += 15;
+                ++number;
+                continue;
+            }
+            return p;
+        case 'D':
+            if (open && left >= 17 && p[15] == '\r' && p[16] == '\n'
+                && std::memcmp(p, "Date=", 5) == 0) {
+                // Airings come in runs on the same date.
+                if (!dates.text || std::memcmp(p + 5, dates.text, 10) != 0) {
+                    const std::optional<double> d = PlainDate(p + 5);
+                    if (!d)
+                        return p;
+                    dates.text = p + 5;
+                    dates.value = *d;
+                }
+                plan.back().Date = dates.value;
+                p += 17;
+                ++number;
+                continue;
+            }
+            return p;
+        case 'P': {
+            if (!open)
+                return p;
+            int value = 0;
+            qsizetype length = 0;
+            if (std::memcmp(p, "Position=", 9) == 0 && PlainWhole(p, left, value, length)) {
+                if (value >= kPositionBeforeStartJingle && value <= kPositionAfterStopJingle) {
+                    plan.back().PositionSet = true;
+                    plan.back().Position = value;
+                }
+            } else if (std::memcmp(p, "Priority=", 9) == 0 && PlainWhole(p, left, value, length)) {
+                plan.back().PrioritySet = true;
+                plan.back().Priority = value;
+            } else {
+                return p;
+            }
+            p += length;
+            ++number;
+            continue;
+        }
+        default:
+            return p;
+        }
+    }
 }
 
 enum class Part { Header, Files, Times };
@@ -463,7 +677,20 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
     KeyValue kv;
     TFileItem *entry = nullptr;
     TCardTimeRec *time = nullptr;
-    while (reader.Next(line)) {
+    // Collected in a vector, whose appends the compiler inlines, and handed to
+    // the card in one piece.
+    std::vector<TCardTimeRec> plan;
+    TPlanDates dates;
+    bool open = false;
+    for (;;) {
+        if (part == Part::Times) {
+            // "open": an airing has begun in this section and takes the lines that follow.
+            reader.p = ReadPlainPlan(reader.p, reader.end, plan, open, reader.number, dates, c.TimesCount,
+                                     bytes.size());
+            time = open ? &plan.back() : nullptr;
+        }
+        if (!reader.Next(line))
+            break;
         if (line.size() >= 7 && line[0] == '[') {
             if (LineIs(line, "[files]")) {
                 if (headerOnly)
@@ -476,10 +703,12 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                 if (headerOnly)
                     break;
                 part = Part::Times;
-                time = nullptr;
+                open = false;
                 continue;
             }
         }
+        if (part == Part::Times && line.isEmpty())
+            continue;
         if (!SplitLine(line, kv))
             continue;
         switch (part) {
@@ -504,6 +733,8 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
         }
         case Part::Times:
             if (KeyIs(kv.key, "time")) {
+                if (plan.empty() && c.TimesCount > 0)
+                    plan.reserve(size_t(std::min<qsizetype>(c.TimesCount, bytes.size() / 16 + 1)));
                 const std::optional<double> t = kv.value.size() == 5
                                                     ? TimeValue(kv.value.toByteArray() + ":00")
                                                     : TimeValue(kv.value);
@@ -514,9 +745,9 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                                                .arg(TextValue(kv.value, 64)));
                     return false;
                 }
-                c.MaskTimes.append(TCardTimeRec());
-                time = &c.MaskTimes.back();
+                time = &plan.emplace_back();
                 time->Time = *t;
+                open = true;
             } else if (!time) {
                 // lines before the first airing belong to none
             } else if (KeyIs(kv.key, "date")) {
@@ -542,6 +773,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
             break;
         }
     }
+    c.MaskTimes = TCardTimeRecArray(plan.begin(), plan.end());
     FinishHeader(c, file, env);
     if (!headerOnly) {
         NormaliseCard(c);
@@ -577,25 +809,48 @@ bool ReadCard(const QString &file, TCardRec &card, const TCardEnv &env, QString 
 void NormaliseCard(TCardRec &card)
 {
     TCardTimeRecArray &times = card.MaskTimes;
-    std::stable_sort(times.begin(), times.end(), [](const TCardTimeRec &a, const TCardTimeRec &b) {
+    const auto earlier = [](const TCardTimeRec &a, const TCardTimeRec &b) {
         return a.Date + a.Time < b.Date + b.Time;
-    });
+    };
+    // Files written by the program are sorted already.
+    if (!std::is_sorted(std::as_const(times).begin(), std::as_const(times).end(), earlier))
+        std::stable_sort(times.begin(), times.end(), earlier);
     // A later airing on the same day and second as the one before it is a
-    // duplicate; comparing each entry with its sorted neighbour and compacting
-    // once keeps this linear however many duplicates a file holds.
+    // duplicate. Each entry is compared with its sorted neighbour (removing
+    // from the end never changes the neighbour of the next one to look at),
+    // and the survivors are compacted once, linear however many duplicates.
+    // Seconds compare as the rounded counts the time-rounding helper divides.
     if (times.size() > 1) {
-        std::vector<char> drop(size_t(times.size()), 0);
-        for (qsizetype i = times.size() - 1; i >= 1; --i) {
-            const TCardTimeRec &a = times[i - 1];
-            const TCardTimeRec &b = times[i];
-            if (RoundToSecond(a.Time) == RoundToSecond(b.Time) && std::trunc(a.Date) == std::trunc(b.Date))
+        const TCardTimeRecArray &in = std::as_const(times);
+        const auto second = [](double t) {
+            // Round half to even without a library call: adding and removing
+            // 1.5 * 2^52 leaves the nearest whole number, ties to even, for any
+            // magnitude below 2^51.
+            const double x = t * 86400.0;
+            if (!(std::abs(x) < 1e15))
+                return std::nearbyint(x);
+            constexpr double kMagic = 6755399441055744.0;
+            const double sum = x + kMagic;
+            return sum - kMagic;
+        };
+        bool any = false;
+        std::vector<char> drop(size_t(in.size()), 0);
+        double previousSecond = second(in[0].Time);
+        for (qsizetype i = 1; i < in.size(); ++i) {
+            const double s = second(in[i].Time);
+            if (s == previousSecond && std::trunc(in[i].Date) == std::trunc(in[i - 1].Date)) {
                 drop[size_t(i)] = 1;
+                any = true;
+            }
+            previousSecond = s;
         }
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < times.size(); ++i)
-            if (!drop[size_t(i)])
-                times[kept++] = times[i];
-        times.resize(kept);
+        if (any) {
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < times.size(); ++i)
+                if (!drop[size_t(i)])
+                    times[kept++] = times[i];
+            times.resize(kept);
+        }
     }
     if (times.isEmpty()) {
         card.StartDate = card.StartTime = card.StopDate = card.StopTime = 0;

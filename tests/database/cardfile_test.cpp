@@ -395,6 +395,36 @@ TEST_F(CardFileTest, MediaPlanLinesAndNormalising)
     }
 }
 
+// The reader takes its own shortcuts for the common date, time and number forms:
+// they must give exactly what the shared readers give.
+TEST_F(CardFileTest, ShortcutsAgreeWithTheSharedReaders)
+{
+    QByteArray bytes = "[Header]\r\nDescription=x\r\n[MaskTimes]\r\n";
+    QList<double> dates;
+    QList<double> times;
+    int second = 0;
+    for (QDate d(100, 1, 1); d.year() < 10000; d = d.addDays(13)) {
+        second = (second + 7919) % 86400;
+        const QString time = TimeText(FromSeconds(second));
+        const QString date = d.toString(QStringLiteral("dd.MM.yyyy"));
+        bytes += "Time=" + time.toLatin1() + "\r\nDate=" + date.toLatin1() + "\r\n";
+        dates.append(*TextToDate(date));
+        times.append(*ParseTimeText(time));
+    }
+    const TCardRec card = full(bytes);
+    ASSERT_EQ(card.MaskTimes.size(), dates.size());
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        ASSERT_EQ(card.MaskTimes[i].Date, dates[i]) << i;
+        ASSERT_EQ(card.MaskTimes[i].Time, times[i]) << i;
+    }
+    for (const char *number : {"0", "-0", "1500,5", "+2.25", "0,1", "123456789012345678901234567890",
+                               "3,14159265358979323846", "7,", "-,5", "1e3", "1,5E-2"}) {
+        const TCardRec h = header({QByteArray("Price=").append(number).constData()});
+        const auto expected = TextToFloat(QString::fromLatin1(number));
+        EXPECT_EQ(h.Price, expected.value_or(0)) << number;
+    }
+}
+
 TEST_F(CardFileTest, UnreadableAiringFailsTheWholeReadNamingFileAndLine)
 {
     const struct
