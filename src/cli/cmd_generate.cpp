@@ -5,6 +5,7 @@
 #include "foundations/valueformat.h"
 #include "playlists/playlisttypes.h"
 #include "scheduling/blocks.h"
+#include "scheduling/schedulestate.h"
 #include "scheduling/generation.h"
 
 namespace spotrel {
@@ -13,31 +14,20 @@ namespace {
 int CmdGenerate(TCliRun &run, const QStringList &given)
 {
     QStringList args = given;
-    const auto from = TakeOption(args, QStringLiteral("--from"));
-    const auto to = TakeOption(args, QStringLiteral("--to"));
-    const auto templet = TakeOption(args, QStringLiteral("--template"));
-    const auto section = TakeOption(args, QStringLiteral("--section"));
-    if (!args.isEmpty())
-        return TCliRun::Usage(QStringLiteral("generate: unexpected '%1'").arg(args.first()));
-    if (!from || !to)
-        return TCliRun::Usage(QStringLiteral("generate needs --from DATE and --to DATE"));
-    const auto start = ParseCliDate(*from);
-    const auto stop = ParseCliDate(*to);
-    if (!start || !stop)
-        return TCliRun::Usage(QStringLiteral("generate: dates are dd.mm.yyyy or yyyy-mm-dd"));
+    int code = kCliUsage;
+    const auto period = TakePeriodArgs(args, QStringLiteral("generate"), &code);
+    if (!period)
+        return code;
 
     TProgramContext &c = run.Context;
-    TBlockRecArray blocks;
-    QStringList problems;
-    LoadBlocks(c.Files.BlockSettings, blocks, &problems);
-    for (const QString &p : problems)
-        TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
+    // The blocks were read at start-up (their problems already said).
+    const TBlockRecArray &blocks = ScheduleOf(c).Blocks;
 
     TGenerationOptions options = GenerationOptionsFrom(c.Settings);
-    options.GridTemplet = templet.value_or(QString());
-    options.Section = section.value_or(QStringLiteral("?"));
-    options.StartDate = *start;
-    options.StopDate = *stop;
+    options.GridTemplet = period->Template;
+    options.Section = period->Section;
+    options.StartDate = period->Start;
+    options.StopDate = period->Stop;
     const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase};
     const TGenerationResult result = Generate(sources, options, run.Ui);
 

@@ -4,6 +4,7 @@
 #include "foundations/timetext.h"
 #include "foundations/valueformat.h"
 #include "scheduling/blocks.h"
+#include "scheduling/schedulestate.h"
 #include "scheduling/gridmatrix.h"
 
 namespace spotrel {
@@ -18,35 +19,24 @@ QString SignedDuration(double t)
 int CmdGrid(TCliRun &run, const QStringList &given)
 {
     QStringList args = given;
-    const auto from = TakeOption(args, QStringLiteral("--from"));
-    const auto to = TakeOption(args, QStringLiteral("--to"));
-    const auto templet = TakeOption(args, QStringLiteral("--template"));
-    const auto section = TakeOption(args, QStringLiteral("--section"));
-    if (!args.isEmpty())
-        return TCliRun::Usage(QStringLiteral("grid: unexpected '%1'").arg(args.first()));
-    if (!from || !to)
-        return TCliRun::Usage(QStringLiteral("grid needs --from DATE and --to DATE"));
-    const auto start = ParseCliDate(*from);
-    const auto stop = ParseCliDate(*to);
-    if (!start || !stop)
-        return TCliRun::Usage(QStringLiteral("grid: dates are dd.mm.yyyy or yyyy-mm-dd"));
+    int code = kCliUsage;
+    const auto period = TakePeriodArgs(args, QStringLiteral("grid"), &code);
+    if (!period)
+        return code;
 
     TProgramContext &c = run.Context;
-    TBlockRecArray blocks;
-    QStringList problems;
-    LoadBlocks(c.Files.BlockSettings, blocks, &problems);
-    for (const QString &p : problems)
-        TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
-    if (templet && !templet->isEmpty() && IndexByName(c.Lists.GridTemplets, *templet) < 0)
-        TCliRun::Err(QStringLiteral("spotrel-cli: no grid template \"%1\": the whole grid is shown").arg(*templet));
+    // The blocks were read at start-up (their problems already said).
+    const TBlockRecArray &blocks = ScheduleOf(c).Blocks;
+    if (!period->Template.isEmpty() && IndexByName(c.Lists.GridTemplets, period->Template) < 0)
+        TCliRun::Err(QStringLiteral("spotrel-cli: no grid template \"%1\": the whole grid is shown").arg(period->Template));
 
     TGridMatrix matrix({&c.Lists, &blocks, &run.Ui});
     TPlaceRequest request;
-    request.GridTemplet = templet.value_or(QString());
-    request.Section = section.value_or(QStringLiteral("?"));
+    request.GridTemplet = period->Template;
+    request.Section = period->Section;
     request.SeparateGroups = c.Settings.GroupChk_Checked;
-    request.StartDate = *start;
-    request.StopDate = *stop;
+    request.StartDate = period->Start;
+    request.StopDate = period->Stop;
     if (!matrix.PlaceSpots(c.Cards.Base, c.Cards.Env(), request))
         return TCliRun::Fail(QStringLiteral("grid: cancelled"));
     for (const QString &e : matrix.CardErrors())
