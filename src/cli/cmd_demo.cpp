@@ -321,11 +321,11 @@ int Run(TCliRun &, const QStringList &given)
         card.FilesTime = EffectiveLength(card.Files.first());
         const int start = d.Random.bounded(20);
         const int length = 10 + d.Random.bounded(50);
-        for (int day = start; day < std::min(60, start + length); ++day) {
+        for (int offset = start; offset < std::min(60, start + length); ++offset) {
             const int airings = 1 + d.Random.bounded(4);
             for (int a = 0; a < airings; ++a) {
                 TCardTimeRec t;
-                t.Date = today + day;
+                t.Date = today + offset;
                 t.Time = *ParseTimeText(times.at(14 + d.Random.bounded(30))); // 07:00 … 21:30
                 card.MaskTimes.append(t);
             }

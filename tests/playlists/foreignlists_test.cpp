@@ -466,9 +466,10 @@ TEST_F(ForeignListTest, AddFileToListByKindAndMode)
         EXPECT_TRUE(AddFileToList(Entry(path(c.file)), c.mode, false, false, ui, got, &error))
             << error.toStdString();
         ASSERT_EQ(ui.questions.size(), c.asks ? 1 : 0);
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(ui.questions[0], Translate(u"PlayListRead") + QStringLiteral("\r\n")
                                            + QDir::toNativeSeparators(path(c.file)));
+        }
         QStringList titles, expected;
         for (const TFileItem &e : got)
             titles << e.Title;

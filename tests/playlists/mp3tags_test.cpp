@@ -424,8 +424,9 @@ TEST_F(Mp3TagsTest, OtherFilesAreLeftAlone)
         item.Artist = QStringLiteral("X");
         QString error;
         const bool wrote = WriteTagSettings(path, item, false, &error);
-        if (!wrote)
+        if (!wrote) {
             EXPECT_FALSE(error.isEmpty());
+        }
         if (QByteArrayView(c.name) != "truncated.mp3") {
             EXPECT_FALSE(wrote);
             EXPECT_EQ(ReadBytes(path), c.bytes);
