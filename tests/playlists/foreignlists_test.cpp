@@ -11,6 +11,8 @@
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,32 +26,9 @@
 #include <vector>
 
 using namespace spotrel;
+using namespace spotrel::test;
 
 namespace {
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void PutBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Cp1251Lines(const QStringList &lines)
-{
-    return ToCp1251(JoinLinesCrLf(lines));
-}
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TFileItem Entry(const QString &path, const QString &title = {}, double seconds = 0)
 {
