@@ -211,14 +211,18 @@ bool Digits(QByteArrayView v, qsizetype &i, int minCount, int maxCount, int &out
     return count >= minCount;
 }
 
+// Days in month m (1 … 12) of year y.
+int MonthLength(int y, int m)
+{
+    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return kMonthDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
 // Days from 30.12.1899 of a valid Gregorian date (year 1 on), as QDate counts them.
 std::optional<double> DaysOfDate(int y, int m, int d)
 {
-    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1)
-        return std::nullopt;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kMonthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > MonthLength(y, m))
         return std::nullopt;
     // Days from civil (proleptic Gregorian), counted from 01.03.0000.
     const int yy = m <= 2 ? y - 1 : y;
@@ -284,35 +288,40 @@ inline std::optional<double> PlainClock(const char *p)
     const int s = (p[6] - '0') * 10 + (p[7] - '0');
     if (h > 23 || n > 59 || s > 59)
         return std::nullopt;
-    // Each second of the day divided once, exactly as the shared reader divides it.
-    static const std::vector<double> kSeconds = [] {
-        std::vector<double> t(86400);
-        for (int i = 0; i < 86400; ++i)
-            t[size_t(i)] = double(qint64(i) * 1000) / kMsPerDay;
-        return t;
-    }();
-    return kSeconds[size_t(h * 3600 + n * 60 + s)];
+    // Whole milliseconds divided by the day, exactly as the shared reader divides them.
+    return double(qint64(h * 3600 + n * 60 + s) * 1000) / kMsPerDay;
 }
 
 // "Position=" or "Priority=" with a plain whole number of up to nine digits,
 // ending with CR LF; false sends the line the general way.
 inline bool PlainWhole(const char *p, qsizetype left, int &value, qsizetype &length)
 {
-    qsizetype i = 9;
-    bool negative = false;
-    if (i < left && p[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    const qsizetype first = i;
+    const char *const end = p + left;
+    const char *q = p + 9;
+    const bool negative = q < end && *q == '-';
+    q += negative ? 1 : 0;
+    const char *const first = q;
+    const char *const last = end - first > 9 ? first + 9 : end;
     int n = 0;
-    while (i < left && i - first < 9 && IsDigit(p[i]))
-        n = n * 10 + (p[i++] - '0');
-    if (i == first || i + 1 >= left || p[i] != '\r' || p[i + 1] != '\n')
+    while (q < last && IsDigit(*q))
+        n = n * 10 + (*q++ - '0');
+    if (q == first || end - q < 2 || q[0] != '\r' || q[1] != '\n')
         return false;
     value = negative ? -n : n;
-    length = i + 2;
+    length = q + 2 - p;
     return true;
+}
+
+// Ten bytes equal, compared as two words.
+inline bool SameTen(const char *a, const char *b)
+{
+    quint64 a8, b8;
+    quint16 a2, b2;
+    std::memcpy(&a8, a, 8);
+    std::memcpy(&b8, b, 8);
+    std::memcpy(&a2, a + 8, 2);
+    std::memcpy(&b2, b + 8, 2);
+    return a8 == b8 && a2 == b2;
 }
 
 // Exactly "dd.mm.yyyy", a valid date; nullopt sends the text the general way.
@@ -518,10 +527,41 @@ void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env)
     card.UseTax3 = card.Tax3 != 0;
 }
 
-struct TPlanDates
+// Eight bytes of text as one word, for comparing a line's fixed parts at once.
+inline quint64 Word8(const char (&text)[9])
 {
-    const char *text = nullptr; // the last date read, ten bytes
-    double value = 0;
+    quint64 w;
+    std::memcpy(&w, text, 8);
+    return w;
+}
+
+// Clock texts already read, by their eight bytes. A card airs in a few dozen
+// block times, so each text is read once. The slot is the minute of the day
+// the digits spell, modulo the size: times on a grid of minutes only share a
+// slot when they lie 256 minutes apart and on the same second.
+struct TClockCache
+{
+    struct Slot
+    {
+        quint64 text = ~quint64(0); // no clock text is eight 0xFF bytes
+        double value = 0;
+    };
+    std::array<Slot, 256> entries;
+};
+
+// Where the plain media-plan reader stands between its calls.
+struct TPlanState
+{
+    TClockCache clocks;
+    bool open = false;         // an airing has begun and takes the lines that follow
+    const char *date = nullptr; // the last date text read, ten bytes
+    double dateValue = 0;
+    int monthDays = 0;          // length of the month of that date
+    // Every airing so far came whole in the plain form, each later than the one
+    // before: the plan is sorted and holds no duplicates, as the program
+    // writes it, and needs no normalising.
+    bool ordered = true;
+    double lastMoment = -std::numeric_limits<double>::infinity();
 };
 
 // The media plan is by far the longest part of a card and almost all of it is
@@ -529,10 +569,133 @@ struct TPlanDates
 // exactly as the program writes them. This takes such lines straight from the
 // bytes and returns where the first line it does not take begins, for the
 // general reader (other forms, other line ends, values out of range, errors).
-const char *ReadPlainPlan(const char *p, const char *end, std::vector<TCardTimeRec> &plan, bool &open,
-                          int &number, TPlanDates &dates, int timesHint, qsizetype fileSize)
+// The state lives in locals while it runs, so the loop keeps it in registers.
+// Airings go to out until outEnd; a full buffer ends the call like any other
+// line it does not take, and the caller grows the buffer and calls again.
+Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTimeRec *&outRef,
+                                         TCardTimeRec *outEnd, TPlanState &state, int &lineNumber)
 {
+    TCardTimeRec *out = outRef;
+    bool open = state.open;
+    const char *dateText = state.date;
+    double dateValue = state.dateValue;
+    int monthDays = state.monthDays;
+    bool ordered = state.ordered;
+    double lastMoment = state.lastMoment;
+    int number = lineNumber;
+    const auto leave = [&](const char *at) {
+        state.open = open;
+        state.date = dateText;
+        state.dateValue = dateValue;
+        state.monthDays = monthDays;
+        state.ordered = ordered;
+        state.lastMoment = lastMoment;
+        lineNumber = number;
+        outRef = out;
+        return at;
+    };
+    // Airings come in runs on the same date, and the runs in days of the same
+    // month: a date of the last date's month is counted from it.
+    const auto readDate = [&](const char *text) {
+        if (dateText) {
+            if (SameTen(text, dateText))
+                return true;
+            if (std::memcmp(text + 2, dateText + 2, 8) == 0 && IsDigit(text[0]) && IsDigit(text[1])) {
+                const int day = (text[0] - '0') * 10 + (text[1] - '0');
+                const int lastDay = (dateText[0] - '0') * 10 + (dateText[1] - '0');
+                if (day < 1 || day > monthDays)
+                    return false;
+                dateText = text;
+                dateValue += day - lastDay;
+                return true;
+            }
+        }
+        const std::optional<double> d = PlainDate(text);
+        if (!d)
+            return false;
+        const int month = (text[3] - '0') * 10 + (text[4] - '0');
+        const int year = (text[6] - '0') * 1000 + (text[7] - '0') * 100 + (text[8] - '0') * 10 + (text[9] - '0');
+        dateText = text;
+        dateValue = *d;
+        monthDays = MonthLength(year, month);
+        return true;
+    };
+    // A "Position=" or "Priority=" line of the airing just read: its length,
+    // or 0 when it is not in the plain form.
+    const auto placeLine = [&out](const char *line, qsizetype left) -> qsizetype {
+        int value = 0;
+        qsizetype length = 0;
+        if (std::memcmp(line, "Position=", 9) == 0 && PlainWhole(line, left, value, length)) {
+            if (value >= kPositionBeforeStartJingle && value <= kPositionAfterStopJingle) {
+                out[-1].PositionSet = true;
+                out[-1].Position = value;
+            }
+            return length;
+        }
+        if (std::memcmp(line, "Priority=", 9) == 0 && PlainWhole(line, left, value, length)) {
+            out[-1].PrioritySet = true;
+            out[-1].Priority = value;
+            return length;
+        }
+        return 0;
+    };
+    TClockCache *const clocks = &state.clocks;
+    const auto clockOf = [clocks](const char *text, double &value) {
+        quint64 key;
+        std::memcpy(&key, text, 8);
+        const unsigned minute = unsigned(text[0] - '0') * 600 + unsigned(text[1] - '0') * 60
+                                + unsigned(text[3] - '0') * 10 + unsigned(text[4] - '0');
+        TClockCache::Slot &slot = clocks->entries[minute % clocks->entries.size()];
+        if (slot.text != key) {
+            const std::optional<double> t = PlainClock(text);
+            if (!t)
+                return false;
+            slot.text = key;
+            slot.value = *t;
+        }
+        value = slot.value;
+        return true;
+    };
     for (;;) {
+        // Whole airings of the form the program writes, time and date lines
+        // and the blank line after them, 34 bytes, compared eight at a time.
+        // Digits are not looked at here: a clock or date seen before is valid,
+        // a new one is checked by its reader.
+        while (end - p >= 32 && out != outEnd) {
+            quint64 w[4];
+            std::memcpy(w, p, sizeof w);
+            if ((w[0] & Word8("\xFF\xFF\xFF\xFF\xFF\0\0\xFF")) != Word8("Time=\0\0:")
+                || (w[1] & Word8("\0\0\xFF\0\0\xFF\xFF\xFF")) != Word8("\0\0:\0\0\r\nD")
+                || (w[2] & Word8("\xFF\xFF\xFF\xFF\0\0\xFF\0")) != Word8("ate=\0\0.\0")
+                || (w[3] & Word8("\0\xFF\0\0\0\0\xFF\xFF")) != Word8("\0.\0\0\0\0\r\n"))
+                break;
+            double time = 0;
+            if (!clockOf(p + 5, time))
+                break;
+            if ((!dateText || !SameTen(p + 20, dateText)) && !readDate(p + 20))
+                break;
+            TCardTimeRec &entry = *out++; // fresh from the list's growth
+            entry.Time = time;
+            entry.Date = dateValue;
+            const double moment = dateValue + time;
+            ordered = ordered && moment > lastMoment;
+            lastMoment = moment;
+            open = true;
+            p += 32;
+            number += 2;
+            // Its own place and order, if any, and the blank line after it.
+            while (end - p >= 12 && p[0] == 'P') {
+                const qsizetype length = placeLine(p, end - p);
+                if (!length)
+                    break;
+                p += length;
+                ++number;
+            }
+            if (end - p < 2 || p[0] != '\r' || p[1] != '\n')
+                break;
+            p += 2;
+            ++number;
+        }
         const qsizetype left = end - p;
         if (left >= 2 && p[0] == '\r' && p[1] == '\n') {
             p += 2;
@@ -540,62 +703,51 @@ const char *ReadPlainPlan(const char *p, const char *end, std::vector<TCardTimeR
             continue;
         }
         if (left < 12)
-            return p;
+            return leave(p);
         switch (p[0]) {
-        case 'T':
-            if (left >= 15 && p[13] == '\r' && p[14] == '\n' && std::memcmp(p, "Time=", 5) == 0) {
-                const std::optional<double> t = PlainClock(p + 5);
-                if (!t)
-                    return p;
-                if (plan.empty() && timesHint > 0)
-                    plan.reserve(size_t(std::min<qsizetype>(timesHint, fileSize / 16 + 1)));
-                TCardTimeRec &entry = plan.emplace_back();
-                entry.Time = *t;
-                open = true;
+        case 'T': {
+            if (left < 15 || p[13] != '\r' || p[14] != '\n' || std::memcmp(p, "Time=", 5) != 0)
+                return leave(p);
+            if (out == outEnd)
+                return leave(p);
+            double time = 0;
+            if (!clockOf(p + 5, time))
+                return leave(p);
+            TCardTimeRec &entry = *out++; // fresh from the list's growth
+            entry.Time = time;
+            open = true;
+            ordered = false;
+            // The date line almost always follows at once.
+            if (left >= 32 && p[30] == '\r' && p[31] == '\n' && std::memcmp(p + 15, "Date=", 5) == 0
+                && readDate(p + 20)) {
+                entry.Date = dateValue;
+                p += 32;
+                number += 2;
+            } else {
                 p += 15;
                 ++number;
-                continue;
             }
-            return p;
+            continue;
+        }
         case 'D':
-            if (open && left >= 17 && p[15] == '\r' && p[16] == '\n'
-                && std::memcmp(p, "Date=", 5) == 0) {
-                // Airings come in runs on the same date.
-                if (!dates.text || std::memcmp(p + 5, dates.text, 10) != 0) {
-                    const std::optional<double> d = PlainDate(p + 5);
-                    if (!d)
-                        return p;
-                    dates.text = p + 5;
-                    dates.value = *d;
-                }
-                plan.back().Date = dates.value;
-                p += 17;
-                ++number;
-                continue;
-            }
-            return p;
+            if (!open || left < 17 || p[15] != '\r' || p[16] != '\n' || std::memcmp(p, "Date=", 5) != 0
+                || !readDate(p + 5))
+                return leave(p);
+            out[-1].Date = dateValue;
+            ordered = false;
+            p += 17;
+            ++number;
+            continue;
         case 'P': {
-            if (!open)
-                return p;
-            int value = 0;
-            qsizetype length = 0;
-            if (std::memcmp(p, "Position=", 9) == 0 && PlainWhole(p, left, value, length)) {
-                if (value >= kPositionBeforeStartJingle && value <= kPositionAfterStopJingle) {
-                    plan.back().PositionSet = true;
-                    plan.back().Position = value;
-                }
-            } else if (std::memcmp(p, "Priority=", 9) == 0 && PlainWhole(p, left, value, length)) {
-                plan.back().PrioritySet = true;
-                plan.back().Priority = value;
-            } else {
-                return p;
-            }
+            const qsizetype length = open ? placeLine(p, left) : 0;
+            if (!length)
+                return leave(p);
             p += length;
             ++number;
             continue;
         }
         default:
-            return p;
+            return leave(p);
         }
     }
 }
@@ -660,6 +812,22 @@ bool ReadAllBytes(const QString &file, QByteArray &bytes, QString *error)
     return true;
 }
 
+// Start and stop from the first and last airing of a sorted plan, and both counts.
+void SetPlanBounds(TCardRec &card)
+{
+    const TCardTimeRecArray &times = card.MaskTimes;
+    if (times.isEmpty()) {
+        card.StartDate = card.StartTime = card.StopDate = card.StopTime = 0;
+    } else {
+        card.StartDate = times.front().Date;
+        card.StartTime = times.front().Time;
+        card.StopDate = times.back().Date;
+        card.StopTime = times.back().Time;
+    }
+    card.TimesCount = int(times.size());
+    card.FilesCount = int(card.Files.size());
+}
+
 } // namespace
 
 void InitCard(TCardRec &card)
@@ -677,17 +845,34 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
     KeyValue kv;
     TFileItem *entry = nullptr;
     TCardTimeRec *time = nullptr;
-    // Collected in a vector, whose appends the compiler inlines, and handed to
-    // the card in one piece.
-    std::vector<TCardTimeRec> plan;
-    TPlanDates dates;
-    bool open = false;
+    // The airings go straight into the card's list: sized ahead from the
+    // header's count (or the file's size), grown by doubling, cut at the end.
+    TCardTimeRecArray &plan = c.MaskTimes;
+    qsizetype used = 0;
+    const auto grow = [&] {
+        qsizetype want = plan.size() * 2;
+        if (plan.isEmpty())
+            // One more than the count, so that a card whose count is right
+            // never fills the list and has it grown for nothing.
+            want = c.TimesCount > 0 ? std::min<qsizetype>(c.TimesCount, bytes.size() / 16) + 1
+                                    : bytes.size() / 34 + 1;
+        plan.resize(std::max<qsizetype>(want, 16));
+    };
+    std::optional<TPlanState> planState; // only for cards read whole
     for (;;) {
         if (part == Part::Times) {
-            // "open": an airing has begun in this section and takes the lines that follow.
-            reader.p = ReadPlainPlan(reader.p, reader.end, plan, open, reader.number, dates, c.TimesCount,
-                                     bytes.size());
-            time = open ? &plan.back() : nullptr;
+            for (;;) {
+                if (used == plan.size())
+                    grow();
+                TCardTimeRec *const first = plan.data();
+                TCardTimeRec *out = first + used;
+                reader.p = ReadPlainPlan(reader.p, reader.end, out, first + plan.size(), *planState,
+                                         reader.number);
+                used = out - first;
+                if (used < plan.size())
+                    break;
+            }
+            time = planState->open ? &plan[used - 1] : nullptr;
         }
         if (!reader.Next(line))
             break;
@@ -703,12 +888,17 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                 if (headerOnly)
                     break;
                 part = Part::Times;
-                open = false;
+                if (!planState)
+                    planState.emplace();
+                planState->open = false;
                 continue;
             }
         }
-        if (part == Part::Times && line.isEmpty())
-            continue;
+        if (part == Part::Times) {
+            if (line.isEmpty())
+                continue;
+            planState->ordered = false; // a line of another form: normalise the plan
+        }
         if (!SplitLine(line, kv))
             continue;
         switch (part) {
@@ -733,8 +923,6 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
         }
         case Part::Times:
             if (KeyIs(kv.key, "time")) {
-                if (plan.empty() && c.TimesCount > 0)
-                    plan.reserve(size_t(std::min<qsizetype>(c.TimesCount, bytes.size() / 16 + 1)));
                 const std::optional<double> t = kv.value.size() == 5
                                                     ? TimeValue(kv.value.toByteArray() + ":00")
                                                     : TimeValue(kv.value);
@@ -745,9 +933,11 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                                                .arg(TextValue(kv.value, 64)));
                     return false;
                 }
-                time = &plan.emplace_back();
+                if (used == plan.size())
+                    grow();
+                time = &plan[used++];
                 time->Time = *t;
-                open = true;
+                planState->open = true;
             } else if (!time) {
                 // lines before the first airing belong to none
             } else if (KeyIs(kv.key, "date")) {
@@ -773,10 +963,15 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
             break;
         }
     }
-    c.MaskTimes = TCardTimeRecArray(plan.begin(), plan.end());
+    plan.resize(used);
+    if (plan.capacity() > used + used / 4 + 64)
+        plan.squeeze();
     FinishHeader(c, file, env);
     if (!headerOnly) {
-        NormaliseCard(c);
+        if (planState && planState->ordered)
+            SetPlanBounds(c);
+        else
+            NormaliseCard(c);
         c.Loaded = true;
     }
     card = std::move(c);
@@ -816,12 +1011,11 @@ void NormaliseCard(TCardRec &card)
     if (!std::is_sorted(std::as_const(times).begin(), std::as_const(times).end(), earlier))
         std::stable_sort(times.begin(), times.end(), earlier);
     // A later airing on the same day and second as the one before it is a
-    // duplicate. Each entry is compared with its sorted neighbour (removing
-    // from the end never changes the neighbour of the next one to look at),
-    // and the survivors are compacted once, linear however many duplicates.
+    // duplicate. Each entry is compared with its sorted neighbour as it was
+    // read (kept in locals, so compacting in the same pass never changes what
+    // the next one is compared with): one pass, however many duplicates.
     // Seconds compare as the rounded counts the time-rounding helper divides.
     if (times.size() > 1) {
-        const TCardTimeRecArray &in = std::as_const(times);
         const auto second = [](double t) {
             // Round half to even without a library call: adding and removing
             // 1.5 * 2^52 leaves the nearest whole number, ties to even, for any
@@ -833,35 +1027,27 @@ void NormaliseCard(TCardRec &card)
             const double sum = x + kMagic;
             return sum - kMagic;
         };
-        bool any = false;
-        std::vector<char> drop(size_t(in.size()), 0);
-        double previousSecond = second(in[0].Time);
-        for (qsizetype i = 1; i < in.size(); ++i) {
-            const double s = second(in[i].Time);
-            if (s == previousSecond && std::trunc(in[i].Date) == std::trunc(in[i - 1].Date)) {
-                drop[size_t(i)] = 1;
-                any = true;
-            }
+        TCardTimeRec *const t = times.data();
+        const qsizetype n = times.size();
+        double previousSecond = second(t[0].Time);
+        double previousDate = t[0].Date;
+        qsizetype kept = 1;
+        for (qsizetype i = 1; i < n; ++i) {
+            const double s = second(t[i].Time);
+            const double date = t[i].Date;
+            const bool duplicate = s == previousSecond && std::trunc(date) == std::trunc(previousDate);
             previousSecond = s;
+            previousDate = date;
+            if (!duplicate) {
+                if (kept != i)
+                    t[kept] = t[i];
+                ++kept;
+            }
         }
-        if (any) {
-            qsizetype kept = 0;
-            for (qsizetype i = 0; i < times.size(); ++i)
-                if (!drop[size_t(i)])
-                    times[kept++] = times[i];
+        if (kept < n)
             times.resize(kept);
-        }
     }
-    if (times.isEmpty()) {
-        card.StartDate = card.StartTime = card.StopDate = card.StopTime = 0;
-    } else {
-        card.StartDate = times.front().Date;
-        card.StartTime = times.front().Time;
-        card.StopDate = times.back().Date;
-        card.StopTime = times.back().Time;
-    }
-    card.TimesCount = int(times.size());
-    card.FilesCount = int(card.Files.size());
+    SetPlanBounds(card);
 }
 
 QByteArray CardToBytes(const QString &file, const TCardRec &card)

@@ -39,6 +39,10 @@ struct TCardTimeRec
 
     friend bool operator==(const TCardTimeRec &, const TCardTimeRec &) = default;
 };
+} // namespace spotrel
+// Zero bytes are a default airing, so lists of airings grow by plain memset and memcpy.
+Q_DECLARE_TYPEINFO(spotrel::TCardTimeRec, Q_PRIMITIVE_TYPE);
+namespace spotrel {
 using TCardTimeRecArray = QList<TCardTimeRec>;
 
 /// One advertising spot. A card is identified by the full path of its file.

@@ -82,7 +82,9 @@ constexpr QStringView kModeNames[] = {u"", u"Cycle", u"Stop", u"Lock"};
 
 bool Is(QStringView name, QStringView key)
 {
-    return name.compare(key, Qt::CaseInsensitive) == 0;
+    // Case folding maps one code unit to one, so texts of other lengths never
+    // match; most keys are told apart by that alone.
+    return name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 void Add(TSPStringList &lines, QStringView key, const QString &value)

@@ -425,6 +425,58 @@ TEST_F(CardFileTest, ShortcutsAgreeWithTheSharedReaders)
     }
 }
 
+// Plans in the exact form the program writes take a quicker way through the
+// reader than any other form. The same plans with LF line ends take the general
+// way: both must give the same airings, bounds, failures and error lines.
+TEST_F(CardFileTest, WrittenFormReadsLikeAnyOtherForm)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<const char *> lines;
+    } cases[] = {
+        {"days, months and a leap day in order",
+         {"Time=07:00:00", "Date=30.01.2024", "", "Time=23:45:00", "Date=31.01.2024", "",
+          "Time=00:00:00", "Date=01.02.2024", "", "Time=12:00:00", "Date=29.02.2024", "",
+          "Time=12:00:00", "Date=01.03.2024", ""}},
+        {"places and orders, also after the blank line",
+         {"Time=07:00:00", "Date=01.03.2025", "Position=-1", "Priority=7", "", "Priority=9",
+          "Time=08:00:00", "Date=01.03.2025", "Position=3", "", "Time=09:00:00", "Date=01.03.2025",
+          "Position=4", "Priority=-12", ""}},
+        {"later airing first", {"Time=09:00:00", "Date=02.03.2025", "", "Time=08:00:00", "Date=02.03.2025", ""}},
+        {"earlier day later", {"Time=09:00:00", "Date=03.03.2025", "", "Time=10:00:00", "Date=02.03.2025", ""}},
+        {"same airing twice",
+         {"Time=09:00:00", "Date=02.03.2025", "Priority=1", "", "Time=09:00:00", "Date=02.03.2025", "Priority=2", ""}},
+        {"date line repeated in another form",
+         {"Time=09:00:00", "Date=02.03.2025", "Date = 01.03.2025", "", "Time=08:00:00", "Date=02.03.2025", ""}},
+        {"time without a date", {"Time=09:00:00", "", "Time=08:00:00", "Date=02.03.2025", ""}},
+        {"day past the month's end", {"Time=09:00:00", "Date=28.02.2025", "", "Time=09:00:00", "Date=29.02.2025", ""}},
+        {"day 00 in the same month", {"Time=09:00:00", "Date=05.04.2025", "", "Time=09:00:00", "Date=00.04.2025", ""}},
+        {"letters for a day", {"Time=09:00:00", "Date=05.04.2025", "", "Time=09:00:00", "Date=x5.04.2025", ""}},
+        {"hour 24", {"Time=09:00:00", "Date=05.04.2025", "", "Time=24:00:00", "Date=05.04.2025", ""}},
+        {"seconds written", {"Time=09:00:59", "Date=05.04.2025", "", "Time=09:00:07", "Date=05.04.2025", ""}},
+        {"huge priority", {"Time=09:00:00", "Date=05.04.2025", "Priority=12345678901", ""}},
+    };
+    for (const auto &c : cases) {
+        for (const char *count : {"0", "1", "2", "3", "50"}) {
+            const QByteArray written = Lines({"[Header]", "Description=x"})
+                                       + "TimesCount=" + count + "\r\n[MaskTimes]\r\n" + Lines(c.lines);
+            QByteArray general = written;
+            general.replace("\r\n", "\n");
+            TCardRec a, b;
+            QString errorA, errorB;
+            const bool okA = ParseCard(written, folder() + QStringLiteral("x.card"), a, env(), false, &errorA);
+            const bool okB = ParseCard(general, folder() + QStringLiteral("x.card"), b, env(), false, &errorB);
+            ASSERT_EQ(okA, okB) << c.name << ": " << errorA.toStdString() << " / " << errorB.toStdString();
+            EXPECT_EQ(errorA, errorB) << c.name;
+            EXPECT_EQ(a.MaskTimes, b.MaskTimes) << c.name << ", count " << count;
+            EXPECT_EQ(a.TimesCount, b.TimesCount) << c.name;
+            EXPECT_EQ(CardStart(a), CardStart(b)) << c.name;
+            EXPECT_EQ(CardStop(a), CardStop(b)) << c.name;
+        }
+    }
+}
+
 TEST_F(CardFileTest, UnreadableAiringFailsTheWholeReadNamingFileAndLine)
 {
     const struct
