@@ -190,12 +190,53 @@ QString MakeRelativePath(const QString &base, const QString &path)
     return out;
 }
 
+// A relative path of plain names: no root, no "." or "..", no empty name but
+// after a final separator.
+bool PlainRelative(QStringView p)
+{
+    if (p.isEmpty() || IsSep(p.front()) || HasDrive(p))
+        return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= p.size(); ++i) {
+        if (i < p.size() && !IsSep(p.at(i)))
+            continue;
+        const QStringView name = p.sliced(start, i - start);
+        if ((name.isEmpty() && i < p.size()) || name == u"." || name == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 QString MakeAbsolutePath(const QString &base, const QString &stored)
 {
     if (HasDrive(stored) && stored.size() >= 3 && IsSep(stored.at(2)))
         return stored;
     if (IsUnc(stored))
         return stored;
+
+    // The common case, every file of every card: plain names below a folder
+    // already in its normal form are that folder's text and theirs, with the
+    // folder's separator. Whether the folder is normal is kept for the last one.
+    if (EndsWithSep(base) && PlainRelative(stored)) {
+        thread_local QString lastBase;
+        thread_local bool lastNormal = false;
+        thread_local QChar lastSep;
+        if (lastBase.isNull() || base != lastBase) {
+            const SplitPath b = BaseFolder(base);
+            lastNormal = Join(b) == base;
+            lastSep = b.style == Style::Windows ? QLatin1Char('\\') : QLatin1Char('/');
+            lastBase = base;
+        }
+        if (lastNormal) {
+            QString out = base + stored;
+            const QChar other = lastSep == u'/' ? QLatin1Char('\\') : QLatin1Char('/');
+            for (qsizetype i = base.size(); i < out.size(); ++i)
+                if (out.at(i) == other)
+                    out[i] = lastSep;
+            return out;
+        }
+    }
 
     SplitPath b = BaseFolder(base);
     if (stored.isEmpty() || stored == u"\\" || stored == u"/")

@@ -57,3 +57,28 @@ TEST(StoredPath, AbsoluteForms)
     // Going above the root stops at the root.
     EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/a/"), QStringLiteral("..\\..\\..\\b")), u"/b");
 }
+
+// Plain names below a folder in normal form take a short way; the same folder
+// written with a detour takes the general one. Both must agree, and forms that
+// are not plain must never take the short way.
+TEST(StoredPath, PlainNamesBelowANormalFolderResolveLikeAnyOther)
+{
+    const char *bases[] = {"c:\\P\\Ads\\", "C:\\", "\\\\srv\\share\\Ads\\", "/home/u/Ads/", "/"};
+    const char *stored[] = {"a.mp3", "Audio\\ролик 1.mp3", "Audio/x/y.wav", "Audio\\", "Audio\\\\x.mp3",
+                            ".\\a.mp3", "Audio\\..\\a.mp3", "..\\a.mp3", "Audio\\.\\a.mp3", "\\a.mp3",
+                            "d:x.mp3", "a.mp3\\..", "Audio//"};
+    for (const char *b : bases) {
+        const QString base = QString::fromUtf8(b);
+        const QChar sep = base.contains(u'\\') || base.contains(u':') ? u'\\' : u'/';
+        const QString detour = base + QStringLiteral("sub") + sep + QStringLiteral("..") + sep;
+        for (const char *s : stored) {
+            const QString path = QString::fromUtf8(s);
+            EXPECT_EQ(MakeAbsolutePath(base, path), MakeAbsolutePath(detour, path)) << b << " + " << s;
+            // Alternating bases must not mix up what is remembered of the last one.
+            EXPECT_EQ(MakeAbsolutePath(detour, path), MakeAbsolutePath(base, path)) << b << " + " << s;
+        }
+    }
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/home/u/Ads/"), QStringLiteral("Audio\\a.mp3")),
+              u"/home/u/Ads/Audio/a.mp3");
+    EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\Ads\\"), QStringLiteral("Audio/a.mp3")), u"c:\\Ads\\Audio\\a.mp3");
+}
