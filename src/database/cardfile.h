@@ -92,6 +92,10 @@ struct TCardRec
     TFileArray Files;
     TCardTimeRecArray MaskTimes;
 };
+} // namespace spotrel
+// Texts, lists and plain values only: the base grows and sorts by moving memory.
+Q_DECLARE_TYPEINFO(spotrel::TCardRec, Q_RELOCATABLE_TYPE);
+namespace spotrel {
 using TCardRecArray = QList<TCardRec>;
 
 /// What reading a card needs beyond the file: the card folder (for RelName) and,

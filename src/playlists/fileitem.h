@@ -72,6 +72,10 @@ struct TFileItem
 
     friend bool operator==(const TFileItem &, const TFileItem &) = default;
 };
+} // namespace spotrel
+// Texts and plain values only: lists of entries grow by moving memory.
+Q_DECLARE_TYPEINFO(spotrel::TFileItem, Q_RELOCATABLE_TYPE);
+namespace spotrel {
 using TFileArray = QList<TFileItem>;
 
 inline constexpr qsizetype kFilePathMax = 255;

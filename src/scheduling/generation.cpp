@@ -500,6 +500,10 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
     list.StartDate = cell.Date;
 
     bool spotInBlock = false;
+    qsizetype entries = 4; // both jingles and some music
+    for (const TGridSpot &spot : cell.Spots())
+        entries += std::max<qsizetype>(1, spot.Card->Files.size());
+    list.Files.reserve(list.Files.size() + entries);
     for (const TGridSpot &spot : cell.Spots()) {
         const TCardRec &card = *spot.Card;
         // The airing's own position orders the block, so it also places the jingles.
