@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <numeric>
+
 using namespace spotrel;
 
 namespace {
@@ -148,7 +150,7 @@ void BM_GenerateWeekCold(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the cold week cannot go below: the bytes of the card files it opens.
 void BM_RawReadWeekCards(benchmark::State &state)
@@ -200,6 +202,33 @@ void BM_ReadWeekCards(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadWeekCards)->Unit(benchmark::kMillisecond);
+
+// The same cards read the way placing reads them: by every core at once.
+void BM_ReadWeekCardsAllCores(benchmark::State &state)
+{
+    const TScheduleFixture &f = Fixture();
+    const double start = f.weekStart;
+    const double stop = start + 6;
+    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
+    TCardRecArray cards;
+    for (const TCardRec &card : f.headers)
+        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
+            cards.append(card);
+    QList<qsizetype> all(cards.size());
+    std::iota(all.begin(), all.end(), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCardRecArray work = cards;
+        state.ResumeTiming();
+        QStringList errors;
+        EnsureCardsLoaded(work, all, env, errors);
+        benchmark::DoNotOptimize(work.size());
+        state.PauseTiming();
+        work.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadWeekCardsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

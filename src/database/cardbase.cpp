@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/cardbase.h"
 
+#include "database/referencelists.h"
+#include "playlists/fadetypes.h"
+
 #include "foundations/atomicfile.h"
 #include "foundations/storedpath.h"
 #include "foundations/timetext.h"
@@ -15,10 +18,18 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace spotrel {
 
@@ -186,6 +197,113 @@ bool EnsureCardLoaded(TCardRec &card, const TCardEnv &env, QString *error)
     if (!ReadCard(card.FileName, card, env, error))
         return false;
     card.Selected = selected;
+    return true;
+}
+
+bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, const TCardEnv &env,
+                       QStringList &errors, TProgress *progress, TUserInteraction *ui,
+                       const std::function<bool(qsizetype)> &ready)
+{
+    errors = QStringList(indices.size());
+    QList<qsizetype> slotOf(indices.size(), -1); // the reader's slot of each index, -1 when in memory
+    QStringList files;
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const TCardRec &card = cards.at(indices.at(k));
+        if (!card.Loaded) {
+            slotOf[k] = files.size();
+            files.append(card.FileName);
+        }
+    }
+    const qsizetype count = files.size();
+
+    // The readers share nothing with this thread but their own slots: they get
+    // the file names up front and read into cards of their own, which join the
+    // array here, in order, as they come. Window events may run meanwhile and
+    // see the array as it is. The fade types the reader consults are made
+    // ready before, and the names a card brings to the lists join them here.
+    DefFades();
+    std::vector<TCardRec> fresh(static_cast<size_t>(count));
+    QStringList why(count);
+    std::vector<char> finished(static_cast<size_t>(count), 0); // guarded by lock
+    std::atomic<qsizetype> next {0};
+    std::atomic<bool> stop {false};
+    std::mutex lock;
+    std::condition_variable slotDone;
+    const TCardEnv readerEnv {env.CardFolder, nullptr};
+    const auto reader = [&, fileNames = files.constData(), cardsOut = fresh.data(), reasons = why.data(),
+                         flags = finished.data()] {
+        for (;;) {
+            const qsizetype j = next.fetch_add(1);
+            if (j >= count || stop.load()) {
+                // Whoever waits for a card another reader finished quietly
+                // learns of it here at the latest.
+                const std::lock_guard guard(lock);
+                slotDone.notify_one();
+                return;
+            }
+            QString error;
+            if (!ReadCard(fileNames[j], cardsOut[j], readerEnv, &error))
+                reasons[j] = error.isEmpty() ? fileNames[j] : error;
+            const std::lock_guard guard(lock);
+            flags[j] = 1;
+            // Waking this thread for every card would cost more than placing it.
+            if ((j & 15) == 15)
+                slotDone.notify_one();
+        }
+    };
+    const int threads = int(std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> readers;
+    readers.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        readers.emplace_back(reader);
+    const auto finish = [&] {
+        stop = true;
+        for (std::thread &t : readers)
+            t.join();
+    };
+
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const qsizetype j = slotOf.at(k);
+        if (j >= 0) {
+            for (;;) {
+                {
+                    std::unique_lock guard(lock);
+                    if (slotDone.wait_for(guard, std::chrono::milliseconds(40), [&] { return finished[size_t(j)] != 0; }))
+                        break;
+                }
+                if (ui)
+                    ui->ProcessEvents();
+                if (progress && progress->Cancelled()) {
+                    finish();
+                    return false;
+                }
+            }
+            if (progress) {
+                progress->StepBy(1);
+                if (progress->Cancelled()) {
+                    finish();
+                    return false;
+                }
+            }
+            TCardRec &card = cards[indices.at(k)];
+            if (!why.at(j).isEmpty()) {
+                errors[k] = why.at(j);
+            } else if (!card.Loaded) { // else read meanwhile by the window that shows it
+                const bool selected = card.Selected;
+                card = std::move(fresh[size_t(j)]);
+                card.Selected = selected;
+                if (env.Lists) {
+                    AddMissingName(env.Lists->Groups, card.Group);
+                    AddMissingName(env.Lists->Sections, card.Section);
+                }
+            }
+        }
+        if (ready && !ready(k)) {
+            finish();
+            return false;
+        }
+    }
+    finish();
     return true;
 }
 

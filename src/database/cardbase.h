@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace spotrel {
 
 class TProgress;
@@ -42,6 +44,22 @@ void SortCollections(TCardBase &cards);
 
 /// Reads the whole card when only its header is in memory.
 bool EnsureCardLoaded(TCardRec &card, const TCardEnv &env, QString *error = nullptr);
+
+class TProgress;
+class TUserInteraction;
+
+/// EnsureCardLoaded for the cards of @p cards at @p indices, read by as many
+/// threads as the machine has cores while this thread takes them in, keeps the
+/// progress (one step per card read) and lets the window events run. @p errors
+/// gets one text per index: empty when the card is in memory, else why it is
+/// not; a card that cannot be read stays as it was. @p ready, when given, is
+/// called on this thread for each index in order as soon as its card is in (or
+/// failed), so work on the first cards goes on while the others are read; it
+/// returns false to stop. False when stopped or cancelled; the cards taken in
+/// until then stay read.
+bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, const TCardEnv &env,
+                       QStringList &errors, TProgress *progress = nullptr, TUserInteraction *ui = nullptr,
+                       const std::function<bool(qsizetype)> &ready = {});
 
 /// The target becomes an independent copy of the source.
 void CopyCard(const TCardRec &source, TCardRec &target);

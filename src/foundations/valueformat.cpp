@@ -105,7 +105,8 @@ std::optional<double> TextToFloat(QStringView text)
     if (t.isEmpty())
         return std::nullopt;
     t.replace(u',', u'.');
-    static const QRegularExpression number(
+    // One per thread: cards are read on several threads at once.
+    thread_local const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!number.match(t).hasMatch())
         return std::nullopt;

@@ -275,28 +275,11 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
     const qint64 stopKey = GridDayKey(stop);
     const bool allSections = request.Section == u"?";
 
-    std::unique_ptr<TProgress> progress;
-    if (m_sources.Ui) {
-        progress = m_sources.Ui->StartProgress(true, true);
-        progress->SetStatus(Translate(u"Обработка роликов..."));
-        progress->SetMax(int(cards.size()));
-    }
-
-    // Unplaced airings gathered per card and second of the day.
-    QHash<QPair<const TCardRec *, qint64>, qsizetype> unplacedIndex;
-
+    // The cards that can air in the period, read whole first (all at once, on
+    // every core: for a base known by its headers only this is most of the work).
+    QList<qsizetype> chosen;
     for (qsizetype c = 0; c < cards.size(); ++c) {
-        if (progress) {
-            progress->StepBy(1);
-            if (progress->Cancelled()) {
-                Clear();
-                return false;
-            }
-        }
-        if (m_sources.Ui && (c & 63) == 63)
-            m_sources.Ui->ProcessEvents();
-
-        TCardRec &card = cards[c];
+        const TCardRec &card = cards.at(c);
         if (!request.ExcludedCard.isEmpty() && card.FileName == request.ExcludedCard)
             continue;
         if (!card.Checked)
@@ -305,11 +288,36 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
             continue;
         if (!allSections && card.Section != request.Section)
             continue;
-        QString error;
-        if (!EnsureCardLoaded(card, env, &error)) {
-            m_cardErrors.append(error.isEmpty() ? card.FileName : error);
-            continue;
+        chosen.append(c);
+    }
+    qsizetype unread = 0;
+    for (qsizetype c : chosen)
+        unread += cards.at(c).Loaded ? 0 : 1;
+
+    std::unique_ptr<TProgress> progress;
+    if (m_sources.Ui) {
+        progress = m_sources.Ui->StartProgress(true, true);
+        progress->SetStatus(Translate(u"Обработка роликов..."));
+        progress->SetMax(int(unread + chosen.size()));
+    }
+    // Unplaced airings gathered per card and second of the day.
+    QHash<QPair<const TCardRec *, qint64>, qsizetype> unplacedIndex;
+    QStringList readErrors;
+    // Each card is placed as soon as it is in, in base order, while the next
+    // ones are still being read.
+    const auto place = [&](qsizetype n) {
+        if (progress) {
+            progress->StepBy(1);
+            if (progress->Cancelled())
+                return false;
         }
+        if (m_sources.Ui && (n & 63) == 63)
+            m_sources.Ui->ProcessEvents();
+        if (!readErrors.at(n).isEmpty()) {
+            m_cardErrors.append(readErrors.at(n));
+            return true;
+        }
+        TCardRec &card = cards[chosen.at(n)];
 
         // The plan is sorted: start at the first airing of the range, stop at
         // the first one after it.
@@ -338,6 +346,11 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
                 ++m_unplaced[*found].Count;
             }
         }
+        return true;
+    };
+    if (!EnsureCardsLoaded(cards, chosen, env, readErrors, progress.get(), m_sources.Ui, place)) {
+        Clear();
+        return false;
     }
 
     for (TGridRow &row : m_rows) {

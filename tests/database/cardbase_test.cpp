@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/cardbase.h"
 
+#include "database/referencelists.h"
+
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
 #include "foundations/userinteraction.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <numeric>
 
 using namespace spotrel;
 
@@ -530,3 +533,84 @@ TEST_F(CardsCliTest, ListCheckAndOldToTrash)
 }
 
 } // namespace
+
+// Placing reads the cards of a period on every core at once and takes each in
+// as it comes: the result must be what reading them one by one gives.
+TEST_F(CardBaseTest, ManyCardsReadAtOnceAsOneByOne)
+{
+    const double stop = Day(2025, 3, 10);
+    QList<qsizetype> indices;
+    TCardRecArray headers;
+    for (int i = 0; i < 40; ++i) {
+        const QString file = write(cards.CardFolder, QStringLiteral("c%1.card").arg(i), QStringLiteral("Card %1").arg(i),
+                                   i + 1, stop + i);
+        TCardRec card;
+        ASSERT_TRUE(ReadCardHeader(file, card, cards.Env()));
+        card.Selected = i % 2 == 0;
+        headers.append(card);
+    }
+    // A broken card, a card already in memory (with an edit not saved), and
+    // the same card asked for twice.
+    PutBytes(cards.CardFolder + QStringLiteral("c7.card"),
+             ToCp1251(QStringLiteral("[Header]\r\nDescription=Card 7\r\nGroup=Новая\r\n[MaskTimes]\r\n"
+                                     "Time=99:00:00\r\n")));
+    ASSERT_TRUE(EnsureCardLoaded(headers[3], cards.Env()));
+    headers[3].MaskTimes.clear();
+    PutBytes(cards.CardFolder + QStringLiteral("c5.card"),
+             ToCp1251(QStringLiteral("[Header]\r\nDescription=Card 5\r\nGroup=Свежая\r\nSection=Утро\r\n")));
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        indices.append(i);
+    indices.append(9);
+
+    TCardRecArray expected = headers;
+    for (TCardRec &card : expected)
+        EnsureCardLoaded(card, cards.Env());
+
+    TReferenceLists lists;
+    const TCardEnv env {cards.CardFolder, &lists};
+    TCardRecArray work = headers;
+    QStringList errors;
+    QList<qsizetype> order;
+    ASSERT_TRUE(EnsureCardsLoaded(work, indices, env, errors, nullptr, nullptr, [&](qsizetype k) {
+        order.append(k);
+        return true;
+    }));
+    ASSERT_EQ(errors.size(), indices.size());
+    QList<qsizetype> all(indices.size());
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(order, all); // every index, in order
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TCardRec &got = work.at(indices.at(k));
+        const TCardRec &want = expected.at(indices.at(k));
+        if (indices.at(k) == 7) {
+            EXPECT_TRUE(errors.at(k).contains(QStringLiteral("c7.card"))) << errors.at(k).toStdString();
+            EXPECT_FALSE(got.Loaded);
+            EXPECT_EQ(got.Description, u"Card 7");
+            continue;
+        }
+        EXPECT_TRUE(errors.at(k).isEmpty()) << errors.at(k).toStdString();
+        EXPECT_TRUE(got.Loaded);
+        EXPECT_EQ(got.MaskTimes, want.MaskTimes);
+        EXPECT_EQ(got.Files, want.Files);
+        EXPECT_EQ(got.Priority, want.Priority);
+        EXPECT_EQ(got.Selected, headers.at(indices.at(k)).Selected); // a work mark survives
+    }
+    EXPECT_TRUE(work.at(3).MaskTimes.isEmpty()); // what was in memory stays
+    // The names a card brings join the lists, here, once.
+    ASSERT_EQ(lists.Groups.size(), 1);
+    EXPECT_EQ(lists.Groups[0].Name, u"Свежая");
+    ASSERT_EQ(lists.Sections.size(), 1);
+
+    // Stopping from the caller, and cancelling through the progress, leave
+    // the rest unread and say so.
+    TCardRecArray stopped = headers;
+    EXPECT_FALSE(EnsureCardsLoaded(stopped, indices, env, errors, nullptr, nullptr,
+                                   [](qsizetype k) { return k < 4; }));
+    EXPECT_TRUE(stopped.at(2).Loaded);
+    RecordingInteraction ui;
+    ui.stopAfter = 0;
+    const std::unique_ptr<TProgress> progress = ui.StartProgress(true, true);
+    TCardRecArray cancelled = headers;
+    EXPECT_FALSE(EnsureCardsLoaded(cancelled, indices, env, errors, progress.get(), &ui));
+}
