@@ -535,8 +535,15 @@ inline quint64 Word8(const char (&text)[9])
     return w;
 }
 
-// Clock texts already read, by their eight bytes. A card airs in a few dozen
-// block times, so each text is read once. The slot is the minute of the day
+inline quint64 Load8(const char *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Clock texts already read, by their eight bytes. The cards of a base air in
+// a few dozen block times, so each text is read once. The slot is the minute of the day
 // the digits spell, modulo the size: times on a grid of minutes only share a
 // slot when they lie 256 minutes apart and on the same second.
 struct TClockCache
@@ -552,7 +559,7 @@ struct TClockCache
 // Where the plain media-plan reader stands between its calls.
 struct TPlanState
 {
-    TClockCache clocks;
+    TClockCache *clocks = nullptr;
     bool open = false;         // an airing has begun and takes the lines that follow
     const char *date = nullptr; // the last date text read, ten bytes
     double dateValue = 0;
@@ -639,7 +646,7 @@ Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTi
         }
         return 0;
     };
-    TClockCache *const clocks = &state.clocks;
+    TClockCache *const clocks = state.clocks;
     const auto clockOf = [clocks](const char *text, double &value) {
         quint64 key;
         std::memcpy(&key, text, 8);
@@ -662,12 +669,10 @@ Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTi
         // Digits are not looked at here: a clock or date seen before is valid,
         // a new one is checked by its reader.
         while (end - p >= 32 && out != outEnd) {
-            quint64 w[4];
-            std::memcpy(w, p, sizeof w);
-            if ((w[0] & Word8("\xFF\xFF\xFF\xFF\xFF\0\0\xFF")) != Word8("Time=\0\0:")
-                || (w[1] & Word8("\0\0\xFF\0\0\xFF\xFF\xFF")) != Word8("\0\0:\0\0\r\nD")
-                || (w[2] & Word8("\xFF\xFF\xFF\xFF\0\0\xFF\0")) != Word8("ate=\0\0.\0")
-                || (w[3] & Word8("\0\xFF\0\0\0\0\xFF\xFF")) != Word8("\0.\0\0\0\0\r\n"))
+            if ((Load8(p) & Word8("\xFF\xFF\xFF\xFF\xFF\0\0\xFF")) != Word8("Time=\0\0:")
+                || (Load8(p + 8) & Word8("\0\0\xFF\0\0\xFF\xFF\xFF")) != Word8("\0\0:\0\0\r\nD")
+                || (Load8(p + 16) & Word8("\xFF\xFF\xFF\xFF\0\0\xFF\0")) != Word8("ate=\0\0.\0")
+                || (Load8(p + 24) & Word8("\0\xFF\0\0\0\0\xFF\xFF")) != Word8("\0.\0\0\0\0\r\n"))
                 break;
             double time = 0;
             if (!clockOf(p + 5, time))
@@ -888,8 +893,13 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                 if (headerOnly)
                     break;
                 part = Part::Times;
-                if (!planState)
+                if (!planState) {
+                    // What a clock text means never changes: one cache serves
+                    // every card this thread reads.
+                    thread_local TClockCache clockCache;
                     planState.emplace();
+                    planState->clocks = &clockCache;
+                }
                 planState->open = false;
                 continue;
             }
