@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 // The card reader over arbitrary bytes: header only and whole. Whatever it
-// accepts, the writer must turn into a file the reader accepts again.
+// accepts it accepts the same with LF line ends, and the writer must turn it
+// into a file the reader accepts again.
 #include "database/cardfile.h"
 #include "database/referencelists.h"
 
@@ -27,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort(); // a refused card always says why
         return 0;
     }
+    // The written form takes a shorter way through the reader than any other;
+    // the same text with LF line ends takes the general one and must agree.
+    QByteArray general = bytes.toByteArray();
+    general.replace("\r\n", "\n");
+    TCardRec viaGeneral;
+    if (!ParseCard(general, file, viaGeneral, env, false, &error) || viaGeneral.MaskTimes != card.MaskTimes
+        || CardStart(viaGeneral) != CardStart(card) || CardStop(viaGeneral) != CardStop(card))
+        std::abort();
+
     const QByteArray written = CardToBytes(file, card);
     TCardRec again;
     if (!ParseCard(written, file, again, env, false, &error))
