@@ -543,9 +543,10 @@ inline quint64 Load8(const char *p)
 }
 
 // Clock texts already read, by their eight bytes. The cards of a base air in
-// a few dozen block times, so each text is read once. The slot is the minute of the day
-// the digits spell, modulo the size: times on a grid of minutes only share a
-// slot when they lie 256 minutes apart and on the same second.
+// a few dozen block times, so each text is read once. The slot is the minute
+// of the day the digits spell, modulo the size: only texts of the same minute
+// or of minutes 256 apart take turns in a slot, never the block times of an
+// ordinary grid.
 struct TClockCache
 {
     struct Slot
@@ -664,10 +665,10 @@ Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTi
         return true;
     };
     for (;;) {
-        // Whole airings of the form the program writes, time and date lines
-        // and the blank line after them, 34 bytes, compared eight at a time.
-        // Digits are not looked at here: a clock or date seen before is valid,
-        // a new one is checked by its reader.
+        // Whole airings of the form the program writes: the time and date
+        // lines, 32 bytes compared eight at a time, then any place and order
+        // lines and the blank line. Digits are not looked at here: a clock or
+        // date seen before is valid, a new one is checked by its reader.
         while (end - p >= 32 && out != outEnd) {
             if ((Load8(p) & Word8("\xFF\xFF\xFF\xFF\xFF\0\0\xFF")) != Word8("Time=\0\0:")
                 || (Load8(p + 8) & Word8("\0\0\xFF\0\0\xFF\xFF\xFF")) != Word8("\0\0:\0\0\r\nD")
