@@ -152,81 +152,77 @@ void BM_GenerateWeekCold(benchmark::State &state)
 }
 BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cards the cold week opens: switched on and airing in the week.
+TCardRecArray WeekCards(const TScheduleFixture &f)
+{
+    const double start = f.weekStart;
+    const double stop = start + 6;
+    TCardRecArray cards;
+    for (const TCardRec &card : f.headers)
+        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
+            cards.append(card);
+    return cards;
+}
+
 // What the cold week cannot go below: the bytes of the card files it opens.
 void BM_RawReadWeekCards(benchmark::State &state)
 {
-    const TScheduleFixture &f = Fixture();
-    const double start = f.weekStart;
-    const double stop = start + 6;
-    QStringList files;
-    for (const TCardRec &card : f.headers)
-        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
-            files.append(card.FileName);
+    const TCardRecArray cards = WeekCards(Fixture());
     qint64 bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (const QString &file : files) {
-            QFile in(file);
+        for (const TCardRec &card : cards) {
+            QFile in(card.FileName);
             if (!in.open(QIODevice::ReadOnly))
                 state.SkipWithError("cannot open");
             bytes += in.readAll().size();
         }
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["files"] = double(files.size());
+    state.counters["files"] = double(cards.size());
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_RawReadWeekCards)->Unit(benchmark::kMillisecond);
 
-// The part of the cold week that is the card reader's: the same cards read whole.
-void BM_ReadWeekCards(benchmark::State &state)
+// The part of the cold week that is the card reader's: the same cards read
+// whole by @p read from their headers.
+template <typename Read>
+void ReadWeek(benchmark::State &state, Read read)
 {
     const TScheduleFixture &f = Fixture();
-    const double start = f.weekStart;
-    const double stop = start + 6;
     const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
-    TCardRecArray cards;
-    for (const TCardRec &card : f.headers)
-        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
-            cards.append(card);
+    const TCardRecArray cards = WeekCards(f);
     for (auto _ : state) {
         state.PauseTiming();
         TCardRecArray work = cards;
         state.ResumeTiming();
-        for (TCardRec &card : work)
-            EnsureCardLoaded(card, env);
+        read(work, env);
         benchmark::DoNotOptimize(work.size());
         state.PauseTiming();
         work.clear();
         state.ResumeTiming();
     }
 }
+
+// One after the other, on this thread.
+void BM_ReadWeekCards(benchmark::State &state)
+{
+    ReadWeek(state, [](TCardRecArray &work, const TCardEnv &env) {
+        for (TCardRec &card : work)
+            EnsureCardLoaded(card, env);
+    });
+}
 BENCHMARK(BM_ReadWeekCards)->Unit(benchmark::kMillisecond);
 
-// The same cards read the way placing reads them: by every core at once.
+// The way placing reads them: by every core at once.
 void BM_ReadWeekCardsAllCores(benchmark::State &state)
 {
-    const TScheduleFixture &f = Fixture();
-    const double start = f.weekStart;
-    const double stop = start + 6;
-    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
-    TCardRecArray cards;
-    for (const TCardRec &card : f.headers)
-        if (card.Checked && card.StartDate <= stop && card.StopDate >= start)
-            cards.append(card);
-    QList<qsizetype> all(cards.size());
-    std::iota(all.begin(), all.end(), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        TCardRecArray work = cards;
-        state.ResumeTiming();
+    ReadWeek(state, [](TCardRecArray &work, const TCardEnv &env) {
+        QList<qsizetype> all(work.size());
+        std::iota(all.begin(), all.end(), 0);
         QStringList errors;
         EnsureCardsLoaded(work, all, env, errors);
-        benchmark::DoNotOptimize(work.size());
-        state.PauseTiming();
-        work.clear();
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_ReadWeekCardsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 

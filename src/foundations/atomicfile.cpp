@@ -12,7 +12,13 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -66,6 +72,8 @@ void syncFolder(const QString &folder)
 
 enum class Outcome { Ok, Failed, RenameRefused };
 
+#ifdef Q_OS_WIN
+
 Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 {
     const auto fail = [&](const QString &what) {
@@ -104,9 +112,158 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
         fail(file.errorString());
         return Outcome::RenameRefused;
     }
-    syncFolder(QFileInfo(path).absolutePath());
     return Outcome::Ok;
 }
+
+#else
+
+// The temporary file is hidden and says whose it is: ".list.ini.spotrel-save".
+// A save killed between naming it and renaming it leaves it behind; the next
+// save of the same target finds it under that name and removes it once it is
+// old enough that no other save can still be using it. A save that finds a
+// fresh one (another process saving the same file this moment) takes a name
+// of its own.
+QByteArray TempName(const QByteArray &folder, const QString &name, bool own)
+{
+    QByteArray suffix("save");
+    if (own) {
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        suffix = QByteArray(8, 'x');
+        for (char &c : suffix)
+            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    }
+    return folder + '/' + QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".spotrel-")) + suffix;
+}
+
+bool RemoveStaleTemp(const QByteArray &temp)
+{
+    struct stat st {};
+    if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_mtime > std::time(nullptr) - 60)
+        return false;
+    return ::unlink(temp.constData()) == 0;
+}
+
+// Gives the data its temporary name through @p create (which sets errno):
+// the shared name first, a name of its own when that one is taken.
+template <typename Create>
+bool NameTemp(const QByteArray &folder, const QString &name, QByteArray &temp, Create create)
+{
+    bool cleared = false;
+    for (int i = 0; i < 16; ++i) {
+        temp = TempName(folder, name, i > 0);
+        if (create(temp))
+            return true;
+        if (errno != EEXIST)
+            break;
+        if (i == 0 && !cleared && RemoveStaleTemp(temp)) {
+            cleared = true;
+            i = -1;
+        }
+    }
+    temp.clear();
+    return false;
+}
+
+// POSIX: the data goes to an unnamed file in the target's folder where the
+// system has them, and gets a name only for the rename, so a kill almost always
+// leaves nothing behind; elsewhere to a named temporary file from the start.
+Outcome attempt(const QString &path, const QByteArray &data, QString *error)
+{
+    const auto fail = [&](const QString &what) {
+        if (error)
+            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), what);
+        return Outcome::Failed;
+    };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+
+    const QFileInfo info(path);
+    const QString folderPath = info.absolutePath();
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+
+    QByteArray temp;
+    int fd = -1;
+#ifdef O_TMPFILE
+    // Naming an unnamed file goes through /proc; without it, named files only.
+    static std::atomic<bool> namedOnly {false};
+    if (!namedOnly)
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
+    const bool unnamed = fd >= 0;
+    if (!unnamed && !NameTemp(folder, info.fileName(), temp, [&](const QByteArray &name) {
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            return fd >= 0;
+        }))
+        return fail(systemError());
+    const auto abandon = [&](const QString &what) {
+        ::close(fd);
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
+        return fail(what);
+    };
+    if (replacing)
+        ::fchmod(fd, mode); // the mask of the creating process applied to the new file
+
+    constexpr qsizetype kChunk = 1 << 16;
+    for (qsizetype pos = 0; pos < data.size(); pos += kChunk) {
+        const qsizetype n = std::min(kChunk, data.size() - pos);
+        if (faultHits(AtomicFault::Write))
+            return abandon(QStringLiteral("write failed"));
+        qsizetype done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(fd, data.constData() + pos + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return abandon(w < 0 ? systemError() : QStringLiteral("write failed"));
+            done += w;
+        }
+    }
+    // The rename must not happen before the data is on the disk: a full disk or
+    // an I/O error found here stops it.
+    if (faultHits(AtomicFault::Sync) || !syncHandle(fd))
+        return abandon(QStringLiteral("the data could not be written to disk"));
+#ifdef O_TMPFILE
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (!NameTemp(folder, info.fileName(), temp, [&](const QByteArray &name) {
+                return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            })) {
+            const int why = errno;
+            ::close(fd);
+            if (why == ENOENT || why == EPERM || why == EACCES || why == EXDEV) {
+                namedOnly = true;
+                return attempt(path, data, error);
+            }
+            errno = why;
+            return fail(systemError());
+        }
+    }
+#endif
+    if (::close(fd) != 0) {
+        ::unlink(temp.constData());
+        return fail(systemError());
+    }
+    if (faultHits(AtomicFault::Rename)) {
+        ::unlink(temp.constData());
+        return fail(QStringLiteral("the file could not be replaced"));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const QString why = systemError();
+        ::unlink(temp.constData());
+        return fail(why);
+    }
+    syncFolder(folderPath);
+    return Outcome::Ok;
+}
+
+#endif
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +27,9 @@ QByteArray Content(char fill)
 {
     return QByteArray(300 * 1024, fill);
 }
+
+// What a save killed at the wrong moment can leave beside list.ini.
+const QString kLeftover = QStringLiteral(".list.ini.spotrel-save");
 
 QStringList FilesIn(const QString &dir)
 {
@@ -101,6 +105,63 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNew)
         child.waitForFinished();
         const QByteArray bytes = ReadBytes(path);
         EXPECT_TRUE(bytes == Content('a') || bytes == Content('b')) << "round " << round << " size " << bytes.size();
-        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("list.ini")}) << "round " << round;
+        // A kill between naming the finished temporary file and the rename
+        // leaves it, whole; nothing else may be left.
+        for (const QString &name : FilesIn(dir.path())) {
+            if (name == u"list.ini")
+                continue;
+            EXPECT_EQ(name, kLeftover) << "round " << round;
+            const QByteArray left = ReadBytes(dir.filePath(name));
+            EXPECT_TRUE(left == Content('a') || left == Content('b')) << "round " << round;
+        }
     }
 }
+
+// A temporary file left by a killed save goes with the next save once it is
+// old enough that no other save can still be writing it.
+TEST(AtomicFile, LeftoverOfAKilledSaveGoesWithTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.ini"));
+    const QString leftover = dir.filePath(kLeftover);
+    ASSERT_TRUE(WriteFileAtomic(path, "old"));
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale);
+        {
+            QFile f(leftover);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("half");
+            f.close();
+            if (stale) {
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite)
+                            && f.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                             QFileDevice::FileModificationTime));
+            }
+        }
+        QString error;
+        ASSERT_TRUE(WriteFileAtomic(path, "new", &error)) << error.toStdString();
+        EXPECT_EQ(ReadBytes(path), "new");
+        // A fresh one may belong to a save of another process going on now.
+        EXPECT_EQ(QFile::exists(leftover), !stale);
+        EXPECT_EQ(FilesIn(dir.path()).size(), stale ? 1 : 2);
+    }
+}
+
+#ifndef Q_OS_WIN
+// The replacement keeps the permissions of the file it replaces; a new file
+// gets what the process's mask allows.
+TEST(AtomicFile, PermissionsOfTheReplacedFileStay)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("secret.ini"));
+    ASSERT_TRUE(WriteFileAtomic(path, "a"));
+    const QFileDevice::Permissions fresh = QFile::permissions(path);
+    EXPECT_TRUE(fresh & QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(WriteFileAtomic(path, "b"));
+    // Owner, group and others; the "user" flags only say what this process may do.
+    const auto stored = [](QFileDevice::Permissions p) { return p.toInt() & ~0x0F00; };
+    EXPECT_EQ(stored(QFile::permissions(path)), stored(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ReadBytes(path), "b");
+}
+#endif
