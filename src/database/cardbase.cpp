@@ -253,14 +253,22 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
     };
     const int threads = int(std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount())));
     std::vector<std::thread> readers;
-    readers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        readers.emplace_back(reader);
     const auto finish = [&] {
         stop = true;
         for (std::thread &t : readers)
-            t.join();
+            if (t.joinable())
+                t.join();
     };
+    // However this function is left (an exception from a window event too),
+    // the readers stop and are waited for before what they use goes away.
+    struct TJoin
+    {
+        const decltype(finish) &done;
+        ~TJoin() { done(); }
+    } join {finish};
+    readers.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        readers.emplace_back(reader);
 
     for (qsizetype k = 0; k < indices.size(); ++k) {
         const qsizetype j = slotOf.at(k);
