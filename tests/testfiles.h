@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace spotrel::test {
 
@@ -35,9 +38,29 @@ inline QByteArray Cp1251Lines(const QStringList &lines)
     return ToCp1251(JoinLinesCrLf(lines));
 }
 
+/// The text of @p path read as Windows-1251, empty when it cannot be read.
+inline QString FileText(const QString &path)
+{
+    return FromCp1251(FileBytes(path));
+}
+
+/// Writes @p text to @p path as Windows-1251, creating its folder.
+inline void PutText(const QString &path, const QString &text)
+{
+    PutBytes(path, ToCp1251(text));
+}
+
 inline QString U(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+inline QStringList Strs(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list.append(QString::fromUtf8(item));
+    return list;
 }
 
 } // namespace spotrel::test

@@ -125,14 +125,8 @@ TCardRec MakeCard(const TBaseShape &shape, int index, const QString &audioFolder
     // Distinct (day, block) pairs, so normalising keeps every entry.
     const QStringList &blocks = SampleBlockTimes();
     const int slotCount = shape.Days * int(blocks.size());
-    const int wanted = std::min(shape.TimesPerCard, slotCount);
-    QSet<int> used;
-    used.reserve(wanted);
-    while (int(used.size()) < wanted)
-        used.insert(int(rng.bounded(quint32(slotCount))));
-    QList<int> picked(used.begin(), used.end());
-    std::sort(picked.begin(), picked.end());
-    card.MaskTimes.reserve(wanted);
+    const QList<int> picked = DistinctSlots(rng, slotCount, shape.TimesPerCard);
+    card.MaskTimes.reserve(picked.size());
     for (const int slot : picked) {
         TCardTimeRec t;
         t.Date = shape.FirstDate + slot / int(blocks.size());
@@ -168,6 +162,18 @@ QStringList WriteBase(const QString &cardFolder, const TBaseShape &shape, const 
         files.append(file);
     }
     return files;
+}
+
+QList<int> DistinctSlots(QRandomGenerator &rng, int slotCount, int wanted)
+{
+    wanted = std::min(wanted, slotCount);
+    QSet<int> used;
+    used.reserve(wanted);
+    while (int(used.size()) < wanted)
+        used.insert(int(rng.bounded(quint32(slotCount))));
+    QList<int> picked(used.begin(), used.end());
+    std::sort(picked.begin(), picked.end());
+    return picked;
 }
 
 QString CardFileNameOf(int index)

@@ -51,4 +51,8 @@ QStringList EnsureBase(const QString &cardFolder, const TBaseShape &shape,
 /// The file name of card @p index of a generated base.
 QString CardFileNameOf(int index);
 
+/// @p wanted distinct numbers below @p slotCount (all of them when fewer),
+/// ascending: the (day, block) slots of a media plan without duplicates.
+QList<int> DistinctSlots(QRandomGenerator &rng, int slotCount, int wanted);
+
 } // namespace spotrel::benchgen

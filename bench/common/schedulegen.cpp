@@ -2,14 +2,15 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "schedulegen.h"
 
+#include "basegen.h"
+
 #include "foundations/timetext.h"
+#include "scheduling/wavheader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -21,22 +22,7 @@ void WriteSilence(const QString &path, int seconds)
 {
     if (QFileInfo::exists(path))
         return;
-    const quint32 data = quint32(seconds) * 8000;
-    QByteArray b("RIFF");
-    const auto le32 = [&b](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    const auto le16 = [&b](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-    le32(36 + data);
-    b += "WAVEfmt ";
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(8000);
-    le32(8000);
-    le16(1);
-    le16(8);
-    b += "data";
-    le32(data);
-    b += QByteArray(qsizetype(data), char(0x80));
+    const QByteArray b = MonoPcm8Wav(QByteArray(qsizetype(seconds) * 8000, char(0x80)), 8000);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -150,15 +136,9 @@ TCardRec MakeScheduledCard(const TScheduleShape &shape, int index)
     for (const QString &t : texts)
         times.append(*ParseTimeText(t));
     const int slotCount = shape.Days * int(times.size());
-    const int wanted = std::min(shape.AiringsPerCard, slotCount);
-    QSet<int> used;
-    used.reserve(wanted);
-    while (int(used.size()) < wanted)
-        used.insert(int(rng.bounded(quint32(slotCount))));
-    QList<int> picked(used.begin(), used.end());
-    std::sort(picked.begin(), picked.end());
+    const QList<int> picked = DistinctSlots(rng, slotCount, shape.AiringsPerCard);
     card.MaskTimes.clear();
-    card.MaskTimes.reserve(wanted);
+    card.MaskTimes.reserve(picked.size());
     for (const int slot : picked) {
         TCardTimeRec t;
         t.Date = shape.FirstDate + slot / int(times.size());

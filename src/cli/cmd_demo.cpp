@@ -18,6 +18,7 @@
 #include "playlists/fileitem.h"
 #include "playlists/minibase.h"
 #include "scheduling/blocks.h"
+#include "scheduling/wavheader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,40 +35,20 @@ constexpr int kSampleRate = 8000; // small files: the demo is about lengths, not
 // A mono 8-bit PCM WAV of @p seconds: a soft tone of @p pitch Hz with short fades.
 QByteArray ToneWav(double seconds, double pitch)
 {
-    const auto samples = quint32(seconds * kSampleRate);
-    QByteArray wav;
-    wav.reserve(int(44 + samples));
-    const auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xFF));
-    };
-    const auto u16 = [&](quint16 v) {
-        wav.append(char(v & 0xFF));
-        wav.append(char(v >> 8));
-    };
-    wav.append("RIFF");
-    u32(36 + samples);
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);          // PCM
-    u16(1);          // mono
-    u32(kSampleRate);
-    u32(kSampleRate); // bytes per second
-    u16(1);          // block align
-    u16(8);          // bits per sample
-    wav.append("data");
-    u32(samples);
+    const auto count = quint32(seconds * kSampleRate);
+    QByteArray samples;
+    samples.reserve(qsizetype(count));
     const double fade = 0.2 * kSampleRate;
-    for (quint32 i = 0; i < samples; ++i) {
+    for (quint32 i = 0; i < count; ++i) {
         double gain = 0.25;
         if (i < fade)
             gain *= i / fade;
-        if (samples - i < fade)
-            gain *= (samples - i) / fade;
+        if (count - i < fade)
+            gain *= (count - i) / fade;
         const double v = std::sin(2 * M_PI * pitch * i / kSampleRate) * gain;
-        wav.append(char(quint8(128 + std::lround(v * 127))));
+        samples.append(char(quint8(128 + std::lround(v * 127))));
     }
-    return wav;
+    return MonoPcm8Wav(samples, kSampleRate);
 }
 
 struct Demo

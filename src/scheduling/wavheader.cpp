@@ -105,4 +105,35 @@ double WavSeconds(const TWavHeader &h, qint64 fileSize)
     return double(fileSize - kCanonicalHeaderSize) * 8.0 / bitsPerSecond;
 }
 
+QByteArray MonoPcm8Wav(const QByteArray &samples, quint32 sampleRate)
+{
+    QByteArray wav;
+    wav.reserve(44 + samples.size());
+    const auto u32 = [&wav](quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        wav.append(c, 4);
+    };
+    const auto u16 = [&wav](quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        wav.append(c, 2);
+    };
+    const auto size = quint32(samples.size());
+    wav.append("RIFF");
+    u32(36 + size);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(sampleRate);
+    u32(sampleRate); // bytes per second
+    u16(1);          // block align
+    u16(8);          // bits per sample
+    wav.append("data");
+    u32(size);
+    wav.append(samples);
+    return wav;
+}
+
 } // namespace spotrel

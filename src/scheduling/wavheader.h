@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
@@ -33,5 +34,10 @@ std::optional<TWavHeader> ReadWavHeader(QByteArrayView head);
 /// @p h, counting everything after a canonical 44-byte header as samples:
 /// (fileSize - 44) * 8 / (rate * bits * channels). 0 when nothing is left.
 double WavSeconds(const TWavHeader &h, qint64 fileSize);
+
+/// A canonical 44-byte-header WAVE file of mono 8-bit PCM at @p sampleRate
+/// holding @p samples (128 is silence): what the demonstration base and the
+/// generated test and benchmark bases play.
+QByteArray MonoPcm8Wav(const QByteArray &samples, quint32 sampleRate);
 
 } // namespace spotrel

@@ -8,6 +8,7 @@
 #include "playlists/fadetypes.h"
 #include "scheduling/blocks.h"
 #include "scheduling/generation.h"
+#include "scheduling/wavheader.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,7 +16,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtEndian>
+
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,36 +26,13 @@
 namespace spotrel {
 namespace {
 
-QStringList Strs(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
 double Day(int y, int m, int d) { return DateToDays(QDate(y, m, d)); }
 double Hour(int h) { return FromSeconds(h * 3600.0); }
 
 /// Silence as 8 kHz 8-bit mono PCM: @p seconds long to the header reader.
 void WriteWav(const QString &path, int seconds)
 {
-    const quint32 data = quint32(seconds) * 8000;
-    QByteArray b("RIFF");
-    const auto le32 = [&b](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    const auto le16 = [&b](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-    le32(36 + data);
-    b += "WAVEfmt ";
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(8000);
-    le32(8000);
-    le16(1);
-    le16(8);
-    b += "data";
-    le32(data);
-    b += QByteArray(qsizetype(data), char(0x80));
+    const QByteArray b = MonoPcm8Wav(QByteArray(qsizetype(seconds) * 8000, char(0x80)), 8000);
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -177,7 +156,7 @@ TEST_F(GenerationTest, FivePositionsJinglesAndMusicInOrder)
     block().ListType = ltJin;
 
     const TPlayListRec list = only();
-    EXPECT_EQ(Titles(list), Strs({"s-1", "open", "s0", "s1", "s2", "close", "s3", "10"}));
+    EXPECT_EQ(Titles(list), test::Strs({"s-1", "open", "s0", "s1", "s2", "close", "s3", "10"}));
     EXPECT_EQ(Keys(list), (QList<float>{-1, -0.5f, 0, 1, 2, 2.5f, 3, 0}));
     EXPECT_EQ(list.Description, QStringLiteral("Реклама"));
     EXPECT_EQ(list.ListType, ltJin);
@@ -217,10 +196,10 @@ TEST_F(GenerationTest, JinglesForBlocksWithoutSpotsInside)
         QStringList titles;
     };
     const TCase cases[] = {
-        {"outside only, no opening", {-1, 3}, true, false, Strs({"s-1", "close", "s3"})},
-        {"outside only, no closing", {-1, 3}, false, true, Strs({"s-1", "open", "s3"})},
-        {"outside only, both allowed", {-1, 3}, false, false, Strs({"s-1", "open", "close", "s3"})},
-        {"a spot inside", {-1, 1}, true, true, Strs({"s-1", "open", "s1", "close"})},
+        {"outside only, no opening", {-1, 3}, true, false, test::Strs({"s-1", "close", "s3"})},
+        {"outside only, no closing", {-1, 3}, false, true, test::Strs({"s-1", "open", "s3"})},
+        {"outside only, both allowed", {-1, 3}, false, false, test::Strs({"s-1", "open", "close", "s3"})},
+        {"a spot inside", {-1, 1}, true, true, test::Strs({"s-1", "open", "s1", "close"})},
     };
     fixedJingles();
     for (const TCase &c : cases) {
@@ -378,8 +357,8 @@ TEST_F(GenerationTest, CardsWithoutFilesAndNamesOnly)
     };
     const TCase cases[] = {
         {"skipped", false, false, {}},
-        {"empty entry", false, true, Strs({""})},
-        {"names only", true, false, Strs({"Пустая"})},
+        {"empty entry", false, true, test::Strs({""})},
+        {"names only", true, false, test::Strs({"Пустая"})},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,7 +394,7 @@ TEST_F(GenerationTest, AiringPositionOrdersAndKeysTheSpot)
     addCard(1, 5, QStringLiteral("other"));
     addCard(1, 5, QStringLiteral("moved")).MaskTimes[0] = {Hour(8), d1, true, -1, false, 0};
     const TPlayListRec list = only();
-    EXPECT_EQ(Titles(list), Strs({"moved", "open", "other", "close"}));
+    EXPECT_EQ(Titles(list), test::Strs({"moved", "open", "other", "close"}));
     EXPECT_EQ(Keys(list), (QList<float>{-1, -0.5f, 1, 2.5f}));
 }
 
@@ -664,7 +643,7 @@ TEST(FolderAudioFilesTest, WavThenMp3ThenMpgOfTheFolderItself)
     QStringList names;
     for (const QString &f : FolderAudioFiles(dir.path()))
         names.append(QFileInfo(f).fileName());
-    EXPECT_EQ(names, Strs({"a.WAV", "b.wav", "a.MP3", "c.mpg"}));
+    EXPECT_EQ(names, test::Strs({"a.WAV", "b.wav", "a.MP3", "c.mpg"}));
     EXPECT_TRUE(FolderAudioFiles(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "scheduling/playtime.h"
 #include "scheduling/wavheader.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -28,19 +30,6 @@ using namespace spotrel;
 namespace {
 
 constexpr double kDetectorSentinel = 7.5;
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray Le16(quint16 v)
 {
@@ -181,8 +170,8 @@ protected:
 
 TEST_F(PlayTimeTest, MissingEmptyAndNonRegularFilesGiveZeroWithoutDecoding)
 {
-    WriteFile(Path(QStringLiteral("empty.wav")), {});
-    WriteFile(Path(QStringLiteral("empty.ogg")), {});
+    test::PutBytes(Path(QStringLiteral("empty.wav")), {});
+    test::PutBytes(Path(QStringLiteral("empty.ogg")), {});
     QDir(dir.path()).mkdir(QStringLiteral("folder.mp3"));
     TCountingDetector detector;
     for (const char *file : {"missing.wav", "missing.mp3", "empty.wav", "empty.ogg", "folder.mp3"}) {
@@ -248,7 +237,7 @@ TEST_F(PlayTimeTest, WavHeaderTable)
     };
     for (const TRow &row : rows) {
         const QString path = Path(QStringLiteral("t.wav"));
-        WriteFile(path, row.bytes);
+        test::PutBytes(path, row.bytes);
         TCountingDetector detector;
         EXPECT_NEAR(PlayTimeSeconds(path, detector.fn()), row.seconds, 1e-9) << row.name;
         EXPECT_EQ(detector.calls, row.seconds == kDetectorSentinel ? 1 : 0) << row.name;
@@ -273,7 +262,7 @@ TEST_F(PlayTimeTest, ExtensionsIgnoreCaseAndOthersGoToTheDetector)
     };
     for (const TRow &row : rows) {
         const QString path = Path(QString::fromLatin1(row.name));
-        WriteFile(path, row.bytes);
+        test::PutBytes(path, row.bytes);
         TCountingDetector detector;
         EXPECT_NEAR(PlayTimeSeconds(path, detector.fn()), row.seconds, 1e-9) << row.name;
         EXPECT_EQ(detector.calls, row.seconds == kDetectorSentinel ? 1 : 0) << row.name;
@@ -413,7 +402,7 @@ TEST_F(PlayTimeTest, MpegStreamTable)
     };
     for (const TRow &row : rows) {
         const QString path = Path(QStringLiteral("t.mp3"));
-        WriteFile(path, row.bytes);
+        test::PutBytes(path, row.bytes);
         TCountingDetector detector;
         EXPECT_NEAR(PlayTimeSeconds(path, detector.fn()), row.seconds, 1e-9) << row.name;
         EXPECT_EQ(detector.calls, row.seconds == kDetectorSentinel ? 1 : 0) << row.name;
@@ -477,7 +466,7 @@ TEST_F(PlayTimeTest, LameOutputMatchesTheFormulaAndTheDecoder)
         const QString mp3 = Path(QStringLiteral("out.mp3"));
         QFile::remove(mp3);
         RunTool("lame", QStringList{QStringLiteral("--quiet")} + row.lameArgs + QStringList{src, mp3});
-        const QByteArray bytes = ReadFile(mp3);
+        const QByteArray bytes = test::FileBytes(mp3);
         ASSERT_EQ(bytes.right(128).startsWith("TAG"), row.id3v1) << row.name;
 
         TCountingDetector detector;
@@ -511,7 +500,7 @@ TEST_F(PlayTimeTest, SoxWavOutputMatchesTheFormulaAndTheDecoder)
         const QString path = Path(QStringLiteral("tone.WAV"));
         QFile::remove(path);
         Tone(path, 3.0, row.rate, row.channels, row.bits);
-        const QByteArray bytes = ReadFile(path);
+        const QByteArray bytes = test::FileBytes(path);
         const QByteArrayView fmt = QByteArrayView(bytes).sliced(20, 16);
         ASSERT_EQ(qFromLittleEndian<quint16>(fmt.data() + 2), row.channels) << row.name;
         ASSERT_EQ(qFromLittleEndian<quint32>(fmt.data() + 4), quint32(row.rate)) << row.name;
@@ -523,6 +512,25 @@ TEST_F(PlayTimeTest, SoxWavOutputMatchesTheFormulaAndTheDecoder)
         // Header bytes beyond 44 count as samples: well under a millisecond.
         EXPECT_NEAR(formula, MediaDetectorSeconds(path), 0.001) << row.name;
     }
+}
+
+// The program's own WAV writer (demonstration and generated bases): the decoder
+// must measure what the header reader computes.
+TEST_F(PlayTimeTest, OwnMonoWavIsWhatTheDecoderPlays)
+{
+    const QString path = Path(QStringLiteral("own.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(MonoPcm8Wav(QByteArray(20000, char(0x80)), 8000));
+    f.close();
+    const std::optional<TWavHeader> h = ReadWavHeader(test::FileBytes(path));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Channels, 1);
+    EXPECT_EQ(h->BitsPerSample, 8);
+    EXPECT_EQ(h->SampleRate, 8000);
+    TCountingDetector detector;
+    EXPECT_DOUBLE_EQ(PlayTimeSeconds(path, detector.fn()), 2.5);
+    EXPECT_NEAR(MediaDetectorSeconds(path), 2.5, 0.001);
 }
 
 TEST_F(PlayTimeTest, OtherFormatsAreMeasuredByTheDecoder)
@@ -557,8 +565,8 @@ TEST_F(PlayTimeTest, DecoderFallbackForAnMp3TheHeaderCannotMeasure)
     const QString mp3 = Path(QStringLiteral("enc.mp3"));
     RunTool("lame", {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, mp3});
     const QString padded = Path(QStringLiteral("padded.mp3"));
-    WriteFile(padded, QByteArray(70 * 1024, '\0') + ReadFile(mp3));
-    EXPECT_EQ(MpegSeconds(ReadMpegAudio(ReadFile(padded))), 0.0);
+    test::PutBytes(padded, QByteArray(70 * 1024, '\0') + test::FileBytes(mp3));
+    EXPECT_EQ(MpegSeconds(ReadMpegAudio(test::FileBytes(padded))), 0.0);
     EXPECT_NEAR(PlayTimeSeconds(padded), MediaDetectorSeconds(padded), 1e-9);
     EXPECT_GT(PlayTimeSeconds(padded), 2.0);
 }
@@ -572,7 +580,7 @@ TEST_F(PlayTimeTest, GarbageAndTruncatedFilesGiveZeroOrLittleQuickly)
     Tone(wav, 2.0, 44100, 2);
     const QString mp3 = Path(QStringLiteral("enc.mp3"));
     RunTool("lame", {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("4"), wav, mp3});
-    const QByteArray encoded = ReadFile(mp3);
+    const QByteArray encoded = test::FileBytes(mp3);
     QByteArray noise(1 << 20, '\0');
     QRandomGenerator rng(42);
     rng.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
@@ -594,11 +602,11 @@ TEST_F(PlayTimeTest, GarbageAndTruncatedFilesGiveZeroOrLittleQuickly)
         {"one byte", "one.mp3", QByteArray(1, '\xFF'), 0.0},
         {"mp3 cut after 1000 bytes", "cut.mp3", encoded.left(1000), 2.2},
         {"mp3 cut to half", "half.mp3", encoded.left(encoded.size() / 2), 2.2},
-        {"wav cut inside the header", "cut.wav", ReadFile(wav).left(30), 0.0},
+        {"wav cut inside the header", "cut.wav", test::FileBytes(wav).left(30), 0.0},
     };
     for (const TRow &row : rows) {
         const QString path = Path(QString::fromLatin1(row.file));
-        WriteFile(path, row.bytes);
+        test::PutBytes(path, row.bytes);
         QElapsedTimer t;
         t.start();
         const double seconds = PlayTimeSeconds(path);
@@ -653,7 +661,7 @@ TEST_F(PlayTimeTest, DecoderOpensOnlyLocalFiles)
     const QString url = QStringLiteral("http://127.0.0.1:%1/seg.ts").arg(listener.Port());
     for (const char *name : {"list.m3u8", "list.mp3", "list.ogg"}) {
         const QString path = Path(QString::fromLatin1(name));
-        WriteFile(path, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + url.toLatin1() + "\n#EXT-X-ENDLIST\n");
+        test::PutBytes(path, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + url.toLatin1() + "\n#EXT-X-ENDLIST\n");
         EXPECT_EQ(PlayTimeSeconds(path), 0.0) << name;
         EXPECT_FALSE(listener.Connected()) << name;
     }
@@ -673,9 +681,9 @@ TEST_F(PlayTimeTest, CliPrintsSecondsAndPathPerFile)
 {
     const QString cli = QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli");
     const QString wav = Path(QStringLiteral("one.wav"));
-    WriteFile(wav, Wav(TWavFormat{}, 176444));
+    test::PutBytes(wav, Wav(TWavFormat{}, 176444));
     const QString mp3 = Path(QStringLiteral("hundred.MP3"));
-    WriteFile(mp3, Frames(MpegHeader(), 417, 1600000));
+    test::PutBytes(mp3, Frames(MpegHeader(), 417, 1600000));
     const QString missing = Path(QStringLiteral("missing.mp3"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("P")));
     const QStringList base = {QStringLiteral("--program-dir"), Path(QStringLiteral("P")),
