@@ -9,6 +9,8 @@
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -28,20 +30,6 @@ namespace {
 double Day(int y, int m, int d)
 {
     return DateToDays(QDate(y, m, d));
-}
-
-QByteArray BytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void PutBytes(const QString &file, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // Records what the load shows and can stop it after a number of steps.
@@ -127,8 +115,8 @@ TEST_F(CardBaseTest, LoadFillsBaseAndTrashSortedAndNamesWhatItLeftOut)
     write(cards.CardFolder, QStringLiteral("c.CARD"), QStringLiteral("Авто"), 9);
     write(cards.CardFolder, QStringLiteral("Other/sub.card"), QStringLiteral("sub"), 1);
     write(cards.TrashFolder, QStringLiteral("t.card"), QStringLiteral("Старый"), 1);
-    PutBytes(cards.CardFolder + QStringLiteral("empty.card"), "[Header]\r\nPriority=4\r\n");
-    PutBytes(cards.CardFolder + QStringLiteral("notes.txt"), "Description=x\r\n");
+    test::PutBytes(cards.CardFolder + QStringLiteral("empty.card"), "[Header]\r\nPriority=4\r\n");
+    test::PutBytes(cards.CardFolder + QStringLiteral("notes.txt"), "Description=x\r\n");
     QDir().mkpath(cards.CardFolder + QStringLiteral("folder.card"));
 
     RecordingInteraction ui;
@@ -164,7 +152,7 @@ TEST_F(CardBaseTest, UniqueAndNewNames)
     // A name that differs only in case is taken as well.
     EXPECT_EQ(NewCardFileName(cards, QStringLiteral("РОЛИК")), f + QStringLiteral("РОЛИК [2].card"));
     EXPECT_EQ(UniqueFileName(f + QStringLiteral("noext")), f + QStringLiteral("noext"));
-    PutBytes(f + QStringLiteral("noext"), "x");
+    test::PutBytes(f + QStringLiteral("noext"), "x");
     EXPECT_EQ(UniqueFileName(f + QStringLiteral("noext")), f + QStringLiteral("noext [1]"));
 
     // A description is text, never a path.
@@ -307,8 +295,8 @@ TEST_F(CardBaseTest, SwapRewritesOnlyTheHeaderPriorityLines)
                          "\r\n[MaskTimes]\r\nTime=10:00:00\r\nDate=01.01.2025\r\nPriority=8\r\n\r\n";
     // No priority line at all: the media plan's must not be taken for it.
     const QByteArray b = "[Header]\nDescription=B\nFirm=y\n\n[MaskTimes]\nTime=10:00:00\nDate=01.01.2025\nPriority=3\n";
-    PutBytes(cards.CardFolder + QStringLiteral("a.card"), a);
-    PutBytes(cards.CardFolder + QStringLiteral("b.card"), b);
+    test::PutBytes(cards.CardFolder + QStringLiteral("a.card"), a);
+    test::PutBytes(cards.CardFolder + QStringLiteral("b.card"), b);
     write(cards.CardFolder, QStringLiteral("c.card"), QStringLiteral("C"), 4);
     load();
     cards.Base[1].Priority = 0; // B read as 0
@@ -320,10 +308,10 @@ TEST_F(CardBaseTest, SwapRewritesOnlyTheHeaderPriorityLines)
     EXPECT_EQ(cards.Base[1].Priority, 0);
     QByteArray wantA = a;
     wantA.replace("ListPos=1", "ListPos=0").replace("priority = 1", "priority =0");
-    EXPECT_EQ(BytesOf(cards.CardFolder + QStringLiteral("a.card")), wantA);
+    EXPECT_EQ(test::FileBytes(cards.CardFolder + QStringLiteral("a.card")), wantA);
     QByteArray wantB = b;
     wantB.replace("Firm=y\n", "Firm=y\nPriority=1\r\n");
-    EXPECT_EQ(BytesOf(cards.CardFolder + QStringLiteral("b.card")), wantB);
+    EXPECT_EQ(test::FileBytes(cards.CardFolder + QStringLiteral("b.card")), wantB);
     TCardRec reread;
     ASSERT_TRUE(ReadCard(cards.CardFolder + QStringLiteral("b.card"), reread, cards.Env()));
     EXPECT_EQ(reread.Priority, 1);
@@ -338,11 +326,11 @@ TEST_F(CardBaseTest, SwapRewritesOnlyTheHeaderPriorityLines)
     EXPECT_EQ(cards.Base[2].Priority, 4);
 
     // A file that vanished: nothing changes, in memory or in the other file.
-    const QByteArray cBefore = BytesOf(cards.Base[0].FileName);
+    const QByteArray cBefore = test::FileBytes(cards.Base[0].FileName);
     QFile::remove(cards.Base[1].FileName);
     EXPECT_FALSE(SwapCards(cards, 0, 1, &error));
     EXPECT_EQ(cards.Base[0].Description, u"C");
-    EXPECT_EQ(BytesOf(cards.Base[0].FileName), cBefore);
+    EXPECT_EQ(test::FileBytes(cards.Base[0].FileName), cBefore);
 }
 
 TEST_F(CardBaseTest, FreePriority)
@@ -425,7 +413,7 @@ TEST_F(CardBaseTest, SwitchingOnAndOffKeepsTheRestOfTheFile)
 {
     const QString good = write(cards.CardFolder, QStringLiteral("good.card"), QStringLiteral("Good"), 1, Day(2025, 1, 5));
     const QByteArray broken = "[Header]\r\nDescription=Broken\r\nChecked=TRUE\r\n[MaskTimes]\r\nTime=10:00:00\r\nDate=99.99.2025\r\n";
-    PutBytes(cards.CardFolder + QStringLiteral("broken.card"), broken);
+    test::PutBytes(cards.CardFolder + QStringLiteral("broken.card"), broken);
     load();
     ASSERT_EQ(cards.Base[1].Description, u"Good");
 
@@ -435,7 +423,7 @@ TEST_F(CardBaseTest, SwitchingOnAndOffKeepsTheRestOfTheFile)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("broken.card")));
     EXPECT_TRUE(cards.Base[0].Checked);
     EXPECT_FALSE(cards.Base[1].Checked);
-    EXPECT_EQ(BytesOf(cards.CardFolder + QStringLiteral("broken.card")), broken);
+    EXPECT_EQ(test::FileBytes(cards.CardFolder + QStringLiteral("broken.card")), broken);
     TCardRec reread;
     ASSERT_TRUE(ReadCard(good, reread, cards.Env()));
     EXPECT_FALSE(reread.Checked);
@@ -500,7 +488,7 @@ TEST_F(CardsCliTest, ListCheckAndOldToTrash)
 {
     QDir().mkpath(P());
     const QString audio = tmp.filePath(QStringLiteral("spot.mp3"));
-    PutBytes(audio, "ID3");
+    test::PutBytes(audio, "ID3");
     card(ads(), QStringLiteral("b.card"), QStringLiteral("Бета"), 2, Day(2099, 1, 1), audio);
     card(ads(), QStringLiteral("a.card"), QStringLiteral("Альфа"), 1, Day(2000, 1, 1), audio);
     card(ads() + QStringLiteral("Trash/"), QStringLiteral("t.card"), QStringLiteral("Гамма"), 3, Day(2001, 1, 1),
@@ -518,7 +506,7 @@ TEST_F(CardsCliTest, ListCheckAndOldToTrash)
 
     EXPECT_EQ(run({QStringLiteral("cards"), QStringLiteral("check")}, &out), 1);
     EXPECT_EQ(out, ads() + QStringLiteral("Trash/t.card\t") + tmp.filePath(QStringLiteral("missing.mp3")) + u'\n');
-    PutBytes(ads() + QStringLiteral("broken.card"), "[Header]\r\nDescription=x\r\n[MaskTimes]\r\nTime=xx\r\n");
+    test::PutBytes(ads() + QStringLiteral("broken.card"), "[Header]\r\nDescription=x\r\n[MaskTimes]\r\nTime=xx\r\n");
     EXPECT_EQ(run({QStringLiteral("cards"), QStringLiteral("check")}, &out), 1);
     EXPECT_TRUE(out.contains(QStringLiteral("broken.card\t"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("line 4"))) << out.toStdString();
@@ -551,12 +539,12 @@ TEST_F(CardBaseTest, ManyCardsReadAtOnceAsOneByOne)
     }
     // A broken card, a card already in memory (with an edit not saved), and
     // the same card asked for twice.
-    PutBytes(cards.CardFolder + QStringLiteral("c7.card"),
+    test::PutBytes(cards.CardFolder + QStringLiteral("c7.card"),
              ToCp1251(QStringLiteral("[Header]\r\nDescription=Card 7\r\nGroup=Новая\r\n[MaskTimes]\r\n"
                                      "Time=99:00:00\r\n")));
     ASSERT_TRUE(EnsureCardLoaded(headers[3], cards.Env()));
     headers[3].MaskTimes.clear();
-    PutBytes(cards.CardFolder + QStringLiteral("c5.card"),
+    test::PutBytes(cards.CardFolder + QStringLiteral("c5.card"),
              ToCp1251(QStringLiteral("[Header]\r\nDescription=Card 5\r\nGroup=Свежая\r\nSection=Утро\r\n")));
     for (qsizetype i = 0; i < headers.size(); ++i)
         indices.append(i);

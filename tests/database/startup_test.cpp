@@ -6,6 +6,8 @@
 #include "foundations/textcodec.h"
 #include "foundations/userinteraction.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,20 +20,6 @@
 using namespace spotrel;
 
 namespace {
-
-void WriteText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ToCp1251(text));
-}
-
-QString ReadText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? FromCp1251(f.readAll()) : QString();
-}
 
 // A program folder in a temporary directory; "Data=" keeps the common data
 // folder inside it too, so tests never touch the user's own.
@@ -56,9 +44,9 @@ protected:
 
 TEST_F(StartupTest, FirstStartCreatesTheLayoutAndCopiesDefaults)
 {
-    WriteText(P() + QStringLiteral("Ini_Def/Groups.ini"), QStringLiteral("[Groups]\r\n"));
-    WriteText(P() + QStringLiteral("Ini_Def/README.txt"), QStringLiteral("not a setting"));
-    WriteText(P() + QStringLiteral("DefReportForms/ReportFormG_1.frf"), QStringLiteral("<form/>"));
+    test::PutText(P() + QStringLiteral("Ini_Def/Groups.ini"), QStringLiteral("[Groups]\r\n"));
+    test::PutText(P() + QStringLiteral("Ini_Def/README.txt"), QStringLiteral("not a setting"));
+    test::PutText(P() + QStringLiteral("DefReportForms/ReportFormG_1.frf"), QStringLiteral("<form/>"));
     TProgramContext c;
     ASSERT_TRUE(start(c));
     for (const char *sub : {"Ini", "Ads", "Ads/Trash", "TimeTable", "Report", "Archive", "Base", "ReportForms"})
@@ -73,15 +61,15 @@ TEST_F(StartupTest, FirstStartCreatesTheLayoutAndCopiesDefaults)
     EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Data/Ini/Groups.ini")));
 
     // Defaults never overwrite what the user has.
-    WriteText(P() + QStringLiteral("Ini/Groups.ini"), QStringLiteral("[Groups]\r\nmine=1\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/Groups.ini"), QStringLiteral("[Groups]\r\nmine=1\r\n"));
     TProgramContext again;
     ASSERT_TRUE(start(again));
-    EXPECT_EQ(ReadText(P() + QStringLiteral("Ini/Groups.ini")), u"[Groups]\r\nmine=1\r\n");
+    EXPECT_EQ(test::FileText(P() + QStringLiteral("Ini/Groups.ini")), u"[Groups]\r\nmine=1\r\n");
 }
 
 TEST_F(StartupTest, DefinitionFileMovesSettingsAndDatabaseRoot)
 {
-    WriteText(P() + QStringLiteral("Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
+    test::PutText(P() + QStringLiteral("Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
     TProgramContext c;
     ASSERT_TRUE(start(c));
     const QString data = tmp.filePath(QStringLiteral("Data")) + u'/';
@@ -126,7 +114,7 @@ TEST_F(StartupTest, SettingsFileLayoutRoundTrip)
     c.Settings.JinType = QStringLiteral("Джинглы");
     ASSERT_TRUE(SaveOnShutdown(c).isEmpty());
 
-    const QString text = ReadText(c.Files.ProgramSettings);
+    const QString text = test::FileText(c.Files.ProgramSettings);
     for (const char *line : {"[Spotrel]\r\n", "\r\nAutoExport_Checked=True\r\n", "\r\nAutoExportTime_Time=0.5\r\n",
                              "\r\nTax_NDS_Value=18.5\r\n", "\r\nReportsAccess3_Checked=True\r\n",
                              "\r\nReportsAccess1_Checked=False\r\n", "\r\nShowCmd=3\r\n", "\r\nNormPos=10,20,810,620\r\n",
@@ -147,7 +135,7 @@ TEST_F(StartupTest, SettingsFileLayoutRoundTrip)
 
 TEST_F(StartupTest, BrokenSettingsFileKeepsDefaults)
 {
-    WriteText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
+    test::PutText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
               QStringLiteral("garbage\r\n[Spotrel\r\n[spotrel]\r\nGroupTree_Width=wide\r\nAutoExportInterval_Value=3\r\n"
                              "AutoExportTime_Time=0,25\r\nNormPos=1,2\r\n=x\r\n"));
     TProgramContext c;
@@ -161,20 +149,20 @@ TEST_F(StartupTest, BrokenSettingsFileKeepsDefaults)
 
 TEST_F(StartupTest, StartPasswordIsHashedAndChecked)
 {
-    WriteText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
+    test::PutText(P() + QStringLiteral("Ini/SpotrelSet.ini"),
               QStringLiteral("[Spotrel]\r\nMainAccessCheck_Checked=True\r\nPasswordEdt_Text=secret\r\n"));
     // Refused: the load stops and closing saves nothing.
     TProgramContext refused;
     EXPECT_FALSE(start(refused, [] { return false; }));
     EXPECT_TRUE(refused.StartRefused);
     EXPECT_TRUE(SaveOnShutdown(refused).isEmpty());
-    EXPECT_TRUE(ReadText(P() + QStringLiteral("Ini/SpotrelSet.ini")).contains(u"PasswordEdt_Text=secret"));
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Ini/SpotrelSet.ini")).contains(u"PasswordEdt_Text=secret"));
 
     // An old clear-text password still works and becomes a hash at the next save.
     TProgramContext c;
     ASSERT_TRUE(start(c, [&c] { return VerifyPassword(QStringLiteral("secret"), c.Settings.PasswordEdt_Text); }));
     SaveOnShutdown(c);
-    const QString text = ReadText(P() + QStringLiteral("Ini/SpotrelSet.ini"));
+    const QString text = test::FileText(P() + QStringLiteral("Ini/SpotrelSet.ini"));
     EXPECT_FALSE(text.contains(u"secret"));
     EXPECT_TRUE(text.contains(u"PasswordEdt_Text=$argon2id$"));
     TProgramContext next;
@@ -235,7 +223,7 @@ TEST(Cli, PathsAndExitCodes)
     const QString cli = QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli");
     const QString p = tmp.filePath(QStringLiteral("P"));
     QDir().mkpath(p);
-    WriteText(p + QStringLiteral("/Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
+    test::PutText(p + QStringLiteral("/Spotrel.def"), QStringLiteral("[Main]\r\nIniFolder=..\\Data\\Ini\\\r\n"));
 
     QProcess run;
     run.start(cli, {QStringLiteral("--program-dir"), p, QStringLiteral("/Data=Common"), QStringLiteral("paths")});

@@ -5,6 +5,8 @@
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,20 +18,6 @@
 using namespace spotrel;
 
 namespace {
-
-void WriteText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ToCp1251(text));
-}
-
-QString ReadText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? FromCp1251(f.readAll()) : QString();
-}
 
 TFileItem Entry(const QString &path, const QString &title, double seconds)
 {
@@ -71,7 +59,7 @@ protected:
     TExportFormat Template(const QString &body, const QString &rootAttributes = {})
     {
         const QString path = tmp.filePath(QStringLiteral("formats/export_test.xml"));
-        WriteText(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<export info=\"Test\" ")
+        test::PutText(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<export info=\"Test\" ")
                             + rootAttributes + QStringLiteral(">\r\n") + body + QStringLiteral("\r\n</export>\r\n"));
         return {path, {QStringLiteral("Default")}, QStringLiteral("Test")};
     }
@@ -85,7 +73,7 @@ protected:
         r.Files.resize(1);
         QFile::remove(target + QStringLiteral("/one.txt"));
         const QString written = ExportPlayList(r, f, target, 0, false, true);
-        QString text = ReadText(written);
+        QString text = test::FileText(written);
         text.chop(2); // the line break of the "file" element
         return text;
     }
@@ -131,7 +119,7 @@ TEST_F(ExportTest, TimechangeShiftsIntroButSecondsSubtract)
     r.Files.resize(1);
     r.Files[0].Time = 3.0 / 24; // an intro cannot be longer than its file
     r.Files[0].Intro = 7200;    // two hours, to stay clear of midnight
-    EXPECT_EQ(ReadText(ExportPlayList(r, f, target, 0, false, true)), QStringLiteral("01:00:00\t3600\r\n"));
+    EXPECT_EQ(test::FileText(ExportPlayList(r, f, target, 0, false, true)), QStringLiteral("01:00:00\t3600\r\n"));
 }
 
 TEST_F(ExportTest, TwoListsIntoOneTargetKeepHeaderAndBottomOnce)
@@ -140,11 +128,11 @@ TEST_F(ExportTest, TwoListsIntoOneTargetKeepHeaderAndBottomOnce)
         "<filename><str value=\"day.txt\"/></filename>"
         "<file_header><str value=\"HEAD\"/><br/></file_header><file_bottom><str value=\"END\"/></file_bottom>"
         "<header><field id=\"ListStartTime\" format=\"hh:nn\"/><br/></header><file><field id=\"FileTitle\"/><br/></file>"));
-    WriteText(target + QStringLiteral("/day.txt"), QStringLiteral("stale\r\n"));
+    test::PutText(target + QStringLiteral("/day.txt"), QStringLiteral("stale\r\n"));
     const double date = DateToDays(QDate(2024, 5, 1));
     ASSERT_FALSE(ExportPlayList(List(date, 8 * 3600, QString()), f, target, 0, false, true).isEmpty());
     ASSERT_FALSE(ExportPlayList(List(date, 9 * 3600, QString()), f, target, 0, false, false).isEmpty());
-    EXPECT_EQ(ReadText(target + QStringLiteral("/day.txt")),
+    EXPECT_EQ(test::FileText(target + QStringLiteral("/day.txt")),
               u"HEAD\r\n08:00\r\nJingle\r\nРолик <1> & Co\r\n09:00\r\nJingle\r\nРолик <1> & Co\r\nEND");
 }
 
@@ -157,15 +145,15 @@ TEST_F(ExportTest, MarkerLinesDecideWhereListsGo)
     EXPECT_TRUE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/m.txt")));
 
-    WriteText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#here\r\nz\r\n"));
+    test::PutText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#here\r\nz\r\n"));
     ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
     ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
-    EXPECT_EQ(ReadText(target + QStringLiteral("/m.txt")),
+    EXPECT_EQ(test::FileText(target + QStringLiteral("/m.txt")),
               u"a\r\n#here\r\nJingle.mp3\r\nSpot 1.mp3\r\nJingle.mp3\r\nSpot 1.mp3\r\nz\r\n");
 
-    WriteText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#HERE\r\nz\r\n"));
+    test::PutText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#HERE\r\nz\r\n"));
     ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
-    EXPECT_EQ(ReadText(target + QStringLiteral("/m.txt")), u"a\r\nJingle.mp3\r\nSpot 1.mp3\r\nz\r\n");
+    EXPECT_EQ(test::FileText(target + QStringLiteral("/m.txt")), u"a\r\nJingle.mp3\r\nSpot 1.mp3\r\nz\r\n");
     // The marker is gone now: the next list has nowhere to go.
     EXPECT_TRUE(ExportPlayList(r, Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
 }
@@ -173,10 +161,10 @@ TEST_F(ExportTest, MarkerLinesDecideWhereListsGo)
 TEST_F(ExportTest, FormatsOfferedOnlyWithFileNamesAndUnsafeNamesRefused)
 {
     const QString folder = tmp.filePath(QStringLiteral("formats2"));
-    WriteText(folder + QStringLiteral("/export_b.xml"), QStringLiteral("<export info=\"B\"><FileName info=\"x\"/><filename/></export>"));
-    WriteText(folder + QStringLiteral("/export_a.xml"), QStringLiteral("<export info=\"A\"><mark/><file/></export>"));
-    WriteText(folder + QStringLiteral("/Export_c.XML"), QStringLiteral("<export info=\"C\"><filename info=\"n\"/>"));
-    WriteText(folder + QStringLiteral("/other.xml"), QStringLiteral("<export info=\"D\"><filename/></export>"));
+    test::PutText(folder + QStringLiteral("/export_b.xml"), QStringLiteral("<export info=\"B\"><FileName info=\"x\"/><filename/></export>"));
+    test::PutText(folder + QStringLiteral("/export_a.xml"), QStringLiteral("<export info=\"A\"><mark/><file/></export>"));
+    test::PutText(folder + QStringLiteral("/Export_c.XML"), QStringLiteral("<export info=\"C\"><filename info=\"n\"/>"));
+    test::PutText(folder + QStringLiteral("/other.xml"), QStringLiteral("<export info=\"D\"><filename/></export>"));
     QStringList problems;
     const TExportFormats formats = LoadExportFormats(folder, &problems);
     ASSERT_EQ(formats.size(), 2);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/atomicfile.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,12 +17,6 @@
 using namespace spotrel;
 
 namespace {
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Large enough for several write calls, distinct enough to tell apart.
 QByteArray Content(char fill)
@@ -56,14 +52,14 @@ TEST(AtomicFile, EveryFailurePointKeepsTheOldFile)
             QString error;
             EXPECT_FALSE(WriteFileAtomic(path, Content('b'), &error));
             EXPECT_TRUE(error.contains(QStringLiteral("card.card")));
-            EXPECT_EQ(ReadBytes(path), Content('a'));
+            EXPECT_EQ(test::FileBytes(path), Content('a'));
             EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("card.card")});
         }
     }
     // With the fault used up the same save goes through.
     SetAtomicWriteFault(AtomicFault::Write, 0);
     EXPECT_TRUE(WriteFileAtomic(path, Content('b')));
-    EXPECT_EQ(ReadBytes(path), Content('b'));
+    EXPECT_EQ(test::FileBytes(path), Content('b'));
 }
 
 TEST(AtomicFile, MissingFolderIsAnError)
@@ -103,7 +99,7 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNew)
         QThread::msleep(150 + 37 * round);
         child.kill();
         child.waitForFinished();
-        const QByteArray bytes = ReadBytes(path);
+        const QByteArray bytes = test::FileBytes(path);
         EXPECT_TRUE(bytes == Content('a') || bytes == Content('b')) << "round " << round << " size " << bytes.size();
         // A kill between naming the finished temporary file and the rename
         // leaves it, whole; nothing else may be left.
@@ -111,7 +107,7 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNew)
             if (name == u"list.ini")
                 continue;
             EXPECT_EQ(name, kLeftover) << "round " << round;
-            const QByteArray left = ReadBytes(dir.filePath(name));
+            const QByteArray left = test::FileBytes(dir.filePath(name));
             EXPECT_TRUE(left == Content('a') || left == Content('b')) << "round " << round;
         }
     }
@@ -140,7 +136,7 @@ TEST(AtomicFile, LeftoverOfAKilledSaveGoesWithTheNextSave)
         }
         QString error;
         ASSERT_TRUE(WriteFileAtomic(path, "new", &error)) << error.toStdString();
-        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(test::FileBytes(path), "new");
         // A fresh one may belong to a save of another process going on now.
         EXPECT_EQ(QFile::exists(leftover), !stale);
         EXPECT_EQ(FilesIn(dir.path()).size(), stale ? 1 : 2);
@@ -162,6 +158,6 @@ TEST(AtomicFile, PermissionsOfTheReplacedFileStay)
     // Owner, group and others; the "user" flags only say what this process may do.
     const auto stored = [](QFileDevice::Permissions p) { return p.toInt() & ~0x0F00; };
     EXPECT_EQ(stored(QFile::permissions(path)), stored(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(ReadBytes(path), "b");
+    EXPECT_EQ(test::FileBytes(path), "b");
 }
 #endif

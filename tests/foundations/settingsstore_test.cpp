@@ -3,6 +3,8 @@
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,19 +15,6 @@ using namespace spotrel;
 
 namespace {
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class IniFileTest : public ::testing::Test
 {
 protected:
@@ -35,7 +24,7 @@ protected:
     QString fixture(const QString &text)
     {
         const QString path = file();
-        WriteBytes(path, ToCp1251(text));
+        test::PutBytes(path, ToCp1251(text));
         return path;
     }
 };
@@ -117,7 +106,7 @@ TEST_F(IniFileTest, WriteStringInsertionRules)
             ini.WriteString(c.section, c.key, c.value);
             ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorString().toStdString();
         }
-        EXPECT_EQ(FromCp1251(ReadBytes(path)), c.after);
+        EXPECT_EQ(FromCp1251(test::FileBytes(path)), c.after);
     }
 }
 
@@ -130,7 +119,7 @@ TEST_F(IniFileTest, EraseSectionLeavesOneBlankLine)
         ini.DeleteKey(u"C", u"c");
         ini.DeleteKey(u"C", u"missing");
     } // saved by the destructor because it was modified
-    EXPECT_EQ(FromCp1251(ReadBytes(path)), QStringLiteral("[A]\r\na=1\r\n\r\n[C]\r\n"));
+    EXPECT_EQ(FromCp1251(test::FileBytes(path)), QStringLiteral("[A]\r\na=1\r\n\r\n[C]\r\n"));
 }
 
 TEST_F(IniFileTest, OddInputNeverBreaksReading)
@@ -138,7 +127,7 @@ TEST_F(IniFileTest, OddInputNeverBreaksReading)
     const QByteArray huge(200000, 'x');
     const QByteArray junk = huge + "\n[S]\rA=1\nB=2\r\n\r\r\nC=" + QByteArray("\xff\x98\x00z", 4) + "\n[S\nD=4";
     const QString path = file();
-    WriteBytes(path, junk);
+    test::PutBytes(path, junk);
     TIniFile32 ini(path);
     EXPECT_EQ(ini.ReadString(u"S", u"A", {}), u"1");
     EXPECT_EQ(ini.ReadString(u"S", u"B", {}), u"2");
@@ -148,9 +137,9 @@ TEST_F(IniFileTest, OddInputNeverBreaksReading)
     ASSERT_TRUE(ini.UpdateFile());
     const QByteArray expected = huge + "\r\n[S]\r\nA=1\r\nB=2\r\n\r\nC=" + QByteArray("\xff\x98\x00z", 4)
                                 + "\r\n[S\r\nD=4\r\n";
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(test::FileBytes(path), expected);
 
-    WriteBytes(path, QByteArray());
+    test::PutBytes(path, QByteArray());
     TIniFile32 empty(path);
     EXPECT_TRUE(empty.Lines().isEmpty());
     EXPECT_EQ(empty.ReadInteger(u"S", u"A", 3), 3);
@@ -164,7 +153,7 @@ TEST_F(IniFileTest, CyrillicRoundTripAndLossyCharacters)
         ini.WriteString(u"Раздел", u"Ключ", QStringLiteral("Значение ёЁ №"));
         ASSERT_TRUE(ini.UpdateFile());
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("[\xd0\xe0\xe7\xe4\xe5\xeb]\r\n\xca\xeb\xfe\xf7=\xc7\xed\xe0\xf7\xe5\xed\xe8\xe5 \xb8\xa8 \xb9\r\n"));
+    EXPECT_EQ(test::FileBytes(path), QByteArray("[\xd0\xe0\xe7\xe4\xe5\xeb]\r\n\xca\xeb\xfe\xf7=\xc7\xed\xe0\xf7\xe5\xed\xe8\xe5 \xb8\xa8 \xb9\r\n"));
     TIniFile32 again(path);
     EXPECT_EQ(again.ReadString(u"раздел", u"Ключ", {}), u"Значение ёЁ №");
 
@@ -180,10 +169,10 @@ TEST_F(IniFileTest, UpdateFileCreatesFolderAndReportsFailure)
     ini.WriteInteger(u"S", u"K", 5);
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_FALSE(ini.Modified());
-    EXPECT_EQ(ReadBytes(nested), QByteArray("[S]\r\nK=5\r\n"));
+    EXPECT_EQ(test::FileBytes(nested), QByteArray("[S]\r\nK=5\r\n"));
 
     // A folder path standing where the file's folder should be: nothing written.
-    WriteBytes(dir.filePath(QStringLiteral("blocker")), "x");
+    test::PutBytes(dir.filePath(QStringLiteral("blocker")), "x");
     TIniFile32 blocked(dir.filePath(QStringLiteral("blocker/x.ini")));
     blocked.WriteInteger(u"S", u"K", 1);
     EXPECT_FALSE(blocked.UpdateFile());

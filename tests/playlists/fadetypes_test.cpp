@@ -4,6 +4,8 @@
 
 #include "foundations/textcodec.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,12 +26,6 @@ TFileItem Type(const QString &name)
     InitFileItem(t);
     t.FilePropType = name;
     return t;
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool WriteBytes(const QString &path, const QByteArray &bytes)
@@ -92,7 +88,7 @@ TEST_F(FadeTypesTest, WrittenAndReadBackExactly)
                                            "FilePropType=Hard\r\n"
                                            "FilePropColor=$00123456\r\n"
                                            "#\r\n");
-    EXPECT_EQ(ReadBytes(File()), expected);
+    EXPECT_EQ(test::FileBytes(File()), expected);
 
     const TFileArray saved = DefFades();
     ResetDefFades();

@@ -5,6 +5,8 @@
 #include "foundations/atomicfile.h"
 #include "foundations/textcodec.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,12 +23,6 @@ namespace {
 QString Str(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool WriteBytes(const QString &path, const QByteArray &bytes)
@@ -104,7 +100,7 @@ protected:
                                     QStringLiteral("440")});
         RunTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
                                      QStringLiteral("128"), wav, s_mp3});
-        s_bytes = ReadBytes(s_mp3);
+        s_bytes = test::FileBytes(s_mp3);
     }
     static void TearDownTestSuite()
     {
@@ -279,7 +275,7 @@ TEST_F(Mp3TagsTest, WrittenFramesAsOtherReadersSeeThem)
         QStringLiteral("TYER 0 ") + Hex(item.Year),
     };
     EXPECT_EQ(Dump(), expected);
-    EXPECT_EQ(AudioOf(ReadBytes(file)), AudioOf(s_bytes));
+    EXPECT_EQ(AudioOf(test::FileBytes(file)), AudioOf(s_bytes));
 
     TFileItem back = NewItem();
     EXPECT_TRUE(ReadTagSettings(file, back, false));
@@ -319,7 +315,7 @@ TEST_F(Mp3TagsTest, SettingsPresenceAndClearing)
     EXPECT_EQ(keep.Settings.InStart, 3.0f);
     ASSERT_TRUE(ClearTagSettings(file, true));
     EXPECT_FALSE(HasTagSettings(file, true));
-    EXPECT_EQ(AudioOf(ReadBytes(file)), AudioOf(s_bytes));
+    EXPECT_EQ(AudioOf(test::FileBytes(file)), AudioOf(s_bytes));
 }
 
 // A comment of another program (with a description) survives; the settings
@@ -364,19 +360,19 @@ TEST_F(Mp3TagsTest, Id3v1IsTheFallbackAndIsRemovedByClearing)
 
     // Settings written into the new ID3v2 tag leave the ID3v1 tag alone.
     ASSERT_TRUE(WriteTagSettings(file, item, false));
-    EXPECT_TRUE(ReadBytes(file).right(128).startsWith("TAG"));
+    EXPECT_TRUE(test::FileBytes(file).right(128).startsWith("TAG"));
     EXPECT_EQ(TagArtistTitle(file), Str("Певец - Старая песня"));
 
     QString error;
     ASSERT_TRUE(ClearTagInfo(file, &error)) << error.toStdString();
-    EXPECT_FALSE(ReadBytes(file).right(128).startsWith("TAG"));
+    EXPECT_FALSE(test::FileBytes(file).right(128).startsWith("TAG"));
     EXPECT_FALSE(HasTagInfo(file));
     EXPECT_TRUE(TagArtistTitle(file).isEmpty());
     EXPECT_TRUE(HasTagSettings(file, false)); // the settings are not tag information
     EXPECT_TRUE(ReadTagInfo(file, item));
     EXPECT_TRUE(item.Song.isEmpty());
     EXPECT_TRUE(item.Artist.isEmpty());
-    EXPECT_EQ(AudioOf(ReadBytes(file)), s_bytes);
+    EXPECT_EQ(AudioOf(test::FileBytes(file)), s_bytes);
 }
 
 TEST_F(Mp3TagsTest, FailedWritesLeaveTheFileAsItWas)
@@ -384,7 +380,7 @@ TEST_F(Mp3TagsTest, FailedWritesLeaveTheFileAsItWas)
     TFileItem item = NewItem();
     item.Artist = QStringLiteral("A");
     ASSERT_TRUE(WriteTagInfo(file, item));
-    const QByteArray before = ReadBytes(file);
+    const QByteArray before = test::FileBytes(file);
     item.Artist = QStringLiteral("B");
 
     SetAtomicWriteFault(AtomicFault::Rename, 1);
@@ -392,7 +388,7 @@ TEST_F(Mp3TagsTest, FailedWritesLeaveTheFileAsItWas)
     EXPECT_FALSE(WriteTagInfo(file, item, &error));
     SetAtomicWriteFault(AtomicFault::Rename, 0);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(test::FileBytes(file), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
 
     const QString gone = dir.filePath(QStringLiteral("gone.mp3"));
@@ -429,7 +425,7 @@ TEST_F(Mp3TagsTest, OtherFilesAreLeftAlone)
         }
         if (QByteArrayView(c.name) != "truncated.mp3") {
             EXPECT_FALSE(wrote);
-            EXPECT_EQ(ReadBytes(path), c.bytes);
+            EXPECT_EQ(test::FileBytes(path), c.bytes);
         }
         EXPECT_FALSE(WriteTagInfo(path, item) && QByteArrayView(c.name) != "truncated.mp3");
         HasTagSettings(path, false);

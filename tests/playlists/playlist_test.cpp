@@ -8,6 +8,8 @@
 #include "foundations/timetext.h"
 #include "foundations/valueformat.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,20 +24,6 @@
 using namespace spotrel;
 
 namespace {
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 double Hms(int h, int m, int s)
 {
@@ -64,7 +52,7 @@ protected:
     QString fixture(const QString &name, const QStringList &lines)
     {
         const QString p = path(name);
-        WriteBytes(p, ToCp1251(JoinLinesCrLf(lines)));
+        test::PutBytes(p, ToCp1251(JoinLinesCrLf(lines)));
         return p;
     }
 };
@@ -449,7 +437,7 @@ TEST_F(PlayListTest, AnyLineEndReadsTheSame)
         QString text = body;
         text.replace(u'|', QLatin1String(end));
         const QString file = path(QStringLiteral("e.mpl"));
-        WriteBytes(file, ToCp1251(text));
+        test::PutBytes(file, ToCp1251(text));
         TPlayListRec rec;
         ASSERT_TRUE(ReadPlayList(file, rec));
         EXPECT_EQ(rec.ListType, ltMus);
@@ -511,13 +499,13 @@ TEST_F(PlayListTest, HeaderRewriteKeepsTheEntriesAsTheyStand)
     want.prepend(QStringLiteral("Version=2"));
     want << QStringLiteral("[FILES]") << QStringLiteral("Path=a.mp3") << QStringLiteral("Odd=1")
          << QStringLiteral("[Files]");
-    EXPECT_EQ(ReadBytes(file), ToCp1251(JoinLinesCrLf(want)));
+    EXPECT_EQ(test::FileBytes(file), ToCp1251(JoinLinesCrLf(want)));
 
     // A file without entries keeps none; a missing one is not created.
     const QString bare = fixture(QStringLiteral("bare.jpl"), {QStringLiteral("Version=2"), QStringLiteral("NoteStart=5")});
     ASSERT_TRUE(WritePlayListHeader(bare, rec));
-    EXPECT_FALSE(ReadBytes(bare).contains("[Files]"));
-    EXPECT_FALSE(ReadBytes(bare).contains("NoteStart"));
+    EXPECT_FALSE(test::FileBytes(bare).contains("[Files]"));
+    EXPECT_FALSE(test::FileBytes(bare).contains("NoteStart"));
     const QString missing = path(QStringLiteral("missing/m.jpl"));
     QString error;
     EXPECT_FALSE(WritePlayListHeader(missing, rec, &error));
@@ -534,21 +522,21 @@ TEST_F(PlayListTest, WriteCreatesTheFolderOrSaysWhyItCannot)
     EXPECT_EQ(GetPlayListVersion(deep), 2);
 
     // A failed write says so and leaves the old list whole.
-    const QByteArray before = ReadBytes(deep);
+    const QByteArray before = test::FileBytes(deep);
     rec.Description = QStringLiteral("changed");
     SetAtomicWriteFault(AtomicFault::Sync, 1);
     QString why;
     EXPECT_FALSE(WritePlayList(deep, rec, &why));
     SetAtomicWriteFault(AtomicFault::Sync, 0);
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(ReadBytes(deep), before);
+    EXPECT_EQ(test::FileBytes(deep), before);
 
-    WriteBytes(path(QStringLiteral("plain")), "not a folder");
+    test::PutBytes(path(QStringLiteral("plain")), "not a folder");
     const QString blocked = path(QStringLiteral("plain/x/10-00-00.jpl"));
     QString error;
     EXPECT_FALSE(WritePlayList(blocked, rec, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadBytes(path(QStringLiteral("plain"))), "not a folder");
+    EXPECT_EQ(test::FileBytes(path(QStringLiteral("plain"))), "not a folder");
 }
 
 // ---------------------------------------------------------------- names, captions, collecting
@@ -826,7 +814,7 @@ TEST_F(WholeListTest, WriterCountsTheEntriesItWrites)
     rec.FilesCount = 7;
     ASSERT_TRUE(WritePlayList(file, rec));
     EXPECT_EQ(rec.FilesCount, 2);
-    EXPECT_TRUE(ReadBytes(file).contains("\r\nFilesCount=2\r\n"));
+    EXPECT_TRUE(test::FileBytes(file).contains("\r\nFilesCount=2\r\n"));
 }
 
 TEST_F(WholeListTest, EntriesTakeTheListTypeAndTheDefaultFadeType)
@@ -942,7 +930,7 @@ TEST_F(WholeListTest, HandWrittenListReadsAsStoredAndWritesBackTheSameBytes)
     const QString folder = dir.path() + QStringLiteral("/a/b/c");
     const QString file = folder + QStringLiteral("/14-05-00.jpl");
     const QByteArray bytes = ToCp1251(JoinLinesCrLf(lines));
-    WriteBytes(file, bytes);
+    test::PutBytes(file, bytes);
 
     TPlayListRec rec;
     QString error;
@@ -970,7 +958,7 @@ TEST_F(WholeListTest, HandWrittenListReadsAsStoredAndWritesBackTheSameBytes)
     ASSERT_TRUE(WritePlayList(file, rec));
     QStringList want = lines;
     want[want.indexOf(QStringLiteral("Time=00:05,0"))] = QStringLiteral("Time=00:00,0");
-    EXPECT_EQ(ReadBytes(file), ToCp1251(JoinLinesCrLf(want)));
+    EXPECT_EQ(test::FileBytes(file), ToCp1251(JoinLinesCrLf(want)));
 }
 
 TEST_F(PlayListTest, AMillionLinesAreReadWhole)
@@ -985,7 +973,7 @@ TEST_F(PlayListTest, AMillionLinesAreReadWhole)
     for (int i = 0; i < 50'000; ++i)
         bytes += "Path=a" + QByteArray::number(i) + ".mp3\r\nTitle=t\r\n";
     const QString file = path(QStringLiteral("big.jpl"));
-    WriteBytes(file, bytes);
+    test::PutBytes(file, bytes);
 
     TPlayListRec rec;
     ASSERT_TRUE(ReadPlayList(file, rec));

@@ -7,6 +7,8 @@
 #include "foundations/userinteraction.h"
 #include "playlists/playlist.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -60,19 +62,6 @@ const QString kHandWritten = QStringLiteral(
     u"StopWait=0,25\r\nStopSample1=7\r\nNoteStart=10\r\nNoteDelay=5\r\nNoteAutoStart=TRUE\r\nNoteStop=3\r\n"
     u"NoteStopDelay=4\r\nNoteAutoStop=TRUE\r\n"
     u"\r\n");
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TBlockRecArray Parse(const QString &text, QStringList *problems = nullptr)
 {
@@ -133,7 +122,7 @@ TEST(Blocks, HandWrittenFileReadsAsStoredAndWritesBackTheSameBytes)
     const QString in = tmp.filePath(QStringLiteral("Ini/BlockSettings.Ini"));
     ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("Ini"))));
     const QByteArray bytes = ToCp1251(kHandWritten);
-    WriteBytes(in, bytes);
+    test::PutBytes(in, bytes);
 
     TBlockRecArray blocks;
     QStringList problems;
@@ -175,7 +164,7 @@ TEST(Blocks, HandWrittenFileReadsAsStoredAndWritesBackTheSameBytes)
     const QString out = tmp.filePath(QStringLiteral("Out/BlockSettings.Ini"));
     QString error;
     ASSERT_TRUE(SaveBlocks(out, blocks, &error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(out), bytes);
+    EXPECT_EQ(test::FileBytes(out), bytes);
 }
 
 TEST(Blocks, MissingOrHeaderlessFileGivesTheSingleDefaultBlock)
@@ -306,7 +295,7 @@ TEST(Blocks, WritingCutsAndCleansTextAndNeverWritesAnEmptyArray)
     TBlockRecArray back;
     ASSERT_TRUE(LoadBlocks(file, back));
     EXPECT_EQ(back, TBlockRecArray{TBlockRec()});
-    const QByteArray bytes = ReadBytes(file);
+    const QByteArray bytes = test::FileBytes(file);
     EXPECT_TRUE(bytes.startsWith("Version=2\r\n[PlayListSettings]\r\nDescription=\r\n"));
     EXPECT_TRUE(bytes.endsWith("NoteAutoStop=FALSE\r\n\r\n"));
 }

@@ -10,18 +10,12 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 namespace spotrel {
 namespace {
-
-QStringList Strs(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
 
 double Day(int y, int m, int d) { return DateToDays(QDate(y, m, d)); }
 double At(int h, int m, int s = 0) { return *ParseTimeText(QStringLiteral("%1:%2:%3")
@@ -188,10 +182,10 @@ TEST_F(GridMatrixTest, CellOrderIsPositionThenPriorityWithAiringOverrides)
         QStringList order; // spots named by index
     };
     const TCase cases[] = {
-        {"positions", {{2, 1, {}, {}}, {0, 2, {}, {}}, {-1, 3, {}, {}}, {1, 4, {}, {}}}, Strs({"2", "1", "3", "0"})},
-        {"priorities", {{1, 5, {}, {}}, {1, 3, {}, {}}}, Strs({"1", "0"})},
-        {"airing position wins", {{-1, 1, 3, {}}, {1, 2, {}, {}}}, Strs({"1", "0"})},
-        {"airing priority wins", {{1, 1, {}, 9}, {1, 2, {}, {}}}, Strs({"1", "0"})},
+        {"positions", {{2, 1, {}, {}}, {0, 2, {}, {}}, {-1, 3, {}, {}}, {1, 4, {}, {}}}, test::Strs({"2", "1", "3", "0"})},
+        {"priorities", {{1, 5, {}, {}}, {1, 3, {}, {}}}, test::Strs({"1", "0"})},
+        {"airing position wins", {{-1, 1, 3, {}}, {1, 2, {}, {}}}, test::Strs({"1", "0"})},
+        {"airing priority wins", {{1, 1, {}, 9}, {1, 2, {}, {}}}, test::Strs({"1", "0"})},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,12 +212,12 @@ TEST_F(GridMatrixTest, GroupSeparation)
         int unseparated;
     };
     const TCase cases[] = {
-        {"A A B C", Strs({"A", "A", "B", "C"}), {-9, -9, -9, -9}, Strs({"0", "3", "1", "2"}), 0},
-        {"nothing to separate", Strs({"A", "B", "A"}), {-9, -9, -9}, Strs({"0", "1", "2"}), 0},
-        {"no group is no group", Strs({"", "", "B"}), {-9, -9, -9}, Strs({"0", "1", "2"}), 0},
-        {"one group only", Strs({"A", "A"}), {-9, -9}, Strs({"0", "1"}), 1},
+        {"A A B C", test::Strs({"A", "A", "B", "C"}), {-9, -9, -9, -9}, test::Strs({"0", "3", "1", "2"}), 0},
+        {"nothing to separate", test::Strs({"A", "B", "A"}), {-9, -9, -9}, test::Strs({"0", "1", "2"}), 0},
+        {"no group is no group", test::Strs({"", "", "B"}), {-9, -9, -9}, test::Strs({"0", "1", "2"}), 0},
+        {"one group only", test::Strs({"A", "A"}), {-9, -9}, test::Strs({"0", "1"}), 1},
         // The spot moved after the closing jingle by its airing must stay there.
-        {"other position stays put", Strs({"A", "A", "B"}), {-9, -9, 3}, Strs({"0", "1", "2"}), 1},
+        {"other position stays put", test::Strs({"A", "A", "B"}), {-9, -9, 3}, test::Strs({"0", "1", "2"}), 1},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);

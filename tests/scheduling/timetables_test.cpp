@@ -5,6 +5,8 @@
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,20 +17,6 @@
 using namespace spotrel;
 
 namespace {
-
-QString ReadText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? FromCp1251(f.readAll()) : QString();
-}
-
-void WriteText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ToCp1251(text));
-}
 
 double Day(int d, int m = 5)
 {
@@ -55,7 +43,7 @@ TEST(TimeTables, InfoFileLayoutAndReadBack)
     const TTimeTableRec r = Record(tmp.path(), Day(1));
     EXPECT_TRUE(r.Folder.endsWith(QStringLiteral("/2024-05-01/")));
     ASSERT_TRUE(WriteTimeTableInfo(r));
-    EXPECT_EQ(ReadText(r.Folder + QStringLiteral("TimeTable.ini")),
+    EXPECT_EQ(test::FileText(r.Folder + QStringLiteral("TimeTable.ini")),
               u"[TimeTableInfo]\r\nDescription=Расписание на: 01.05.2024\r\nSection=?\r\nGridTemplet=\r\n"
               u"ListCount=3\r\nDate=01.05.2024\r\nModified=01.05.2024 12:00:00\r\n");
     const TTimeTableRec back = ReadTimeTableInfo(r.Folder + QStringLiteral("TimeTable.ini"));
@@ -67,14 +55,14 @@ TEST(TimeTables, InfoFileLayoutAndReadBack)
     TTimeTableRec midnight = r;
     midnight.Modified = Day(1);
     ASSERT_TRUE(WriteTimeTableInfo(midnight));
-    EXPECT_TRUE(ReadText(r.Folder + QStringLiteral("TimeTable.ini")).endsWith(u"\r\nModified=01.05.2024\r\n"));
+    EXPECT_TRUE(test::FileText(r.Folder + QStringLiteral("TimeTable.ini")).endsWith(u"\r\nModified=01.05.2024\r\n"));
 }
 
 TEST(TimeTables, ReadingIsLenient)
 {
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("x/TimeTable.ini"));
-    WriteText(file, QStringLiteral("garbage\r\nLISTCOUNT=many\r\ndate=02.05.2024\r\nDate=03.05.2024\r\nDescription=")
+    test::PutText(file, QStringLiteral("garbage\r\nLISTCOUNT=many\r\ndate=02.05.2024\r\nDate=03.05.2024\r\nDescription=")
                         + QString(300, u'я') + QStringLiteral("\r\n"));
     QString problem;
     const TTimeTableRec r = ReadTimeTableInfo(file, &problem);
@@ -83,7 +71,7 @@ TEST(TimeTables, ReadingIsLenient)
     EXPECT_EQ(r.Date, Day(3)); // the last of a repeated key
     EXPECT_EQ(r.Description.size(), 128);
 
-    WriteText(file, QStringLiteral("Date=31.02.2024\r\n"));
+    test::PutText(file, QStringLiteral("Date=31.02.2024\r\n"));
     const TTimeTableRec bad = ReadTimeTableInfo(file, &problem);
     EXPECT_EQ(bad.Date, 0);
     EXPECT_TRUE(problem.contains(QStringLiteral("31.02.2024")));
@@ -98,7 +86,7 @@ TEST(TimeTables, ListSortsLatestFirstAndSkipsBrokenOnes)
     // One at depth, and one whose date cannot be read.
     TTimeTableRec deep = Record(tmp.filePath(QStringLiteral("old/archive")), Day(20, 4));
     ASSERT_TRUE(WriteTimeTableInfo(deep));
-    WriteText(tmp.filePath(QStringLiteral("broken/TimeTable.ini")), QStringLiteral("Date=soon\r\n"));
+    test::PutText(tmp.filePath(QStringLiteral("broken/TimeTable.ini")), QStringLiteral("Date=soon\r\n"));
 
     QStringList problems;
     const TTimeTableRecArray list = ListTimeTables(tmp.path(), &problems);
@@ -127,7 +115,7 @@ TEST(TimeTables, PrepareFolderAsksOrCountsUp)
     EXPECT_TRUE(again.Folder.endsWith(QStringLiteral("/2024-05-01-2/")));
 
     TSilentInteraction yes(mrYes);
-    WriteText(TimeTableFolderFor(tmp.path(), Day(1)) + QStringLiteral("08-00-00.jpl"), QStringLiteral("old"));
+    test::PutText(TimeTableFolderFor(tmp.path(), Day(1)) + QStringLiteral("08-00-00.jpl"), QStringLiteral("old"));
     TTimeTableRec replace = Record(tmp.path(), Day(1));
     PrepareTimeTableFolder(tmp.path(), replace, false, yes);
     EXPECT_TRUE(replace.Folder.endsWith(QStringLiteral("/2024-05-01/")));
