@@ -253,19 +253,19 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
     };
     const int threads = int(std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount())));
     std::vector<std::thread> readers;
-    const auto finish = [&] {
-        stop = true;
-        for (std::thread &t : readers)
-            if (t.joinable())
-                t.join();
-    };
-    // However this function is left (an exception from a window event too),
-    // the readers stop and are waited for before what they use goes away.
+    // However this function is left (early, or by an exception from a window
+    // event), the readers stop and are waited for before what they use goes away.
     struct TJoin
     {
-        const decltype(finish) &done;
-        ~TJoin() { done(); }
-    } join {finish};
+        std::atomic<bool> &halt;
+        std::vector<std::thread> &running;
+        ~TJoin()
+        {
+            halt = true;
+            for (std::thread &t : running)
+                t.join();
+        }
+    } join {stop, readers};
     readers.reserve(size_t(threads));
     for (int i = 0; i < threads; ++i)
         readers.emplace_back(reader);
@@ -281,17 +281,13 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
                 }
                 if (ui)
                     ui->ProcessEvents();
-                if (progress && progress->Cancelled()) {
-                    finish();
+                if (progress && progress->Cancelled())
                     return false;
-                }
             }
             if (progress) {
                 progress->StepBy(1);
-                if (progress->Cancelled()) {
-                    finish();
+                if (progress->Cancelled())
                     return false;
-                }
             }
             TCardRec &card = cards[indices.at(k)];
             if (!why.at(j).isEmpty()) {
@@ -306,12 +302,9 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
                 }
             }
         }
-        if (ready && !ready(k)) {
-            finish();
+        if (ready && !ready(k))
             return false;
-        }
     }
-    finish();
     return true;
 }
 

@@ -278,6 +278,7 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
     // The cards that can air in the period, read whole first (all at once, on
     // every core: for a base known by its headers only this is most of the work).
     QList<qsizetype> chosen;
+    qsizetype unread = 0;
     for (qsizetype c = 0; c < cards.size(); ++c) {
         const TCardRec &card = cards.at(c);
         if (!request.ExcludedCard.isEmpty() && card.FileName == request.ExcludedCard)
@@ -289,10 +290,8 @@ bool TGridMatrix::PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TP
         if (!allSections && card.Section != request.Section)
             continue;
         chosen.append(c);
+        unread += card.Loaded ? 0 : 1;
     }
-    qsizetype unread = 0;
-    for (qsizetype c : chosen)
-        unread += cards.at(c).Loaded ? 0 : 1;
 
     std::unique_ptr<TProgress> progress;
     if (m_sources.Ui) {
