@@ -4,8 +4,8 @@
 // first 64 KiB of each file and against asking FFmpeg for every file.
 // Each result carries "per_file", the wall time for one file.
 #include "common/audiogen.h"
-#include "scheduling/mediadetector.h"
-#include "scheduling/playtime.h"
+#include "media/mediadetector.h"
+#include "media/playtime.h"
 
 #include <benchmark/benchmark.h>
 

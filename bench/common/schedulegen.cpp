@@ -5,7 +5,7 @@
 #include "basegen.h"
 
 #include "foundations/timetext.h"
-#include "scheduling/wavheader.h"
+#include "media/wavheader.h"
 
 #include <QDir>
 #include <QFile>

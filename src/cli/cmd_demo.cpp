@@ -18,7 +18,7 @@
 #include "playlists/fileitem.h"
 #include "playlists/minibase.h"
 #include "scheduling/blocks.h"
-#include "scheduling/wavheader.h"
+#include "media/wavheader.h"
 
 #include <QCoreApplication>
 #include <QDir>

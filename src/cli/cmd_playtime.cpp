@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "cli/clicommand.h"
-#include "scheduling/playtime.h"
+#include "media/playtime.h"
 
 namespace spotrel {
 namespace {

@@ -10,7 +10,7 @@
 #include "playlists/mp3tags.h"
 #include "playlists/playlist.h"
 #include "playlists/prolist.h"
-#include "scheduling/playtime.h"
+#include "media/playtime.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/refreshtimes.h"
 
-#include "scheduling/playtime.h"
+#include "media/playtime.h"
 
 namespace spotrel {
 

@@ -10,7 +10,7 @@
 #include "playlists/fadetypes.h"
 #include "playlists/mp3tags.h"
 #include "scheduling/gridmatrix.h"
-#include "scheduling/playtime.h"
+#include "media/playtime.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 // The MPEG stream reader on an arbitrary file image: tags, frame search,
 // VBR headers and the duration must stay in bounds and finite.
-#include "scheduling/mpegheader.h"
+#include "media/mpegheader.h"
 
 #include <cmath>
 #include <cstdint>

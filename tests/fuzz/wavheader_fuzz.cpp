@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 // The WAVE header reader on arbitrary bytes, and the duration of what it accepts.
-#include "scheduling/wavheader.h"
+#include "media/wavheader.h"
 
 #include <cmath>
 #include <cstdint>

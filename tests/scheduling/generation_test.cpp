@@ -8,7 +8,7 @@
 #include "playlists/fadetypes.h"
 #include "scheduling/blocks.h"
 #include "scheduling/generation.h"
-#include "scheduling/wavheader.h"
+#include "media/wavheader.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "scheduling/wavheader.h"
+#include "media/wavheader.h"
 
 #include <QtEndian>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "scheduling/playtime.h"
+#include "media/playtime.h"
 
-#include "scheduling/mediadetector.h"
-#include "scheduling/mpegheader.h"
-#include "scheduling/wavheader.h"
+#include "media/mediadetector.h"
+#include "media/mpegheader.h"
+#include "media/wavheader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "scheduling/mpegheader.h"
+#include "media/mpegheader.h"
 
 #include <QtEndian>
 

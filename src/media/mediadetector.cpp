@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "scheduling/mediadetector.h"
+#include "media/mediadetector.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "scheduling/mediadetector.h"
-#include "scheduling/mpegheader.h"
-#include "scheduling/playtime.h"
-#include "scheduling/wavheader.h"
+#include "media/mediadetector.h"
+#include "media/mpegheader.h"
+#include "media/playtime.h"
+#include "media/wavheader.h"
 
 #include "testfiles.h"
 
