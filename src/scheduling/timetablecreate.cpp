@@ -57,33 +57,32 @@ TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest
     current.StartDate = request.StartDate;
     current.StopDate = request.StopDate;
     current.Modified = NowDays();
+    // Each date's lists are written beside its old time table and take its place
+    // only when all of them and "TimeTable.ini" are written: a full disk leaves
+    // the old time table whole and listed.
+    QList<TPlayListRec> day;
     const auto finish = [&] {
         QString error;
-        if (!WriteTimeTableInfo(current, &error))
+        if (WriteTimeTable(current, day, automatic, &error)) {
+            result.ListCount += int(day.size());
+            result.Created.append(current);
+        } else {
             result.Errors.append(error);
-        result.Created.append(current);
+        }
+        day.clear();
     };
-    bool open = false;
     for (TPlayListRec &list : generated.PlayLists) {
-        if (!open || list.StartDate != current.Date) {
-            if (open)
+        if (day.isEmpty() || list.StartDate != current.Date) {
+            if (!day.isEmpty())
                 finish();
             current.Date = list.StartDate;
-            current.ListCount = 0;
             // The " [N]" a kept time table adds stays for the rest of the run.
             PrepareTimeTableFolder(root, current, automatic, ui);
-            open = true;
         }
-        ++current.ListCount;
-        list.FileName = MakePlayListFileName(current.Folder, list.ListType, list.StartTime);
-        QString error;
-        if (WritePlayList(list.FileName, list, &error))
-            ++result.ListCount;
-        else
-            result.Errors.append(error);
+        day.append(list);
         ui.ProcessEvents();
     }
-    if (open)
+    if (!day.isEmpty())
         finish();
     schedule.TimeTables = ListTimeTables(root);
     return result;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -38,6 +39,21 @@ QString ModifiedText(double modified)
     if (ms == 0 || ms == 86400000)
         return date;
     return StampToText(modified);
+}
+
+// A time table being written, and an old one being replaced, sit beside the
+// final folder under these names; the listing passes them by.
+QString SideFolder(const QString &folder, const QString &suffix)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QFileInfo fi(clean);
+    return Folder(fi.path() + u'/' + u'.' + fi.fileName() + suffix);
+}
+
+bool IsSideFolder(const QString &path)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.startsWith(u'.') && (name.endsWith(u".new") || name.endsWith(u".old"));
 }
 
 // True when @p folder lies inside @p root (and is not @p root itself).
@@ -122,7 +138,7 @@ TTimeTableRecArray ListTimeTables(const QString &timeTableFolder, QStringList *p
     QDirIterator it(timeTableFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (it.fileName().compare(kInfoFile, Qt::CaseInsensitive) != 0)
+        if (it.fileName().compare(kInfoFile, Qt::CaseInsensitive) != 0 || IsSideFolder(it.fileInfo().path()))
             continue;
         QString problem;
         TTimeTableRec r = ReadTimeTableInfo(it.filePath(), &problem);
@@ -160,16 +176,72 @@ void PrepareTimeTableFolder(const QString &timeTableFolder, TTimeTableRec &recor
         return;
     const int answer = ui.Ask(QStringLiteral("Заменить существующее расписание на ") + DateToText(record.Date),
                               TMessageKind::Question, mbYes | mbNo);
-    if (answer == mrYes) {
-        DeleteTimeTableFolder(timeTableFolder, record.Folder);
-        return;
-    }
+    if (answer == mrYes)
+        return; // replaced by WriteTimeTable once the new one is whole
     const QString base = record.Folder.chopped(1);
     int n = 1;
     while (HasInfo(base + QStringLiteral("-%1/").arg(n)))
         ++n;
     record.Folder = base + QStringLiteral("-%1/").arg(n);
     record.Description += QStringLiteral(" [%1]").arg(n);
+}
+
+bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keepOthers, QString *error)
+{
+    const QString place = Folder(record.Folder);
+    const QString staging = SideFolder(place, QStringLiteral(".new"));
+    const QString old = SideFolder(place, QStringLiteral(".old"));
+    QDir(staging).removeRecursively(); // left by a run that was killed
+    const auto fail = [&](const QString &why) {
+        QDir(staging).removeRecursively();
+        if (error && !why.isEmpty())
+            *error = why;
+        return false;
+    };
+    if (!QDir().mkpath(staging))
+        return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(staging)));
+
+    QString why;
+    TTimeTableRec staged = record;
+    staged.Folder = staging;
+    staged.ListCount = int(lists.size());
+    for (TPlayListRec &list : lists) {
+        list.FileName = MakePlayListFileName(staging, list.ListType, list.StartTime);
+        if (!WritePlayList(list.FileName, list, &why))
+            return fail(why);
+    }
+    if (!WriteTimeTableInfo(staged, &why))
+        return fail(why);
+    const QDir oldDir(place);
+    if (keepOthers && oldDir.exists()) {
+        const QFileInfoList files = oldDir.entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo &fi : files) {
+            const QString into = staging + fi.fileName();
+            if (QFileInfo::exists(into))
+                continue;
+            if (!QFile::copy(fi.filePath(), into))
+                return fail(QStringLiteral("Cannot copy \"%1\" into the new time table")
+                                .arg(QDir::toNativeSeparators(fi.filePath())));
+        }
+    }
+
+    // The swap: the old folder steps aside, the new one takes its name, the old goes.
+    QDir(old).removeRecursively();
+    const bool hadOld = oldDir.exists();
+    if (hadOld && !QDir().rename(place.chopped(1), old.chopped(1)))
+        return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+    if (!QDir().rename(staging.chopped(1), place.chopped(1))) {
+        if (hadOld)
+            QDir().rename(old.chopped(1), place.chopped(1));
+        return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+    }
+    if (hadOld)
+        QDir(old).removeRecursively();
+    record.Folder = place;
+    record.ListCount = staged.ListCount;
+    for (TPlayListRec &list : lists)
+        list.FileName = MakePlayListFileName(place, list.ListType, list.StartTime);
+    return true;
 }
 
 QStringList DeleteTimeTables(const QString &timeTableFolder, TDeleteKind kind, const QStringList &selected,

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "playlists/playlist.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,12 +50,22 @@ TTimeTableRecArray ListTimeTables(const QString &timeTableFolder, QStringList *p
 /// @p timeTableFolder are touched; failures leave files in place.
 bool DeleteTimeTableFolder(const QString &timeTableFolder, const QString &folder);
 
-/// Makes the folder for a time table of @p record.Date: when a time table of
+/// Chooses the folder for a time table of @p record.Date: when a time table of
 /// that date exists and the creation is not automatic, asks whether to replace
-/// it (Yes: the old folder is deleted; No: a free "yyyy-mm-dd-N" folder is used
-/// and " [N]" is appended to the description). Sets record.Folder.
+/// it (Yes: the same folder, replaced by WriteTimeTable once the new one is whole;
+/// No: a free "yyyy-mm-dd-N" folder is used and " [N]" is appended to the
+/// description). Sets record.Folder; deletes nothing.
 void PrepareTimeTableFolder(const QString &timeTableFolder, TTimeTableRec &record, bool automatic,
                             TUserInteraction &ui);
+
+/// Writes the time table of @p record into record.Folder: the playlists (each
+/// named by its start time, FileName set) and "TimeTable.ini" (ListCount = the
+/// number of lists) go into a staging folder beside it, and only when all are
+/// written does that take the place of a time table already there. With
+/// @p keepOthers (unattended runs) the old time table's files that the new one
+/// does not rewrite are kept. On failure the old time table stays as it was and
+/// @p error names the file.
+bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keepOthers, QString *error = nullptr);
 
 enum class TDeleteKind { Selected = 0, Before = 1, All = 2 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "scheduling/timetables.h"
+#include "foundations/atomicfile.h"
 #include "foundations/textcodec.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
@@ -119,7 +120,8 @@ TEST(TimeTables, PrepareFolderAsksOrCountsUp)
     TTimeTableRec replace = Record(tmp.path(), Day(1));
     PrepareTimeTableFolder(tmp.path(), replace, false, yes);
     EXPECT_TRUE(replace.Folder.endsWith(QStringLiteral("/2024-05-01/")));
-    EXPECT_FALSE(QFileInfo::exists(replace.Folder + QStringLiteral("08-00-00.jpl")));
+    // Yes deletes nothing yet: the new time table replaces the old one once it is whole.
+    EXPECT_TRUE(QFileInfo::exists(replace.Folder + QStringLiteral("08-00-00.jpl")));
 
     // Unattended runs write into the existing folder without asking.
     ASSERT_TRUE(WriteTimeTableInfo(Record(tmp.path(), Day(2))));
@@ -149,4 +151,72 @@ TEST(TimeTables, DeleteKinds)
 
     EXPECT_EQ(DeleteTimeTables(root, TDeleteKind::All, {}, 0, ui).size(), 2);
     EXPECT_TRUE(ListTimeTables(root).isEmpty());
+}
+
+namespace {
+
+QList<TPlayListRec> Lists(double date, const QList<int> &hours)
+{
+    QList<TPlayListRec> lists;
+    for (int h : hours) {
+        TPlayListRec r;
+        InitPlayListRec(r);
+        r.ListType = 3;
+        r.StartDate = date;
+        r.StartTime = h / 24.0;
+        lists.append(r);
+    }
+    return lists;
+}
+
+QStringList Names(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// A replacement is written beside the old time table and swapped in whole: a
+// failure at any write (a full disk) leaves the old one as it was, and listed.
+TEST(TimeTables, ReplacementTakesPlaceOnlyWhenWhole)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("TimeTable"));
+    TTimeTableRec old = Record(root, Day(1), QStringLiteral("old"));
+    QList<TPlayListRec> oldLists = Lists(Day(1), {8, 9, 10});
+    ASSERT_TRUE(WriteTimeTable(old, oldLists, false));
+    const QStringList oldNames = Names(old.Folder);
+    ASSERT_EQ(oldNames.size(), 4);
+    const QString ext = ListTypeExt(3);
+
+    // New lists at 11, 12, 13: the 1st, 2nd, 3rd list or the info file fails.
+    for (int nth = 1; nth <= 4; ++nth) {
+        TTimeTableRec fresh = Record(root, Day(1), QStringLiteral("new"));
+        QList<TPlayListRec> lists = Lists(Day(1), {11, 12, 13});
+        SetAtomicWriteFault(AtomicFault::Write, nth);
+        QString error;
+        EXPECT_FALSE(WriteTimeTable(fresh, lists, false, &error)) << nth;
+        SetAtomicWriteFault(AtomicFault::Write, 0);
+        EXPECT_FALSE(error.isEmpty()) << nth;
+        EXPECT_EQ(Names(old.Folder), oldNames) << nth;
+        const TTimeTableRecArray listed = ListTimeTables(root);
+        ASSERT_EQ(listed.size(), 1) << nth;
+        EXPECT_EQ(listed[0].Description, u"old");
+        EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("2024-05-01")}) << nth;
+    }
+
+    // Whole: the new one takes the place; unattended runs keep files they do not rewrite.
+    TTimeTableRec fresh = Record(root, Day(1), QStringLiteral("new"));
+    QList<TPlayListRec> lists = Lists(Day(1), {9, 11});
+    ASSERT_TRUE(WriteTimeTable(fresh, lists, true));
+    EXPECT_EQ(Names(fresh.Folder), (QStringList{QStringLiteral("08-00-00") + ext, QStringLiteral("09-00-00") + ext,
+                                                QStringLiteral("10-00-00") + ext, QStringLiteral("11-00-00") + ext,
+                                                QStringLiteral("TimeTable.ini")}));
+    EXPECT_EQ(ReadTimeTableInfo(fresh.Folder + QStringLiteral("TimeTable.ini")).ListCount, 2);
+    TTimeTableRec replaced = Record(root, Day(1), QStringLiteral("replaced"));
+    QList<TPlayListRec> one = Lists(Day(1), {12});
+    ASSERT_TRUE(WriteTimeTable(replaced, one, false));
+    EXPECT_EQ(Names(replaced.Folder), (QStringList{QStringLiteral("12-00-00") + ext, QStringLiteral("TimeTable.ini")}));
+    EXPECT_EQ(ListTimeTables(root).size(), 1);
 }
