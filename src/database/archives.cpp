@@ -54,7 +54,7 @@ struct Entry
 // Adds every folder below @p root, and every file that @p wanted accepts, as
 // entries named @p prefix + their path relative to @p root.
 void Collect(const QString &root, const QString &prefix, const std::function<bool(const QFileInfo &)> &wanted,
-             QList<Entry> &entries)
+             QList<Entry> &entries, const std::function<bool(const QString &)> &foreignFolder = {})
 {
     if (!QFileInfo(root).isDir())
         return;
@@ -67,6 +67,8 @@ void Collect(const QString &root, const QString &prefix, const std::function<boo
         const QFileInfo fi = it.fileInfo();
         if (fi.isSymLink())
             continue; // a link could lead anywhere; the base is made of plain files
+        if (foreignFolder && foreignFolder(fi.filePath()))
+            continue;
         const QString rel = prefix + base.relativeFilePath(fi.filePath());
         if (fi.isDir())
             found.append({rel + u'/', QString()});
@@ -225,17 +227,68 @@ struct Staged
     QDateTime Modified;
 };
 
-void RemoveContents(const QString &folder)
+// Sizes no file of a base or a configuration comes near: an entry beyond them
+// is a damaged or hostile archive (a few megabytes of zip once unpacked into a
+// card of gigabytes), refused before a byte of it is unpacked.
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(256) << 20;
+constexpr zip_uint64_t kMaxTotalSize = zip_uint64_t(2) << 30;
+constexpr zip_uint64_t kMaxRatio = 200;                    // unpacked : packed
+constexpr zip_uint64_t kRatioFloor = zip_uint64_t(1) << 20; // small entries may pack better
+
+// Why an entry may not be unpacked, or empty.
+QString AbsurdSize(const zip_stat_t &st, zip_uint64_t unpackedSoFar)
 {
-    QDir dir(folder);
-    const QFileInfoList items = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &fi : items) {
-        if (fi.isDir() && !fi.isSymLink())
-            QDir(fi.filePath()).removeRecursively();
-        else
-            QFile::remove(fi.filePath());
-    }
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return QStringLiteral("its size is not recorded");
+    if (st.size > kMaxEntrySize)
+        return QStringLiteral("it would unpack to %1 bytes, more than %2").arg(st.size).arg(kMaxEntrySize);
+    if (st.size > kRatioFloor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > kMaxRatio)
+        return QStringLiteral("it would unpack %1 bytes into %2, more than %3 times").arg(st.comp_size).arg(st.size).arg(kMaxRatio);
+    if (unpackedSoFar + st.size > kMaxTotalSize)
+        return QStringLiteral("the archive would unpack to more than %1 bytes").arg(kMaxTotalSize);
+    return {};
 }
+
+// What a restore changed in the live folders, so that a failure half way can
+// put everything back: files moved aside (deleted first, or replaced) and files
+// that did not exist before.
+class TUndo
+{
+public:
+    explicit TUndo(QString folder) : m_folder(std::move(folder)) {}
+
+    // Moves @p path out of the way, keeping it to put back.
+    bool MoveAside(const QString &path, QString *error)
+    {
+        const QString aside = m_folder + QStringLiteral("/%1").arg(m_moved.size());
+        QDir().mkpath(m_folder);
+        if (!QFile::rename(path, aside) && !(QFile::copy(path, aside) && QFile::remove(path))) {
+            QFile::remove(aside);
+            *error = QStringLiteral("Cannot move \"%1\" aside").arg(Native(path));
+            return false;
+        }
+        m_moved.append({path, aside});
+        return true;
+    }
+    void Created(const QString &path) { m_created.append(path); }
+
+    void Rollback()
+    {
+        for (const QString &path : std::as_const(m_created))
+            QFile::remove(path);
+        for (auto it = m_moved.crbegin(); it != m_moved.crend(); ++it) {
+            QDir().mkpath(QFileInfo(it->first).absolutePath());
+            QFile::remove(it->first);
+            if (!QFile::rename(it->second, it->first))
+                QFile::copy(it->second, it->first);
+        }
+    }
+
+private:
+    QString m_folder;
+    QList<QPair<QString, QString>> m_moved;
+    QStringList m_created;
+};
 
 // Moves a staged file into place; across file systems it is copied atomically.
 bool Place(const Staged &s, QString *error)
@@ -261,8 +314,11 @@ bool Place(const Staged &s, QString *error)
     return true;
 }
 
+// @p deleteFirst lists the live files to delete before unpacking (only files
+// the archive kind owns); they are deleted only once the whole archive has been
+// staged, and put back when the restore fails after that.
 TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, const Mapper &map,
-                       const std::function<void()> &deleteFirst)
+                       const std::function<QStringList()> &deleteFirst)
 {
     TArchiveResult result;
     int code = 0;
@@ -286,6 +342,7 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
     // First pass: read and check everything, write nothing live.
     QList<Staged> staged;
     QStringList folders;
+    zip_uint64_t unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
@@ -312,6 +369,12 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
                                .arg(Native(zipPath), shown, ZipError(archive));
             return result;
         }
+        if (const QString absurd = AbsurdSize(st, unpacked); !absurd.isEmpty()) {
+            result.Error = QStringLiteral("\"%1\" was not restored: the entry \"%2\" is refused: %3")
+                               .arg(Native(zipPath), shown, absurd);
+            return result;
+        }
+        unpacked += st.size;
         zip_file_t *file = zip_fopen_index(archive, index, 0);
         if (!file) {
             result.Error = QStringLiteral("\"%1\": cannot read the entry \"%2\": %3")
@@ -330,17 +393,28 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
         char chunk[65536];
         zip_uint64_t total = 0;
         zip_int64_t n = 0;
+        QString writeError;
         while ((n = zip_fread(file, chunk, sizeof chunk)) > 0) {
             total += zip_uint64_t(n);
-            if (((st.valid & ZIP_STAT_SIZE) && total > st.size) || out.write(chunk, n) != n) {
-                n = -1;
+            if (total > st.size)
+                break;
+            if (out.write(chunk, n) != n) {
+                writeError = out.errorString();
                 break;
             }
         }
         const QString readError = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
         zip_fclose(file);
+        if (writeError.isEmpty() && !out.flush())
+            writeError = out.errorString();
         out.close();
-        if (n < 0 || ((st.valid & ZIP_STAT_SIZE) && total != st.size)) {
+        if (!writeError.isEmpty()) {
+            // The staging disk, not the archive, failed (a full disk, say).
+            result.Error = QStringLiteral("\"%1\" was not restored: cannot unpack the entry \"%2\" into \"%3\": %4")
+                               .arg(Native(zipPath), shown, Native(stagedPath), writeError);
+            return result;
+        }
+        if (n < 0 || total != st.size) {
             result.Error = QStringLiteral("\"%1\" is damaged: the entry \"%2\" does not read back (%3)")
                                .arg(Native(zipPath), shown, readError.isEmpty() ? QStringLiteral("size") : readError);
             return result;
@@ -351,9 +425,18 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
         staged.append({stagedPath, target->Folder + target->Relative, modified});
     }
 
-    // Second pass: the archive is whole; now the live folders change.
-    if (deleteFirst)
-        deleteFirst();
+    // Second pass: the archive is whole; now the live folders change, and a
+    // failure puts back what was there.
+    TUndo undo(staging.path() + QStringLiteral("/undo"));
+    const auto failed = [&] {
+        undo.Rollback();
+        return result;
+    };
+    if (deleteFirst) {
+        for (const QString &path : deleteFirst())
+            if (!undo.MoveAside(path, &result.Error))
+                return failed();
+    }
     for (const QString &folder : folders)
         QDir().mkpath(folder);
     for (const Staged &s : staged) {
@@ -362,13 +445,95 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
             ++result.Skipped;
             continue;
         }
+        if (existing.exists()) {
+            if (!undo.MoveAside(s.Destination, &result.Error))
+                return failed();
+        } else {
+            undo.Created(s.Destination);
+        }
         if (!Place(s, &result.Error))
-            return result;
+            return failed();
         ++result.Files;
     }
     result.Ok = true;
     return result;
 }
+
+// The files below @p root that @p owned accepts, for deleting first.
+QStringList OwnedFiles(const QString &root, const std::function<bool(const QFileInfo &)> &owned)
+{
+    QStringList files;
+    if (!QFileInfo(root).isDir())
+        return files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink() && owned(it.fileInfo()))
+            files.append(it.filePath());
+    }
+    return files;
+}
+
+// True when @p path is @p folder or lies inside it.
+bool Within(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + u'/';
+    const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + u'/';
+    return p.startsWith(f);
+}
+
+// What a configuration archive owns: the files of the settings folder, except
+// where another role lives in it (the program's own files, the card base, the
+// time tables, the archives...), and the report forms beside the program. When
+// the settings folder is the program folder (or above it), only the settings
+// files directly in it, "*.ini", belong to the configuration.
+class TConfigOwnership
+{
+public:
+    explicit TConfigOwnership(const TFolderTable &f)
+        : m_settings(f.SettingsFolder), m_forms(f.ProgramFolder + QStringLiteral("ReportForms/")),
+          m_settingsHoldsProgram(Within(f.ProgramFolder, f.SettingsFolder))
+    {
+        for (const QString &other : {f.DefinitionFile, f.DefaultSettings, f.ExportFormats, f.LanguageFolder, f.ProgramTemp,
+                                     f.DefaultReportForms, f.CardFolder, f.TrashFolder, f.TimeTableFolder, f.ReportFolder,
+                                     f.ArchiveFolder, f.MiniBaseFolder, f.ReportFormsFolder})
+            if (!Within(m_settings, other) && !Within(m_forms, other))
+                m_foreign.append(other);
+    }
+
+    bool Foreign(const QString &path) const
+    {
+        if (Within(path, m_forms))
+            return false;
+        for (const QString &other : m_foreign)
+            if (Within(path, other))
+                return true;
+        return false;
+    }
+
+    bool Owns(const QString &file) const
+    {
+        if (Within(file, m_forms))
+            return true;
+        if (!Within(file, m_settings) || Foreign(file))
+            return false;
+        if (!m_settingsHoldsProgram)
+            return true;
+        const QFileInfo fi(file);
+        return QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(m_settings)
+               && fi.fileName().endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
+    }
+
+    const QString &Forms() const { return m_forms; }
+
+private:
+    QString m_settings;
+    QString m_forms;
+    bool m_settingsHoldsProgram;
+    QStringList m_foreign;
+};
 
 QString EntryFolderPrefix(const QString &stored)
 {
@@ -424,15 +589,21 @@ TArchiveResult ArchiveBase(const TFolderTable &folders, const QString &zipPath)
 TArchiveResult ArchiveConfig(const TFolderTable &folders, const QString &zipPath)
 {
     QList<Entry> entries;
-    const auto all = [](const QFileInfo &) { return true; };
+    const TConfigOwnership owner(folders);
+    const auto owned = [&](const QFileInfo &fi) { return owner.Owns(fi.filePath()); };
+    // The report forms are collected on their own below, even inside the settings folder.
+    const auto skip = [&](const QString &path) {
+        return Within(path, owner.Forms()) || owner.Foreign(path)
+               || (QFileInfo(path).isDir() && !owner.Owns(path + QStringLiteral("/x.ini")));
+    };
     const QString settingsPrefix = EntryFolderPrefix(MakeRelativePath(folders.ProgramFolder, folders.SettingsFolder));
     if (!settingsPrefix.isEmpty())
         entries.append({settingsPrefix, QString()});
-    Collect(folders.SettingsFolder, settingsPrefix, all, entries);
-    const QString forms = folders.ProgramFolder + QStringLiteral("ReportForms/");
+    Collect(folders.SettingsFolder, settingsPrefix, owned, entries, skip);
+    const QString forms = owner.Forms();
     if (QFileInfo(forms).isDir()) {
         entries.append({QStringLiteral("ReportForms/"), QString()});
-        Collect(forms, QStringLiteral("ReportForms/"), all, entries);
+        Collect(forms, QStringLiteral("ReportForms/"), owned, entries);
     }
     return WriteArchive(entries, zipPath);
 }
@@ -446,43 +617,66 @@ TArchiveResult RestoreBase(const TFolderTable &folders, const QString &zipPath, 
             return std::nullopt;
         return Target{cards, name};
     };
+    // The base is its cards: deleting first removes "*.card" files of the card
+    // folder and its subfolders, and never what other roles keep there.
+    const auto owned = [&](const QFileInfo &fi) {
+        if (!fi.fileName().endsWith(QStringLiteral(".card"), Qt::CaseInsensitive))
+            return false;
+        for (const QString &other : {folders.SettingsFolder, folders.TimeTableFolder, folders.ReportFolder,
+                                     folders.ArchiveFolder, folders.MiniBaseFolder, folders.ReportFormsFolder,
+                                     folders.ProgramFolder})
+            if (!Within(cards, other) && Within(fi.filePath(), other))
+                return false;
+        return true;
+    };
     QDir parent(cards);
     parent.cdUp();
     return Restore(zipPath, parent.absolutePath(), map,
-                   deleteFirst ? std::function<void()>([&] {
-                       RemoveContents(cards);
-                       QDir().mkpath(cards);
-                   })
-                               : std::function<void()>());
+                   deleteFirst ? std::function<QStringList()>([&] { return OwnedFiles(cards, owned); })
+                               : std::function<QStringList()>());
 }
 
 TArchiveResult RestoreConfig(const TFolderTable &folders, const QString &zipPath, bool deleteFirst)
 {
     const QString p = folders.ProgramFolder;
     const QString s = folders.SettingsFolder;
+    const TConfigOwnership owner(folders);
     // The settings folder may live outside the program folder ("..\Data\Ini\"):
     // its entries are recognised by that exact prefix and go to the settings
-    // folder; every other entry must stay inside the program folder.
+    // folder. Only the settings and the report forms come back: an entry for the
+    // definition file, the templates or any other folder is refused.
     const QString settingsPrefix = EntryFolderPrefix(MakeRelativePath(p, s));
     const Mapper map = [&](const QString &name) -> std::optional<Target> {
-        if (!settingsPrefix.isEmpty() && name.startsWith(settingsPrefix, Qt::CaseInsensitive)) {
+        std::optional<Target> target;
+        if (name.startsWith(settingsPrefix, Qt::CaseInsensitive)) {
             const QString rest = name.mid(settingsPrefix.size());
             if (rest.isEmpty())
                 return Target{s, QString()};
-            if (!IsSafeEntryName(rest))
-                return std::nullopt;
-            return Target{s, rest};
+            if (IsSafeEntryName(rest))
+                target = Target{s, rest};
+        } else if (IsSafeEntryName(name)) {
+            target = Target{p, name};
         }
-        if (!IsSafeEntryName(name))
+        if (!target)
             return std::nullopt;
-        return Target{p, name};
+        const QString path = target->Folder + target->Relative;
+        if (name.endsWith(u'/')) {
+            // A folder entry: the settings folder's own subfolders and the report forms.
+            if (owner.Foreign(path) || !owner.Owns(path + QStringLiteral("x.ini")))
+                return std::nullopt;
+        } else if (!owner.Owns(path)) {
+            return std::nullopt;
+        }
+        return target;
     };
     return Restore(zipPath, p + QStringLiteral("Temp"), map,
-                   deleteFirst ? std::function<void()>([&] {
-                       RemoveContents(s);
-                       RemoveContents(p + QStringLiteral("ReportForms"));
+                   deleteFirst ? std::function<QStringList()>([&] {
+                       const auto owned = [&](const QFileInfo &fi) { return owner.Owns(fi.filePath()); };
+                       QStringList files = OwnedFiles(s, owned) + OwnedFiles(owner.Forms(), owned);
+                       files.removeDuplicates(); // the forms may lie in the settings folder
+                       return files;
                    })
-                               : std::function<void()>());
+                               : std::function<QStringList()>());
 }
 
 QString BaseArchiveName(const TFolderTable &folders, const QDate &date)

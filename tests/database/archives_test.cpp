@@ -244,3 +244,118 @@ TEST_F(ArchivesTest, ConfigArchiveFollowsTheSettingsFolderWhereverItLives)
     EXPECT_EQ(Read(folders.SettingsFolder + QStringLiteral("sub/x.ini")), QByteArray("x"));
     EXPECT_EQ(Read(folders.ProgramFolder + QStringLiteral("ReportForms/ReportFormG_1.frf")), QByteArray("form"));
 }
+
+namespace {
+
+// A zip written by Python's zipfile, entries in the order given.
+void PythonZip(const QString &zip, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QString script = QStringLiteral("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n");
+    for (const auto &e : entries)
+        script += QStringLiteral("z.writestr(%1,bytes.fromhex('%2'))\n")
+                      .arg(QStringLiteral("'") + e.first + QStringLiteral("'"), QString::fromLatin1(e.second.toHex()));
+    script += QStringLiteral("z.close()\n");
+    ASSERT_EQ(RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, zip}), 0);
+}
+
+} // namespace
+
+// Entries that would unpack absurdly (a few kilobytes into megabytes of zeros)
+// are refused before anything is unpacked, and the restore says why.
+TEST_F(ArchivesTest, AbsurdEntriesAreRefusedBeforeUnpacking)
+{
+    QByteArray noise(2 << 20, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 7) * 104729) % 251);
+    const struct
+    {
+        const char *what;
+        QByteArray card;
+        bool restores;
+    } cases[] = {
+        {"2 MiB of zeros packs a thousand times", QByteArray(2 << 20, '\0'), false},
+        {"2 MiB that hardly packs", noise, true},
+        {"half a MiB of zeros is below the floor", QByteArray(1 << 19, '\0'), true},
+    };
+    for (const auto &c : cases) {
+        QDir(folders.CardFolder).removeRecursively();
+        Write(Card(QStringLiteral("big.card")), c.card, QDateTime::currentDateTime().addDays(-1));
+        const QString zip = tmp.filePath(QStringLiteral("big.zip"));
+        ASSERT_TRUE(ArchiveBase(folders, zip).Ok) << c.what;
+        Write(Card(QStringLiteral("big.card")), "live");
+        Write(Card(QStringLiteral("other.card")), "other");
+        const TArchiveResult r = RestoreBase(folders, zip, true);
+        EXPECT_EQ(r.Ok, c.restores) << c.what << r.Error.toStdString();
+        if (c.restores) {
+            EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), c.card) << c.what;
+        } else {
+            EXPECT_TRUE(r.Error.contains(QStringLiteral("big.card")) && r.Error.contains(QStringLiteral("times")))
+                << r.Error.toStdString();
+            EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), QByteArray("live"));
+            EXPECT_EQ(Read(Card(QStringLiteral("other.card"))), QByteArray("other"));
+        }
+    }
+}
+
+// With the settings folder in the program folder, a configuration archive holds
+// and restores only the settings files and the report forms; deleting first
+// never reaches the program's own files.
+TEST_F(ArchivesTest, ConfigRestoreStaysInTheSettingsAndReportForms)
+{
+    Write(folders.DefinitionFile, "[Main]\r\nIniFolder=.\\\r\n");
+    folders = ResolveFolders(folders.ProgramFolder);
+    EnsureFolders(folders);
+    const QString p = folders.ProgramFolder;
+    ASSERT_EQ(QDir(folders.SettingsFolder).absolutePath(), QDir(p).absolutePath());
+    const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+    Write(p + QStringLiteral("Groups.ini"), "[Groups]\r\nold\r\n", old);
+    Write(p + QStringLiteral("ReportForms/f.frf"), "form", old);
+    Write(p + QStringLiteral("spotrel"), "program");
+    Write(p + QStringLiteral("ExportFormats/export_a.xml"), "<export/>");
+    Write(p + QStringLiteral("Temp/scratch"), "scratch");
+
+    const QString zip = tmp.filePath(QStringLiteral("config.zip"));
+    const TArchiveResult packed = ArchiveConfig(folders, zip);
+    ASSERT_TRUE(packed.Ok) << packed.Error.toStdString();
+    EXPECT_EQ(packed.Files, 2); // Groups.ini and the form
+
+    Write(p + QStringLiteral("Extra.ini"), "extra");
+    Write(p + QStringLiteral("Groups.ini"), "changed", old.addDays(-1));
+    const TArchiveResult back = RestoreConfig(folders, zip, true);
+    ASSERT_TRUE(back.Ok) << back.Error.toStdString();
+    EXPECT_EQ(Read(p + QStringLiteral("Groups.ini")), QByteArray("[Groups]\r\nold\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral("Extra.ini")));
+    EXPECT_EQ(Read(p + QStringLiteral("ReportForms/f.frf")), QByteArray("form"));
+    for (const char *kept : {"spotrel", "Spotrel.def", "ExportFormats/export_a.xml", "Temp/scratch"})
+        EXPECT_TRUE(QFileInfo::exists(p + QString::fromUtf8(kept))) << kept;
+
+    // An archive that names the definition file or the templates gets neither.
+    const QString hostile = tmp.filePath(QStringLiteral("hostile.zip"));
+    PythonZip(hostile, {{QStringLiteral("Spotrel.def"), "[Main]\r\nIniFolder=/etc/\r\n"},
+                        {QStringLiteral("ExportFormats/export_evil.xml"), "<export/>"},
+                        {QStringLiteral("Sections.ini"), "[Sections]\r\n"}});
+    const TArchiveResult refused = RestoreConfig(folders, hostile, false);
+    ASSERT_TRUE(refused.Ok) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Refused.size(), 2) << refused.Refused.join(u' ').toStdString();
+    EXPECT_TRUE(Read(p + QStringLiteral("Spotrel.def")).contains("IniFolder=.\\"));
+    EXPECT_FALSE(QFileInfo::exists(p + QStringLiteral("ExportFormats/export_evil.xml")));
+    EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("Sections.ini")));
+}
+
+// A restore that fails after deleting first puts back what it deleted and
+// removes what it had added.
+TEST_F(ArchivesTest, FailedRestorePutsBackWhatItDeleted)
+{
+    Write(Card(QStringLiteral("a.card")), "live a");
+    Write(Card(QStringLiteral("Trash/t.card")), "live t");
+    Write(Card(QStringLiteral("sub")), "a file where the archive wants a folder");
+    const QString zip = tmp.filePath(QStringLiteral("base.zip"));
+    PythonZip(zip, {{QStringLiteral("new.card"), "new"}, {QStringLiteral("sub/y.card"), "y"}});
+    const QStringList before = Tree(folders.CardFolder);
+    const TArchiveResult r = RestoreBase(folders, zip, true);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_EQ(Tree(folders.CardFolder), before);
+    EXPECT_EQ(Read(Card(QStringLiteral("a.card"))), QByteArray("live a"));
+    EXPECT_EQ(Read(Card(QStringLiteral("Trash/t.card"))), QByteArray("live t"));
+}
