@@ -38,7 +38,7 @@ int CmdExport(TCliRun &run, const QStringList &given)
         return kCliOk;
     }
 
-    TExportSettings s = StoredExportSettings(c.Settings);
+    TExportSettings s = StoredExportSettings(c.Settings, c.Folders.TimeTableFolder);
     bool bad = false;
     if (const auto v = TakeIndex(args, QStringLiteral("--format"), &bad))
         s.TypeIndex = *v;
@@ -59,11 +59,9 @@ int CmdExport(TCliRun &run, const QStringList &given)
             return TCliRun::Usage(QStringLiteral("unknown option '%1'").arg(a));
     if (args.isEmpty())
         return TCliRun::Usage(QStringLiteral("export FOLDER... [options]: name the time-table folders"));
-    if (formats.isEmpty())
-        return TCliRun::Fail(QStringLiteral("no export format in \"%1\"").arg(QDir::toNativeSeparators(c.Folders.ExportFormats)));
-    if (s.TypeIndex >= formats.size())
+    if (!formats.isEmpty() && s.TypeIndex >= formats.size())
         return TCliRun::Usage(QStringLiteral("there is no format %1 (see --list-formats)").arg(s.TypeIndex));
-    if (s.FileNameIndex >= formats[s.TypeIndex].NameVariants.size())
+    if (!formats.isEmpty() && s.FileNameIndex >= formats[s.TypeIndex].NameVariants.size())
         return TCliRun::Usage(QStringLiteral("format %1 has no name variant %2").arg(s.TypeIndex).arg(s.FileNameIndex));
 
     QStringList folders;

@@ -21,8 +21,10 @@ int List(TCliRun &run)
 {
     QStringList problems;
     const TTimeTableRecArray list = ListTimeTables(run.Context.Folders.TimeTableFolder, &problems);
+    // The load already listed the time tables and warned about what it could not read.
     for (const QString &p : problems)
-        TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
+        if (!run.Context.LoadProblems.contains(p))
+            TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
     for (const TTimeTableRec &r : list) {
         TCliRun::Out(QStringList{DateToText(r.Date), r.Description, QString::number(r.ListCount), SectionText(r.Section),
                                  r.GridTemplet.isEmpty() ? QStringLiteral("Вся сетка") : r.GridTemplet,

@@ -72,12 +72,14 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     if (exportAfter) {
         QStringList problems;
         const TExportFormats formats = LoadExportFormats(c.Folders.ExportFormats, &problems);
-        const TExportSettings s = StoredExportSettings(c.Settings);
+        const TExportSettings s = StoredExportSettings(c.Settings, c.Folders.TimeTableFolder);
         QStringList folders;
         for (const TTimeTableRec &t : result.Created)
             folders.append(t.Folder);
         TExportRun exporter(formats, s, c.Folders.ProgramFolder, run.Ui);
         const TExportOutcome out = exporter.ExportTimeTables(folders, true);
+        for (const QString &p : problems + out.Problems)
+            TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
         if (out.TargetMissing)
             return TCliRun::Fail(QStringLiteral("cannot find the export folder \"%1\"").arg(QDir::toNativeSeparators(exporter.TargetFolder())));
         if (!out.Error.isEmpty())

@@ -48,9 +48,10 @@ TTimeTableRequest AutoExportRequest(const TProgramContext &c, double today)
     return r;
 }
 
-TExportSettings StoredExportSettings(const TProgramSettings &settings)
+TExportSettings StoredExportSettings(const TProgramSettings &settings, const QString &timeTableFolder)
 {
     TExportSettings s;
+    s.TimeTableFolder = timeTableFolder;
     s.ProDir = settings.ProDir_Text;
     s.CopyDir = settings.CopyDir_Text;
     s.TypeIndex = settings.TypeIndex;
@@ -70,7 +71,7 @@ TAutoExportOutcome RunAutoExport(TProgramContext &context, const TExportFormats 
         folders.append(t.Folder);
     if (folders.isEmpty())
         return out;
-    TExportRun run(formats, StoredExportSettings(context.Settings), context.Folders.ProgramFolder, ui);
+    TExportRun run(formats, StoredExportSettings(context.Settings, context.Folders.TimeTableFolder), context.Folders.ProgramFolder, ui);
     out.Exported = run.ExportTimeTables(folders, true);
     return out;
 }

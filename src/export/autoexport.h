@@ -32,8 +32,8 @@ private:
 /// template the creation dialog last kept.
 TTimeTableRequest AutoExportRequest(const TProgramContext &context, double today);
 
-/// The export settings kept with the program settings.
-TExportSettings StoredExportSettings(const TProgramSettings &settings);
+/// The export settings kept with the program settings, kept out of @p timeTableFolder.
+TExportSettings StoredExportSettings(const TProgramSettings &settings, const QString &timeTableFolder);
 
 struct TAutoExportOutcome
 {

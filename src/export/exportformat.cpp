@@ -281,18 +281,51 @@ TExportFormats LoadExportFormats(const QString &folder, QStringList *problems)
     return formats;
 }
 
+namespace {
+
+// Reads a template for one export. A template that cannot be read whole is never
+// applied: what it yields up to the error would replace the target with a part of
+// the text (a stray ">" once turned a log into an empty file).
+const IXMLNode *ReadTemplate(const TExportFormat &format, TXMLParser &xml, QString *error)
+{
+    const auto fail = [&](const QString &why) -> const IXMLNode * {
+        if (error)
+            *error = QStringLiteral("The export template \"%1\" cannot be used: %2").arg(Native(format.TemplateFile), why);
+        return nullptr;
+    };
+    if (!QFileInfo(format.TemplateFile).isFile())
+        return fail(QStringLiteral("the file does not exist"));
+    if (!xml.LoadFromFile(format.TemplateFile))
+        return fail(xml.ErrorText().section(u'\r', 0, 0));
+    const IXMLNode *root = xml.Root();
+    if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("its root element is not \"export\""));
+    return root;
+}
+
+bool IsPlayerType(const QString &type)
+{
+    return type.compare(kPlayerType, Qt::CaseInsensitive) == 0 || type.compare(kPlayerDemoType, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool ReplacesWholeTarget(const TExportFormat &format)
+{
+    TXMLParser xml;
+    const IXMLNode *root = ReadTemplate(format, xml, nullptr);
+    return root && IsPlayerType(root->Attributes.Value(u"type"));
+}
+
 QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format, const QString &targetFolder,
-                       int nameVariant, bool nameOnly, bool firstTime, int listIndex, QString *error)
+                       int nameVariant, bool nameOnly, bool firstTime, int listIndex, QString *error, QString *skipped)
 {
     TPlayListRec record = original;
     const QList<TEntryTimes> times = ComputeListTimes(record);
 
-    if (!QFileInfo(format.TemplateFile).isFile())
-        return {};
     TXMLParser xml;
-    xml.LoadFromFile(format.TemplateFile); // a broken template exports what it yields up to the error
-    const IXMLNode *root = xml.Root();
-    if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
+    const IXMLNode *root = ReadTemplate(format, xml, error);
+    if (!root)
         return {};
 
     FieldSource listSource;
@@ -301,12 +334,25 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
 
     const QString type = root->Attributes.Value(u"type");
     const auto variants = root->ChildrenNamed(u"filename", Qt::CaseInsensitive);
-    if (nameVariant < 0 || size_t(nameVariant) >= variants.size())
+    if (nameVariant < 0 || size_t(nameVariant) >= variants.size()) {
+        if (error)
+            *error = QStringLiteral("The export template \"%1\" has no file name variant %2")
+                         .arg(Native(format.TemplateFile))
+                         .arg(nameVariant);
         return {};
+    }
     const IXMLNode *nameElement = variants[size_t(nameVariant)];
     const QString relativeName = Content(nameElement, listSource);
-    // The name comes from list data (descriptions, dates): it must stay inside the target folder.
+    // The name comes from list data (descriptions, dates): it must stay inside the
+    // target folder and be one line ("<br/>" or a tab would make a name no one can type).
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    if (relativeName.contains(controls)) {
+        if (error)
+            *error = QStringLiteral("\"%1\": the file name \"%2\" holds a line break or another control character")
+                         .arg(Native(format.TemplateFile), QString(relativeName).replace(controls, QStringLiteral(" ")));
+        return {};
+    }
     if (relativeName.isEmpty() || relativeName.split(separators).contains(QStringLiteral(".."))
         || relativeName.startsWith(u'/') || relativeName.startsWith(u'\\')
         || (relativeName.size() > 1 && relativeName.at(1) == u':')) {
@@ -325,9 +371,8 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
         autoDelete = mark->Attributes.Value(u"autodelete", QStringLiteral("N")).compare(u"Y", Qt::CaseInsensitive) == 0;
     }
 
-    const bool player = type.compare(kPlayerType, Qt::CaseInsensitive) == 0;
     const bool playerDemo = type.compare(kPlayerDemoType, Qt::CaseInsensitive) == 0;
-    if (player || playerDemo) {
+    if (IsPlayerType(type)) {
         target += ListTypeExt(record.ListType);
         if (!nameOnly) {
             if (playerDemo) {
@@ -345,8 +390,12 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
     }
 
     const bool exists = QFileInfo(target).isFile();
-    if ((!marker.isEmpty() || !autoCreate) && !exists)
+    if ((!marker.isEmpty() || !autoCreate) && !exists) {
+        if (skipped)
+            *skipped = QStringLiteral("\"%1\" does not exist and the export template \"%2\" only adds to an existing file")
+                           .arg(Native(target), Native(format.TemplateFile));
         return {};
+    }
     if (nameOnly)
         return target;
 
@@ -374,8 +423,12 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
                 break;
             }
         }
-        if (found < 0)
+        if (found < 0) {
+            if (skipped)
+                *skipped = QStringLiteral("\"%1\" has no line \"%2\" (the mark of the export template \"%3\")")
+                               .arg(Native(target), marker, Native(format.TemplateFile));
             return {};
+        }
         if (autoDelete) {
             lines.removeAt(found);
             at = found;

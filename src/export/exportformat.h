@@ -33,10 +33,18 @@ inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";
 /// file for the built-in types, or the template's text inserted into the target
 /// text file. With @p nameOnly it only works out the target name. @p firstTime
 /// says whether this is the first list written to that target in the run.
-/// Returns the target file name, or empty when nothing was (or would be) written;
-/// @p error tells why a write failed.
+/// Returns the target file name, or empty when nothing was (or would be) written.
+/// A template that cannot be read whole or gives an unusable file name is never
+/// applied (the target stays as it was) and @p error says which template and why,
+/// as it does for a failed write; @p skipped says why a list was left out as the
+/// template asks (no target to add to, no mark line in it).
 QString ExportPlayList(const TPlayListRec &record, const TExportFormat &format, const QString &targetFolder,
-                       int nameVariant, bool nameOnly, bool firstTime, int listIndex = 0, QString *error = nullptr);
+                       int nameVariant, bool nameOnly, bool firstTime, int listIndex = 0, QString *error = nullptr,
+                       QString *skipped = nullptr);
+
+/// Whether @p format writes the player's own files, each export replacing its
+/// target whole (text formats add to theirs). False for a template that cannot be read.
+bool ReplacesWholeTarget(const TExportFormat &format);
 
 /// Decodes "\uXXXX" (a Unicode code point) and "\cXXXX" (a Windows-1251 code)
 /// escapes, letter case ignored; other text is kept.

@@ -53,37 +53,80 @@ QString TExportRun::CopyFolder() const
     return WithTrailingSeparator(ToNativePath(MakeAbsolutePath(m_programFolder, WithTrailingSeparator(m_settings.CopyDir))));
 }
 
-void TExportRun::clearOld(const QString &folder, const QString &extension)
+namespace {
+
+// A folder as compared for overlaps: absolute, resolved through links where it
+// exists, with a trailing "/".
+QString Comparable(const QString &folder)
 {
-    const QString key = QDir::cleanPath(folder) + u'|' + extension.toLower();
+    const QFileInfo fi(folder);
+    QString p = fi.exists() ? fi.canonicalFilePath() : QString();
+    if (p.isEmpty())
+        p = QDir::cleanPath(fi.absoluteFilePath());
+    return p.endsWith(u'/') ? p : p + u'/';
+}
+
+// Equal, or one inside the other; names compared without regard to case, as the
+// folders a base came from did.
+bool Overlap(const QString &a, const QString &b)
+{
+    const QString x = Comparable(a);
+    const QString y = Comparable(b);
+    return x.startsWith(y, Qt::CaseInsensitive) || y.startsWith(x, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool TExportRun::clearOld(const QString &folder, const QString &extension, QString *error)
+{
+    const QString key = Comparable(folder) + u'|' + extension.toLower();
     if (m_foldersCleaned.contains(key))
-        return;
+        return true;
     m_foldersCleaned.insert(key);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &fi : files)
-        if (fi.fileName().endsWith(extension, Qt::CaseInsensitive))
-            QFile::remove(fi.filePath());
+    for (const QFileInfo &fi : files) {
+        if (!fi.fileName().endsWith(extension, Qt::CaseInsensitive))
+            continue;
+        QFile f(fi.filePath());
+        if (!f.remove()) {
+            *error = QStringLiteral("Cannot delete the old list \"%1\": %2").arg(Native(fi.filePath()), f.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TExportRun::overlapOf(const QStringList &timeTables) const
+{
+    // Exporting into the time tables themselves (or copying there) would clear
+    // and overwrite the very lists being exported.
+    QList<QPair<QString, QString>> named = {{QStringLiteral("the export folder"), TargetFolder()}};
+    if (!CopyFolder().isEmpty())
+        named.append({QStringLiteral("the copy folder"), CopyFolder()});
+    const qsizetype written = named.size();
+    if (!m_settings.TimeTableFolder.isEmpty())
+        named.append({QStringLiteral("the time-table folder"), m_settings.TimeTableFolder});
+    for (const QString &t : timeTables)
+        named.append({QStringLiteral("the time table"), t});
+    for (qsizetype i = 0; i < written; ++i) {
+        for (qsizetype j = i + 1; j < named.size(); ++j) {
+            if (Overlap(named[i].second, named[j].second))
+                return QStringLiteral("Nothing was exported: %1 \"%2\" and %3 \"%4\" may not contain one another")
+                    .arg(named[i].first, Native(named[i].second), named[j].first, Native(named[j].second));
+        }
+    }
+    return {};
 }
 
 TExportOutcome TExportRun::ExportTimeTable(const QString &timeTableFolder)
 {
-    TExportOutcome out;
-    m_targetsWritten.clear();
-    m_foldersCleaned.clear();
+    return ExportTimeTables({timeTableFolder}, true);
+}
 
+bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &format, bool wholeTargets,
+                           TExportOutcome &out)
+{
     const QString target = TargetFolder();
-    if (!QFileInfo(target).isDir()) {
-        m_ui.Inform(QStringLiteral("Не удается найти каталог для экспорта:\r\n") + Native(target), TMessageKind::Warning);
-        out.TargetMissing = true;
-        out.Count = -1;
-        return out;
-    }
-    if (m_formats.isEmpty()) {
-        out.Error = QStringLiteral("No export format is installed");
-        return out;
-    }
-    const int formatIndex = m_settings.TypeIndex >= 0 && m_settings.TypeIndex < m_formats.size() ? m_settings.TypeIndex : 0;
-    const TExportFormat &format = m_formats.at(formatIndex);
     const QString copy = CopyFolder();
 
     QStringList files;
@@ -95,6 +138,18 @@ TExportOutcome TExportRun::ExportTimeTable(const QString &timeTableFolder)
     }
     std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
+    // Every list of the time table is read before anything is written: a list
+    // with a value that cannot be read stops the time table as it stands,
+    // instead of going out with default values.
+    QList<TPlayListRec> records(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString readError;
+        if (!ReadPlayList(files.at(i), records[i], &readError)) {
+            out.Error = readError.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(Native(files.at(i))) : readError;
+            return false;
+        }
+    }
+
     const auto progress = m_ui.StartProgress(true, false);
     progress->SetStatus(QStringLiteral("Экспорт плейлистов..."));
     progress->SetMax(int(files.size()));
@@ -102,76 +157,97 @@ TExportOutcome TExportRun::ExportTimeTable(const QString &timeTableFolder)
     for (qsizetype i = 0; i < files.size(); ++i) {
         progress->StepBy(1);
         m_ui.ProcessEvents();
-        TPlayListRec record;
-        QString readError;
-        if (!ReadPlayList(files.at(i), record, &readError)) {
-            // A value the reader could not take keeps its default; only a file
-            // that cannot be read at all ends the run.
-            QFile probe(files.at(i));
-            if (!probe.open(QIODevice::ReadOnly)) {
-                out.Error = readError;
-                return out;
-            }
-            out.Problems.append(readError);
-        }
+        const TPlayListRec &record = records.at(i);
         if (m_settings.ExportNewOnly && m_now >= record.StartDate + record.StartTime)
             continue;
-        const QString name = ExportPlayList(record, format, target, m_settings.FileNameIndex, true, true, int(i));
-        if (name.isEmpty())
+        QString skipped;
+        const QString name = ExportPlayList(record, format, target, m_settings.FileNameIndex, true, true, int(i), &out.Error,
+                                            &skipped);
+        if (!out.Error.isEmpty())
+            return false;
+        if (name.isEmpty()) {
+            if (!skipped.isEmpty())
+                out.Problems.append(skipped);
             continue;
-        const bool first = !m_targetsWritten.contains(name);
+        }
+        const bool first = !m_listsIn.contains(name);
         if (first && m_settings.ClearLists) {
             const QFileInfo fi(name);
             const QString extension = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
             if (!extension.isEmpty()) {
-                clearOld(fi.absolutePath(), extension);
-                if (!m_settings.CopyDir.trimmed().isEmpty())
-                    clearOld(QFileInfo(copy + MakeRelativePath(target, name)).absolutePath(), extension);
+                if (!clearOld(fi.absolutePath(), extension, &out.Error))
+                    return false;
+                if (!copy.isEmpty() && !clearOld(QFileInfo(copy + MakeRelativePath(target, name)).absolutePath(), extension, &out.Error))
+                    return false;
             }
         }
-        QString writeError;
-        const QString written = ExportPlayList(record, format, target, m_settings.FileNameIndex, false, first, int(i), &writeError);
-        if (!writeError.isEmpty()) {
-            out.Error = writeError;
-            return out;
-        }
-        if (written.isEmpty() || !QFileInfo(written).isFile())
+        const QString written = ExportPlayList(record, format, target, m_settings.FileNameIndex, false, first, int(i),
+                                               &out.Error, &skipped);
+        if (!out.Error.isEmpty())
+            return false;
+        if (written.isEmpty() || !QFileInfo(written).isFile()) {
+            if (!skipped.isEmpty())
+                out.Problems.append(skipped);
             continue;
-        m_targetsWritten.insert(written);
+        }
+        // A player list replaces its target whole; a text target collects its lists.
+        int &held = m_listsIn[written];
+        held = wholeTargets ? 1 : held + 1;
+        if (!out.Written.contains(written))
+            out.Written.append(written);
         if (!copy.isEmpty() && QFileInfo(copy).isDir()) {
             const QString copyName = ToNativePath(copy + MakeRelativePath(target, written));
-            QDir().mkpath(QFileInfo(copyName).absolutePath());
             QFile source(written);
-            QString copyError;
-            if (source.open(QIODevice::ReadOnly))
-                WriteFileAtomic(copyName, source.readAll(), &copyError);
+            if (!QDir().mkpath(QFileInfo(copyName).absolutePath()))
+                out.Error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(copyName));
+            else if (!source.open(QIODevice::ReadOnly))
+                out.Error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(written), source.errorString());
+            else
+                WriteFileAtomic(copyName, source.readAll(), &out.Error);
+            if (!out.Error.isEmpty())
+                return false;
         }
-        out.Written.append(written);
-        ++out.Count;
     }
-    return out;
+    return true;
 }
 
 TExportOutcome TExportRun::ExportTimeTables(const QStringList &folders, bool automatic)
 {
-    TExportOutcome total;
-    for (const QString &folder : folders) {
-        const TExportOutcome one = ExportTimeTable(folder);
-        if (one.TargetMissing) {
-            total.TargetMissing = true;
-            return total;
-        }
-        total.Count += one.Count;
-        total.Written += one.Written;
-        total.Problems += one.Problems;
-        if (!one.Error.isEmpty()) {
-            total.Error = one.Error;
-            return total;
-        }
+    TExportOutcome out;
+    m_foldersCleaned.clear();
+    m_listsIn.clear();
+
+    const QString target = TargetFolder();
+    if (!QFileInfo(target).isDir()) {
+        m_ui.Inform(QStringLiteral("Не удается найти каталог для экспорта:\r\n") + Native(target), TMessageKind::Warning);
+        out.TargetMissing = true;
+        return out;
     }
-    if (!automatic)
-        m_ui.Inform(QStringLiteral("Экспортировано плейлистов: %1\r\n").arg(total.Count), TMessageKind::Information);
-    return total;
+    out.Error = overlapOf(folders);
+    if (!out.Error.isEmpty())
+        return out;
+
+    if (m_formats.isEmpty()) {
+        // Without a template there is nothing to export with: no list goes out.
+        out.Problems.append(QStringLiteral("No export format is installed: no list was exported"));
+    } else {
+        // No valid choice: the first format.
+        const int formatIndex = m_settings.TypeIndex >= 0 && m_settings.TypeIndex < m_formats.size() ? m_settings.TypeIndex : 0;
+        const TExportFormat &format = m_formats.at(formatIndex);
+        const bool wholeTargets = ReplacesWholeTarget(format);
+        for (const QString &folder : folders)
+            if (!exportOne(folder, format, wholeTargets, out))
+                break;
+    }
+
+    // What the targets hold at the end: a later list of the same name replaced an
+    // earlier one, and a target deleted meanwhile holds nothing.
+    for (auto it = m_listsIn.cbegin(); it != m_listsIn.cend(); ++it)
+        if (QFileInfo(it.key()).isFile())
+            out.Count += it.value();
+    if (!automatic && out.Error.isEmpty())
+        m_ui.Inform(QStringLiteral("Экспортировано плейлистов: %1\r\n").arg(out.Count), TMessageKind::Information);
+    return out;
 }
 
 } // namespace spotrel

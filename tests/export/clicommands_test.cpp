@@ -111,3 +111,19 @@ TEST(CliOnDemoBase, WeekOfTimeTablesExportedArchivedAndRestored)
     EXPECT_EQ(cli({QStringLiteral("timetable"), QStringLiteral("delete"), tmp.path()}).Code, 1);
     EXPECT_TRUE(QFileInfo::exists(zip));
 }
+
+// A time table whose date cannot be read is named once, not once by the load
+// and again by the listing.
+TEST(CliTimeTables, ListNamesAnUnreadableTimeTableOnce)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath(QStringLiteral("P"));
+    QDir().mkpath(p + QStringLiteral("/TimeTable/2024-05-01"));
+    QFile info(p + QStringLiteral("/TimeTable/2024-05-01/TimeTable.ini"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("[TimeTableInfo]\r\nDate=31.02.2024\r\n");
+    info.close();
+    const Result r = Cli({QStringLiteral("--program-dir"), p, QStringLiteral("timetable"), QStringLiteral("list")});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err.count(QStringLiteral("31.02.2024")), 1) << r.Err.toStdString();
+}

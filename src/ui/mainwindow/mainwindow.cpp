@@ -227,9 +227,12 @@ void TSpotrel::updateTitle()
     const double now = NowDays();
     setWindowTitle(TitleFor(now));
     if (m_autoExport.Tick(now, m_context.Settings)) {
-        // Unattended: nothing is asked or shown; what fails goes to the error log.
-        TSilentInteraction quiet(mrYes);
-        const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, quiet);
+        // Unattended: the creation asks nothing, but a missing export folder is
+        // shown as in any export; everything that failed also goes to the error log.
+        TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+            return std::make_unique<TWindowProgress>(withBar, cancellable);
+        });
+        const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, ui);
         QStringList problems = out.Created.Report.Lines() + out.Created.Errors;
         if (out.Exported.TargetMissing)
             problems.append(QStringLiteral("Не удается найти каталог для экспорта"));
