@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "app/instanceserver.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -47,21 +50,33 @@ QString TInstanceServer::ServerName()
 #endif
 }
 
-bool TInstanceServer::Listen()
+QString TInstanceServer::ServerNameFor(const QString &settingsFolder)
 {
-    if (m_server->listen(ServerName()))
-        return true;
-    if (QueryPresence(500))
-        return false;
-    // A socket file left by an instance that crashed.
-    QLocalServer::removeServer(ServerName());
-    return m_server->listen(ServerName());
+    // One folder however it is spelled: resolved, and without regard to case as
+    // the folders' names are compared.
+    const QFileInfo fi(settingsFolder);
+    QString folder = fi.exists() ? fi.canonicalFilePath() : QString();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(fi.absoluteFilePath());
+    const QByteArray hash = QCryptographicHash::hash(folder.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return ServerName() + u'-' + QString::fromLatin1(hash);
 }
 
-bool TInstanceServer::QueryPresence(int timeoutMs)
+bool TInstanceServer::Listen(const QString &name)
+{
+    if (m_server->listen(name))
+        return true;
+    if (QueryPresence(500, name))
+        return false;
+    // A socket file left by an instance that crashed.
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
+}
+
+bool TInstanceServer::QueryPresence(int timeoutMs, const QString &name)
 {
     QLocalSocket socket;
-    socket.connectToServer(ServerName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     QDataStream out(&socket);

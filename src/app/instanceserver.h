@@ -22,13 +22,18 @@ public:
     explicit TInstanceServer(QObject *parent = nullptr);
     ~TInstanceServer() override;
 
-    /// Starts listening; false when another instance already listens.
-    bool Listen();
+    /// Starts listening on @p name (the per-user name by default); false when
+    /// another instance already listens there.
+    bool Listen(const QString &name = ServerName());
 
     /// The per-user socket name.
     static QString ServerName();
-    /// Asks whether an instance runs (true when it answered the presence query).
-    static bool QueryPresence(int timeoutMs = 1000);
+    /// The name a program answers on while it runs on the settings folder
+    /// @p settingsFolder, so that other programs (spotrel-cli) can tell whether
+    /// it works on their folders.
+    static QString ServerNameFor(const QString &settingsFolder);
+    /// Asks whether an instance runs (true when it answered the presence query on @p name).
+    static bool QueryPresence(int timeoutMs = 1000, const QString &name = ServerName());
 
 private:
     QLocalServer *m_server;

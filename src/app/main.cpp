@@ -75,6 +75,9 @@ int main(int argc, char **argv)
 
     TInstanceServer presence;
     presence.Listen();
+    // spotrel-cli asks here before it writes into the folders this program works on.
+    TInstanceServer folderPresence;
+    folderPresence.Listen(TInstanceServer::ServerNameFor(context.Folders.SettingsFolder));
 
     TSpotrel window(context);
     QWidget *startup = ShowStartupWindow();

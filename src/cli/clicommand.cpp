@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "cli/clicommand.h"
 
+#include "app/instanceserver.h"
+
+#include <QDir>
+
 #include <cstdio>
 
 namespace spotrel {
@@ -70,6 +74,18 @@ std::optional<QString> TakeOption(QStringList &args, const QString &name)
 bool TakeFlag(QStringList &args, const QString &name)
 {
     return args.removeAll(name) > 0;
+}
+
+std::optional<int> RefuseWhileProgramRuns(const TCliRun &run, QStringList &args)
+{
+    if (TakeFlag(args, QStringLiteral("--force")))
+        return std::nullopt;
+    const QString settings = run.Context.Folders.SettingsFolder;
+    if (!TInstanceServer::QueryPresence(1000, TInstanceServer::ServerNameFor(settings)))
+        return std::nullopt;
+    return TCliRun::Fail(QStringLiteral("Spotrel is running on the settings folder \"%1\": close it first, or add --force "
+                                        "(what the program saves when it closes may overwrite what this command writes)")
+                             .arg(QDir::toNativeSeparators(settings)));
 }
 
 } // namespace spotrel

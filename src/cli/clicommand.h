@@ -49,6 +49,13 @@ const QList<TCliCommand> &CliCommands();
 std::optional<QString> TakeOption(QStringList &args, const QString &name);
 bool TakeFlag(QStringList &args, const QString &name);
 
+/// Commands that write into the program's folders call this first. While the
+/// program runs on the same settings folder its shut-down save would overwrite
+/// what the command writes (or the command what the program holds), so the
+/// command is refused unless "--force" is given (taken from @p args). Returns
+/// the exit code of a refusal, or nothing when the command may go on.
+std::optional<int> RefuseWhileProgramRuns(const TCliRun &run, QStringList &args);
+
 } // namespace spotrel
 
 /// Registers a command from a .cpp of src/cli:

@@ -19,10 +19,13 @@ int Report(const TArchiveResult &r, const QString &done)
     return r.Refused.isEmpty() ? kCliOk : kCliFailed;
 }
 
-int CmdArchive(TCliRun &run, const QStringList &args)
+int CmdArchive(TCliRun &run, const QStringList &given)
 {
+    QStringList args = given;
+    if (const auto refused = RefuseWhileProgramRuns(run, args))
+        return *refused;
     if (args.isEmpty() || args.size() > 2 || (args.at(0) != u"base" && args.at(0) != u"config"))
-        return TCliRun::Usage(QStringLiteral("archive (base | config) [ZIP]"));
+        return TCliRun::Usage(QStringLiteral("archive (base | config) [ZIP] [--force]"));
     const TFolderTable &f = run.Context.Folders;
     const bool base = args.at(0) == u"base";
     const QString zip = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1))
@@ -35,9 +38,11 @@ int CmdArchive(TCliRun &run, const QStringList &args)
 int CmdRestore(TCliRun &run, const QStringList &given)
 {
     QStringList args = given;
+    if (const auto refused = RefuseWhileProgramRuns(run, args))
+        return *refused;
     const bool deleteFirst = TakeFlag(args, QStringLiteral("--delete-first"));
     if (args.size() != 2 || (args.at(0) != u"base" && args.at(0) != u"config"))
-        return TCliRun::Usage(QStringLiteral("restore (base | config) ZIP [--delete-first]"));
+        return TCliRun::Usage(QStringLiteral("restore (base | config) ZIP [--delete-first] [--force]"));
     const QString zip = QDir::current().absoluteFilePath(args.at(1));
     const TFolderTable &f = run.Context.Folders;
     const TArchiveResult r = args.at(0) == u"base" ? RestoreBase(f, zip, deleteFirst) : RestoreConfig(f, zip, deleteFirst);
@@ -47,10 +52,10 @@ int CmdRestore(TCliRun &run, const QStringList &given)
 } // namespace
 
 SPOTREL_CLI_COMMAND(archive, {QStringLiteral("archive"),
-                              QStringLiteral("archive (base | config) [ZIP]   pack the card base or the configuration"),
+                              QStringLiteral("archive (base | config) [ZIP] [--force]   pack the card base or the configuration"),
                               &CmdArchive});
 SPOTREL_CLI_COMMAND(restore, {QStringLiteral("restore"),
-                              QStringLiteral("restore (base | config) ZIP [--delete-first]   unpack an archive"),
+                              QStringLiteral("restore (base | config) ZIP [--delete-first] [--force]   unpack an archive"),
                               &CmdRestore});
 
 } // namespace spotrel

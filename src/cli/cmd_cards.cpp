@@ -92,8 +92,11 @@ int CmdCheck(TCliRun &run, const QStringList &args)
     return found ? kCliFailed : kCliOk;
 }
 
-int CmdOldToTrash(TCliRun &run, const QStringList &args)
+int CmdOldToTrash(TCliRun &run, const QStringList &given)
 {
+    QStringList args = given;
+    if (const auto refused = RefuseWhileProgramRuns(run, args))
+        return *refused;
     if (!args.isEmpty())
         return TCliRun::Usage(QStringLiteral("cards old-to-trash takes no arguments"));
     TCardBase cards;

@@ -38,6 +38,8 @@ int CmdExport(TCliRun &run, const QStringList &given)
         return kCliOk;
     }
 
+    if (const auto refused = RefuseWhileProgramRuns(run, args))
+        return *refused;
     TExportSettings s = StoredExportSettings(c.Settings, c.Folders.TimeTableFolder);
     bool bad = false;
     if (const auto v = TakeIndex(args, QStringLiteral("--format"), &bad))
@@ -89,7 +91,7 @@ int CmdExport(TCliRun &run, const QStringList &given)
 
 SPOTREL_CLI_COMMAND(exportcmd, {QStringLiteral("export"),
                                 QStringLiteral("export FOLDER... [--format N] [--name-variant N] [--target DIR] [--copy DIR] "
-                                               "[--clear] [--new-only] | export --list-formats"),
+                                               "[--clear] [--new-only] [--force] | export --list-formats"),
                                 &CmdExport});
 
 } // namespace spotrel

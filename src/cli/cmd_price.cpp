@@ -27,6 +27,10 @@ int CmdPrice(TCliRun &run, const QStringList &given)
 {
     QStringList args = given;
     const bool write = TakeFlag(args, QStringLiteral("--write"));
+    if (write) {
+        if (const auto refused = RefuseWhileProgramRuns(run, args))
+            return *refused;
+    }
     if (args.isEmpty() || std::any_of(args.cbegin(), args.cend(),
                                       [](const QString &a) { return a.startsWith(u"--"); }))
         return TCliRun::Usage(QStringLiteral("price CARDFILE... [--write]"));

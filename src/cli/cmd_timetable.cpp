@@ -77,10 +77,11 @@ int CmdTimeTable(TCliRun &run, const QStringList &given)
             return TCliRun::Usage(QStringLiteral("timetable list takes no arguments"));
         return List(run);
     }
-    if (sub == u"delete")
-        return Delete(run, args);
-    if (sub == u"create")
-        return CreateTimeTablesCommand(run, args);
+    if (sub == u"delete" || sub == u"create") {
+        if (const auto refused = RefuseWhileProgramRuns(run, args))
+            return *refused;
+        return sub == u"delete" ? Delete(run, args) : CreateTimeTablesCommand(run, args);
+    }
     return TCliRun::Usage(QStringLiteral("unknown timetable command '%1'").arg(sub));
 }
 
@@ -88,8 +89,8 @@ int CmdTimeTable(TCliRun &run, const QStringList &given)
 
 SPOTREL_CLI_COMMAND(timetable, {QStringLiteral("timetable"),
                                 QStringLiteral("timetable create --from DATE --to DATE [--section NAME] [--template NAME] "
-                                               "[--description TEXT] [--replace | --keep] [--auto] [--export]\n"
-                                               "  timetable list | timetable delete (--before DATE | --all | FOLDER...)"),
+                                               "[--description TEXT] [--replace | --keep] [--auto] [--export] [--force]\n"
+                                               "  timetable list | timetable delete (--before DATE | --all | FOLDER...) [--force]"),
                                 &CmdTimeTable});
 
 } // namespace spotrel

@@ -42,7 +42,11 @@ void PrintHelp()
               [](const TCliCommand &a, const TCliCommand &b) { return a.Name < b.Name; });
     for (const TCliCommand &c : commands)
         TCliRun::Out(QStringLiteral("  ") + c.Synopsis);
-    std::fputs("\nExit codes: 0 success, 1 failure (the message names the file), 2 usage error.\n", stdout);
+    std::fputs("\nCommands that write into the program's folders (archive, restore, export, timetable create\n"
+               "and delete, cards old-to-trash, price --write) refuse to run while Spotrel runs on the same\n"
+               "settings folder, whose save at closing would overwrite their work; --force runs them anyway.\n"
+               "\nExit codes: 0 success, 1 failure (the message names the file), 2 usage error.\n",
+               stdout);
 }
 
 bool IsInteractiveInput()

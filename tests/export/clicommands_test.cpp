@@ -3,6 +3,9 @@
 // The command line as a new user drives it on the demonstration base: create a
 // week of time tables, list them, export them natively and through every shipped
 // template, delete the old ones, archive and restore the base.
+#include "app/instanceserver.h"
+#include "database/folders.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -11,7 +14,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -110,6 +115,84 @@ TEST(CliOnDemoBase, WeekOfTimeTablesExportedArchivedAndRestored)
     EXPECT_TRUE(QFileInfo::exists(newest));
     EXPECT_EQ(cli({QStringLiteral("timetable"), QStringLiteral("delete"), tmp.path()}).Code, 1);
     EXPECT_TRUE(QFileInfo::exists(zip));
+}
+
+namespace {
+
+// Stands in for the program running on a settings folder: answers the presence
+// query on that folder's name from a thread of its own.
+class RunningProgram : public QThread
+{
+public:
+    explicit RunningProgram(QString name) : m_name(std::move(name))
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~RunningProgram() override
+    {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        spotrel::TInstanceServer server;
+        const bool listening = server.Listen(m_name);
+        m_ready.release();
+        if (listening)
+            exec();
+    }
+
+private:
+    QString m_name;
+    QSemaphore m_ready;
+};
+
+} // namespace
+
+// While the program runs on the same folders, every writing command is refused
+// (its save at closing would undo the work) unless --force is given; reading
+// commands and other folders are not affected.
+TEST(CliWhileProgramRuns, WritingCommandsAreRefusedUnlessForced)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath(QStringLiteral("P"));
+    QDir().mkpath(p);
+    const auto cli = [&](QStringList args) {
+        args.prepend(p);
+        args.prepend(QStringLiteral("--program-dir"));
+        return Cli(args);
+    };
+    const QString zip = tmp.filePath(QStringLiteral("base.zip"));
+    ASSERT_EQ(cli({QStringLiteral("archive"), QStringLiteral("base"), zip}).Code, 0);
+    const QString tt = tmp.filePath(QStringLiteral("P/TimeTable/2024-05-01"));
+    QDir().mkpath(tt);
+
+    const QString settings = spotrel::ResolveFolders(p).SettingsFolder;
+    {
+        RunningProgram elsewhere(spotrel::TInstanceServer::ServerNameFor(tmp.filePath(QStringLiteral("Other/Ini"))));
+        EXPECT_EQ(cli({QStringLiteral("restore"), QStringLiteral("base"), zip}).Code, 0);
+    }
+    RunningProgram running(spotrel::TInstanceServer::ServerNameFor(settings));
+    const QList<QStringList> writing = {
+        {QStringLiteral("restore"), QStringLiteral("base"), zip},
+        {QStringLiteral("restore"), QStringLiteral("config"), zip, QStringLiteral("--delete-first")},
+        {QStringLiteral("archive"), QStringLiteral("config")},
+        {QStringLiteral("timetable"), QStringLiteral("delete"), QStringLiteral("--all")},
+        {QStringLiteral("export"), tt, QStringLiteral("--target"), tmp.path()},
+        {QStringLiteral("cards"), QStringLiteral("old-to-trash")},
+    };
+    for (const QStringList &command : writing) {
+        const Result r = cli(command);
+        EXPECT_EQ(r.Code, 1) << command.join(u' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("--force"))) << r.Err.toStdString();
+    }
+    EXPECT_EQ(cli({QStringLiteral("timetable"), QStringLiteral("list")}).Code, 0);
+    const Result forced = cli({QStringLiteral("restore"), QStringLiteral("base"), zip, QStringLiteral("--force")});
+    EXPECT_EQ(forced.Code, 0) << forced.Err.toStdString();
+    EXPECT_TRUE(Cli({QStringLiteral("--help")}).Out.contains(QStringLiteral("--force")));
 }
 
 // A time table whose date cannot be read is named once, not once by the load
