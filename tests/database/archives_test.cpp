@@ -13,6 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace spotrel;
 
 namespace {
@@ -358,4 +362,37 @@ TEST_F(ArchivesTest, FailedRestorePutsBackWhatItDeleted)
     EXPECT_EQ(Tree(folders.CardFolder), before);
     EXPECT_EQ(Read(Card(QStringLiteral("a.card"))), QByteArray("live a"));
     EXPECT_EQ(Read(Card(QStringLiteral("Trash/t.card"))), QByteArray("live t"));
+}
+
+// A full disk while staging (here a file size limit) is the staging disk's
+// failure, said as such, not a damaged archive "(No error)"; the base is untouched.
+TEST_F(ArchivesTest, FullDiskWhileStagingIsReportedAsSuch)
+{
+    QByteArray noise(1 << 20, '\0');
+    quint32 x = 2463534242u;
+    for (char &c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    Write(Card(QStringLiteral("big.card")), noise, QDateTime::currentDateTime().addDays(-1));
+    const QString zip = tmp.filePath(QStringLiteral("big.zip"));
+    ASSERT_TRUE(ArchiveBase(folders, zip).Ok);
+    Write(Card(QStringLiteral("big.card")), "live");
+
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TArchiveResult r = RestoreBase(folders, zip, true);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("cannot unpack the entry \"big.card\""))) << r.Error.toStdString();
+    EXPECT_FALSE(r.Error.contains(QStringLiteral("No error")));
+    EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), QByteArray("live"));
 }
