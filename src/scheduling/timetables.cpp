@@ -15,6 +15,11 @@
 
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <cstdio> // renameat2
+#include <fcntl.h>
+#endif
+
 namespace spotrel {
 
 namespace {
@@ -48,6 +53,20 @@ QString SideFolder(const QString &folder, const QString &suffix)
     const QString clean = QDir::cleanPath(folder);
     const QFileInfo fi(clean);
     return Folder(fi.path() + u'/' + u'.' + fi.fileName() + suffix);
+}
+
+// Swaps two folders in one step where the system can (so the time table is
+// never missing, not even for an instant); false where it cannot.
+bool ExchangeFolders(const QString &a, const QString &b)
+{
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE) == 0;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    return false;
+#endif
 }
 
 bool IsSideFolder(const QString &path)
@@ -225,18 +244,22 @@ bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keep
         }
     }
 
-    // The swap: the old folder steps aside, the new one takes its name, the old goes.
-    QDir(old).removeRecursively();
+    // The swap: in one step where the system can; otherwise the old folder steps
+    // aside and the new one takes its name. Then the old one goes.
     const bool hadOld = oldDir.exists();
-    if (hadOld && !QDir().rename(place.chopped(1), old.chopped(1)))
-        return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
-    if (!QDir().rename(staging.chopped(1), place.chopped(1))) {
-        if (hadOld)
-            QDir().rename(old.chopped(1), place.chopped(1));
-        return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+    const bool exchanged = hadOld && ExchangeFolders(staging.chopped(1), place.chopped(1));
+    if (!exchanged) {
+        QDir(old).removeRecursively();
+        if (hadOld && !QDir().rename(place.chopped(1), old.chopped(1)))
+            return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+        if (!QDir().rename(staging.chopped(1), place.chopped(1))) {
+            if (hadOld)
+                QDir().rename(old.chopped(1), place.chopped(1));
+            return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+        }
     }
     if (hadOld)
-        QDir(old).removeRecursively();
+        QDir(exchanged ? staging : old).removeRecursively();
     record.Folder = place;
     record.ListCount = staged.ListCount;
     for (TPlayListRec &list : lists)
