@@ -12,7 +12,7 @@ namespace {
 int Report(const TArchiveResult &r, const QString &done)
 {
     for (const QString &name : r.Refused)
-        TCliRun::Err(QStringLiteral("refused entry (outside its folder): ") + name);
+        TCliRun::Err(QStringLiteral("refused entry (outside the folders this archive restores into): ") + name);
     if (!r.Ok)
         return TCliRun::Fail(r.Error);
     TCliRun::Out(done);
