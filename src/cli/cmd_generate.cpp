@@ -30,6 +30,8 @@ int CmdGenerate(TCliRun &run, const QStringList &given)
     options.StopDate = period->Stop;
     const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase};
     const TGenerationResult result = Generate(sources, options, run.Ui);
+    if (!result.Report.Refused.isEmpty())
+        return TCliRun::Fail(QStringLiteral("generate: ") + result.Report.Refused);
 
     for (const TPlayListRec &list : result.PlayLists) {
         TCliRun::Out(QStringLiteral("%1\t%2\t%3\t%4\t%5")

@@ -38,7 +38,8 @@ int CmdGrid(TCliRun &run, const QStringList &given)
     request.StartDate = period->Start;
     request.StopDate = period->Stop;
     if (!matrix.PlaceSpots(c.Cards.Base, c.Cards.Env(), request))
-        return TCliRun::Fail(QStringLiteral("grid: cancelled"));
+        return TCliRun::Fail(QStringLiteral("grid: ")
+                             + (matrix.Error().isEmpty() ? QStringLiteral("cancelled") : matrix.Error()));
     for (const QString &e : matrix.CardErrors())
         TCliRun::Err(QStringLiteral("spotrel-cli: ") + e);
 

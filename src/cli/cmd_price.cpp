@@ -58,6 +58,11 @@ int CmdPrice(TCliRun &run, const QStringList &given)
             continue;
         }
         CalculatePrice(card, blocks, c.Lists.Prices, rates);
+        if (DiscountExceedsPrice(card))
+            TCliRun::Err(QStringLiteral("spotrel-cli: \"%1\": the discount %2%3 exceeds the airing price %4; "
+                                        "the price after discount is 0")
+                             .arg(QDir::toNativeSeparators(file), FloatToText(card.TotalDisc),
+                                  card.DiscPercent ? QStringLiteral("%") : QString(), FloatToText(card.Price)));
         TCliRun::Out(QStringList{QDir::toNativeSeparators(file),
                                  QStringLiteral("Price=") + FloatToText(card.Price),
                                  QStringLiteral("PriceDisc=") + FloatToText(card.PriceDisc),

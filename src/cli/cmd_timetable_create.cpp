@@ -53,6 +53,8 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     TCliInteraction answers(replace ? mrYes : mrNo);
     const TExistingTimeTable mode = replace || keep ? TExistingTimeTable::Ask : TExistingTimeTable::Stop;
     const TCreateResult result = CreateTimeTables(c, request, automatic, mode, answers);
+    if (!result.Report.Refused.isEmpty())
+        return TCliRun::Fail(QStringLiteral("timetable create: ") + result.Report.Refused);
 
     for (const QString &line : result.Report.Lines())
         TCliRun::Err(QStringLiteral("spotrel-cli: ") + line);

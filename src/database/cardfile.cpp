@@ -389,7 +389,10 @@ void SetIf(double &field, std::optional<double> value)
         field = *value;
 }
 
-void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
+// Which of the tax flags the header stated itself.
+enum TTaxFlagSeen : unsigned { kUseTaxSeen = 1, kUseTax2Seen = 2, kUseTax3Seen = 4 };
+
+void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value, unsigned &taxFlagsSeen)
 {
     if (key.isEmpty())
         return;
@@ -481,9 +484,18 @@ void ApplyHeaderLine(TCardRec &card, QByteArrayView key, QByteArrayView value)
             SetIf(card.Total, FloatValue(value));
         break;
     case 'u':
-        if (KeyIs(key, "usewords"))
+        if (KeyIs(key, "usewords")) {
             card.UseWords = FlagValue(value);
-        // UseTax, UseTax2 and UseTax3 follow the amounts after the header.
+        } else if (KeyIs(key, "usetax")) {
+            card.UseTax = FlagValue(value);
+            taxFlagsSeen |= kUseTaxSeen;
+        } else if (KeyIs(key, "usetax2")) {
+            card.UseTax2 = FlagValue(value);
+            taxFlagsSeen |= kUseTax2Seen;
+        } else if (KeyIs(key, "usetax3")) {
+            card.UseTax3 = FlagValue(value);
+            taxFlagsSeen |= kUseTax3Seen;
+        }
         break;
     case 'w':
         if (KeyIs(key, "wordscount"))
@@ -511,7 +523,7 @@ QString RelativeCardName(const QString &folder, const QString &file)
     return MakeRelativePath(folder, file);
 }
 
-void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env)
+void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env, unsigned taxFlagsSeen)
 {
     card.FileName = file;
     card.RelName = RelativeCardName(env.CardFolder, file);
@@ -522,9 +534,15 @@ void FinishHeader(TCardRec &card, const QString &file, const TCardEnv &env)
         AddMissingName(env.Lists->Groups, card.Group);
         AddMissingName(env.Lists->Sections, card.Section);
     }
-    card.UseTax = card.Tax != 0;
-    card.UseTax2 = card.Tax2 != 0;
-    card.UseTax3 = card.Tax3 != 0;
+    // A stored flag is the user's choice and stands even while its amount is 0 (a
+    // card not priced yet must get its taxes once it is); only a card without
+    // the line takes the flag from the amount.
+    if (!(taxFlagsSeen & kUseTaxSeen))
+        card.UseTax = card.Tax != 0;
+    if (!(taxFlagsSeen & kUseTax2Seen))
+        card.UseTax2 = card.Tax2 != 0;
+    if (!(taxFlagsSeen & kUseTax3Seen))
+        card.UseTax3 = card.Tax3 != 0;
 }
 
 // Eight bytes of text as one word, for comparing a line's fixed parts at once.
@@ -865,6 +883,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
         plan.resize(std::max<qsizetype>(want, 16));
     };
     std::optional<TPlanState> planState; // only for cards read whole
+    unsigned taxFlagsSeen = 0;
     for (;;) {
         if (part == Part::Times) {
             for (;;) {
@@ -914,7 +933,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
             continue;
         switch (part) {
         case Part::Header:
-            ApplyHeaderLine(c, kv.key, kv.value);
+            ApplyHeaderLine(c, kv.key, kv.value, taxFlagsSeen);
             break;
         case Part::Files: {
             if (KeyIs(kv.key, "path")) {
@@ -977,7 +996,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
     plan.resize(used);
     if (plan.capacity() > used + used / 4 + 64)
         plan.squeeze();
-    FinishHeader(c, file, env);
+    FinishHeader(c, file, env, taxFlagsSeen);
     if (!headerOnly) {
         if (planState && planState->ordered)
             SetPlanBounds(c);

@@ -53,6 +53,12 @@ TCommonSettings::TCommonSettings(const QString &programFolder, const QString &ex
 
     if (!dataParameter.isEmpty()) {
         DataFolder = Folder(MakeAbsolutePath(ProgramFolder, dataParameter));
+        // Given now by whoever starts the program, so refused rather than
+        // replaced: made as it stands it would be a folder of that literal name.
+        if (!PathCanExistHere(DataFolder)) {
+            m_error = QStringLiteral("The data folder \"%1\" (Data=) cannot exist on this system.").arg(dataParameter);
+            return;
+        }
     } else if (QFileInfo(ProgramFolder + QStringLiteral("Ini")).isDir()) {
         DataFolder = ProgramFolder;
     } else {

@@ -16,7 +16,8 @@ public:
     /// Fills every field. @p dataParameter is the command line's "Data" value
     /// (empty when not given). The common temporary folder is emptied and the
     /// default settings are copied into C + "Ini/" where missing; when such a copy
-    /// fails, Error() says so and start-up must stop.
+    /// fails, or the "Data" folder cannot exist on this system, Error() says so and
+    /// start-up must stop.
     TCommonSettings(const QString &programFolder, const QString &executableName,
                     const QString &dataParameter);
 

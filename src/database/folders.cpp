@@ -38,11 +38,24 @@ void SetMovableDefaults(TFolderTable &f)
     f.ReportFormsFolder = f.DatabaseRoot + QStringLiteral("ReportForms/");
 }
 
-QString Resolve(const TFolderTable &f, const QString &text, const QString &fallback)
+// The message for a stored folder that cannot exist here.
+QString ForeignFolderProblem(const QString &role, const QString &stored, const QString &used)
+{
+    return QStringLiteral("the %1 \"%2\" cannot exist on this system; \"%3\" is used instead")
+        .arg(role, stored, QDir::toNativeSeparators(used));
+}
+
+QString Resolve(const TFolderTable &f, const QString &text, const QString &fallback, const QString &role,
+                QStringList *problems)
 {
     if (text.isEmpty())
         return fallback;
-    return Folder(MakeAbsolutePath(f.SettingsFolder, text));
+    const QString folder = Folder(MakeAbsolutePath(f.SettingsFolder, text));
+    if (PathCanExistHere(folder))
+        return folder;
+    if (problems)
+        problems->append(ForeignFolderProblem(role, text, fallback));
+    return fallback;
 }
 
 // Copies the files of @p from matching @p pattern into @p to where missing.
@@ -66,7 +79,7 @@ void CopyMissing(const QString &from, const QString &to, const QString &pattern,
 
 } // namespace
 
-TFolderTable ResolveFolders(const QString &programFolder)
+TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems)
 {
     TFolderTable f;
     f.ProgramFolder = Folder(QDir(programFolder).absolutePath());
@@ -81,8 +94,13 @@ TFolderTable ResolveFolders(const QString &programFolder)
     if (QFileInfo(f.DefinitionFile).isFile()) {
         const TIniFile32 def(f.DefinitionFile);
         const QString stored = def.ReadString(u"Main", u"IniFolder", QString());
-        if (!stored.isEmpty())
-            f.SettingsFolder = Folder(MakeAbsolutePath(p, stored));
+        if (!stored.isEmpty()) {
+            const QString folder = Folder(MakeAbsolutePath(p, stored));
+            if (PathCanExistHere(folder))
+                f.SettingsFolder = folder;
+            else if (problems)
+                problems->append(ForeignFolderProblem(QStringLiteral("settings folder"), stored, f.SettingsFolder));
+        }
     }
     f.DatabaseRoot = ParentFolder(f.SettingsFolder);
     SetMovableDefaults(f);
@@ -119,17 +137,20 @@ TFolderTexts FolderTextsOf(const TFolderTable &f)
             MakeRelativePath(s, f.MiniBaseFolder), MakeRelativePath(s, f.ReportFormsFolder)};
 }
 
-void ApplyFolderSettings(TFolderTable &f, const TFolderTexts &t)
+void ApplyFolderSettings(TFolderTable &f, const TFolderTexts &t, QStringList *problems)
 {
     TFolderTable defaults = f;
     SetMovableDefaults(defaults);
-    f.CardFolder = Resolve(f, t.Ads, defaults.CardFolder);
+    f.CardFolder = Resolve(f, t.Ads, defaults.CardFolder, QStringLiteral("card folder"), problems);
     f.TrashFolder = f.CardFolder + QStringLiteral("Trash/");
-    f.TimeTableFolder = Resolve(f, t.TimeTable, defaults.TimeTableFolder);
-    f.ReportFolder = Resolve(f, t.Report, defaults.ReportFolder);
-    f.ArchiveFolder = Resolve(f, t.Archive, defaults.ArchiveFolder);
-    f.MiniBaseFolder = Resolve(f, t.MiniBase, defaults.MiniBaseFolder);
-    f.ReportFormsFolder = Resolve(f, t.ReportForms, defaults.ReportFormsFolder);
+    f.TimeTableFolder = Resolve(f, t.TimeTable, defaults.TimeTableFolder, QStringLiteral("time-table folder"),
+                                problems);
+    f.ReportFolder = Resolve(f, t.Report, defaults.ReportFolder, QStringLiteral("report folder"), problems);
+    f.ArchiveFolder = Resolve(f, t.Archive, defaults.ArchiveFolder, QStringLiteral("archive folder"), problems);
+    f.MiniBaseFolder = Resolve(f, t.MiniBase, defaults.MiniBaseFolder, QStringLiteral("mini-base folder"),
+                               problems);
+    f.ReportFormsFolder = Resolve(f, t.ReportForms, defaults.ReportFormsFolder,
+                                  QStringLiteral("report-forms folder"), problems);
 }
 
 QStringList EnsureFolders(const TFolderTable &f)
@@ -137,7 +158,8 @@ QStringList EnsureFolders(const TFolderTable &f)
     QStringList failed;
     for (const QString *folder : {&f.SettingsFolder, &f.CardFolder, &f.TrashFolder, &f.TimeTableFolder,
                                   &f.ReportFolder, &f.ArchiveFolder, &f.MiniBaseFolder, &f.ReportFormsFolder}) {
-        if (!QDir().mkpath(*folder) || !QFileInfo(*folder).isDir())
+        // A folder of another system would be made as a literal name here.
+        if (!PathCanExistHere(*folder) || !QDir().mkpath(*folder) || !QFileInfo(*folder).isDir())
             failed.append(*folder);
     }
     return failed;

@@ -63,8 +63,10 @@ struct TFolderTexts
 
 /// The folder table of program folder @p programFolder: S from "Spotrel.def"
 /// [Main] "IniFolder" when present (relative to P), else P + "Ini/"; D the parent of S;
-/// the movable folders at their defaults under D.
-TFolderTable ResolveFolders(const QString &programFolder);
+/// the movable folders at their defaults under D. A stored settings folder that
+/// cannot exist on this system (a drive or server path on Linux) is named in
+/// @p problems and the default is used.
+TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems = nullptr);
 
 /// S + each settings file name.
 TSettingsFiles SettingsFilesIn(const QString &settingsFolder);
@@ -73,8 +75,9 @@ TSettingsFiles SettingsFilesIn(const QString &settingsFolder);
 TFolderTexts FolderTextsOf(const TFolderTable &folders);
 
 /// Recomputes the six movable folders from their stored texts against S; a new
-/// card folder also moves the trash folder.
-void ApplyFolderSettings(TFolderTable &folders, const TFolderTexts &texts);
+/// card folder also moves the trash folder. A stored folder that cannot exist on
+/// this system is named in @p problems and its default is used.
+void ApplyFolderSettings(TFolderTable &folders, const TFolderTexts &texts, QStringList *problems = nullptr);
 
 /// Creates S and the card, trash, time-table, report, archive, mini-base and
 /// report-forms folders with their missing parents. Returns the folders that could

@@ -8,7 +8,6 @@
 #include "foundations/valueformat.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <variant>
 
@@ -94,15 +93,6 @@ const Field kValues[] = {
     {u"SectionWidth", &S::SectionWidth},
 };
 
-// This file is the one place numbers carry a decimal point.
-std::optional<double> ReadPointNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return v;
-    return TextToFloat(text);
-}
 
 template <typename Visitor>
 void Visit(TProgramSettings &s, const Field &f, Visitor &&visit)
@@ -135,7 +125,10 @@ void ReadField(const TIniFile32 &ini, TProgramSettings &s, const Field &f)
             if (const auto n = TextToInteger(text); n && *n >= INT_MIN && *n <= INT_MAX)
                 value = int(*n);
         } else if constexpr (std::is_same_v<V, double>) {
-            if (const auto d = ReadPointNumber(text))
+            // Written with a decimal point here, but a file edited by hand or
+            // by an older version may hold the comma: both are the fraction,
+            // never a thousands separator ("0,375" is 09:00, not 375 days).
+            if (const auto d = TextToFloat(text))
                 value = *d;
         } else {
             value = text;

@@ -598,26 +598,42 @@ bool SaveContrAgents(const QString &file, const TContrAgentRecArray &list, QStri
 
 TPriceRecArray LoadPrices(const QString &file, QStringList *problems)
 {
-    // Each "JinLength" opens a row of the length table and each "JinPrice" fills the
-    // next row's price, so a missing price stays 0. A price without its length still
-    // gets a row (length 0) rather than being dropped.
-    auto pricesRead = std::make_shared<qsizetype>(0);
-    const TFieldReader<TPriceRec> read = [pricesRead](TPriceRec &e, const NameValue &nv,
-                                                      qsizetype line, const TLineProblems &report) {
+    // The n-th "JinLength" and the n-th "JinPrice" of an entry make its n-th row,
+    // in whatever order the lines come (a file edited by hand may hold all the
+    // lengths first, or all the prices), so a missing price stays 0. A price that
+    // never gets its length still keeps a row (length 0) rather than being dropped.
+    struct TRows
+    {
+        qsizetype lengths = 0;
+        QList<qsizetype> priceLines; // line of each price, for naming a lone one
+    };
+    auto rows = std::make_shared<TRows>();
+    const auto growTo = [](TPriceRec &e, qsizetype count) {
+        if (e.JinLength.size() < count) {
+            e.JinLength.resize(count);
+            e.JinPrice.resize(count);
+        }
+    };
+    QList<qsizetype> lonePrices; // lines of prices whose entry has fewer lengths
+    const auto closeEntry = [rows, &lonePrices] {
+        for (qsizetype i = rows->lengths; i < rows->priceLines.size(); ++i)
+            lonePrices.append(rows->priceLines.at(i));
+        *rows = TRows();
+    };
+    const TFieldReader<TPriceRec> read = [rows, growTo](TPriceRec &e, const NameValue &nv, qsizetype line,
+                                                        const TLineProblems &report) {
         if (SameKey(nv.name, u"JinLength")) {
             int length = 0;
             ReadInt(length, nv, line, report);
-            e.JinLength.append(length);
-            e.JinPrice.resize(e.JinLength.size());
+            const qsizetype row = rows->lengths++;
+            growTo(e, row + 1);
+            e.JinLength[row] = length;
         } else if (SameKey(nv.name, u"JinPrice")) {
             double price = 0;
             ReadFloat(price, nv, line, report);
-            const qsizetype row = (*pricesRead)++;
-            if (row >= e.JinLength.size()) {
-                report.Add(line, QStringLiteral("\"JinPrice\" without its \"JinLength\"; length 0 used"));
-                e.JinLength.resize(row + 1);
-                e.JinPrice.resize(row + 1);
-            }
+            const qsizetype row = rows->priceLines.size();
+            rows->priceLines.append(line);
+            growTo(e, row + 1);
             e.JinPrice[row] = price;
         } else if (SameKey(nv.name, u"PriceType")) {
             ReadInt(e.PriceType, nv, line, report);
@@ -634,9 +650,13 @@ TPriceRecArray LoadPrices(const QString &file, QStringList *problems)
         }
         return true;
     };
-    const auto newEntry = [pricesRead] { *pricesRead = 0; };
-    return ReadNamedList<TPriceRec>(file, u"Description", kShortTextWidth, &TPriceRec::Description,
-                                    read, problems, newEntry);
+    TPriceRecArray list = ReadNamedList<TPriceRec>(file, u"Description", kShortTextWidth, &TPriceRec::Description,
+                                                   read, problems, closeEntry);
+    closeEntry();
+    const TLineProblems report(file, problems);
+    for (const qsizetype line : lonePrices)
+        report.Add(line, QStringLiteral("\"JinPrice\" without its \"JinLength\"; length 0 used"));
+    return list;
 }
 
 QByteArray PricesToBytes(const TPriceRecArray &list)

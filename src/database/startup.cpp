@@ -34,7 +34,7 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
     // From here on errors are logged in the data folder.
     SetLogFolder(c.Common->DataFolder);
 
-    c.Folders = ResolveFolders(c.Common->ProgramFolder);
+    c.Folders = ResolveFolders(c.Common->ProgramFolder, &c.LoadProblems);
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     QDir().mkpath(QFileInfo(c.Files.ProgramSettings).absolutePath());
     QDir().mkpath(QFileInfo(c.Files.ColumnWidths).absolutePath());
@@ -53,7 +53,7 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
         c.LoadProblems.append(error);
 
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
-    ApplyFolderSettings(c.Folders, c.Settings.Folders);
+    ApplyFolderSettings(c.Folders, c.Settings.Folders, &c.LoadProblems);
     // Playlists in week-day folders of the time-table folder take their day from it.
     SetPlayListTimeTableRoot(c.Folders.TimeTableFolder);
     EnsureFolders(c.Folders);

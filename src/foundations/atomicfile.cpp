@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/atomicfile.h"
 
+#include "foundations/storedpath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -269,6 +271,13 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 
 bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error)
 {
+    // A path of another system ("c:\\x.ini" on Linux) would be saved under that
+    // literal name in the current folder.
+    if (!PathCanExistHere(path)) {
+        if (error)
+            *error = QStringLiteral("Cannot save \"%1\": the path cannot exist on this system").arg(path);
+        return false;
+    }
 #ifdef Q_OS_WIN
     // Another program (a virus scanner, the player) may hold the file for a moment.
     constexpr int kTries = 10;

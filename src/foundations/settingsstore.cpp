@@ -3,6 +3,7 @@
 #include "foundations/settingsstore.h"
 
 #include "foundations/atomicfile.h"
+#include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
 #include "foundations/valueformat.h"
 
@@ -68,6 +69,10 @@ bool ReadAll(const QString &file, QByteArray *bytes, QString *error)
 
 bool EnsureFolderOf(const QString &file)
 {
+    // A path of another system names no folder here; made as it stands it would
+    // land in the current folder under a literal name.
+    if (!PathCanExistHere(file))
+        return false;
     const QString folder = QFileInfo(file).absolutePath();
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }

@@ -146,6 +146,17 @@ QString ToNativePath(QString path)
 #endif
 }
 
+bool PathCanExistHere(QStringView path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return true;
+#else
+    // "//x" is the root's folder x here; only the stored server form is foreign.
+    return !HasDrive(path) && !path.startsWith(u"\\\\");
+#endif
+}
+
 QString WithTrailingSeparator(const QString &path)
 {
     if (path.isEmpty() || EndsWithSep(path))

@@ -20,6 +20,12 @@ QString MakeRelativePath(const QString &base, const QString &path);
 /// platform's native form when the base is native (on Linux: "/" separators).
 QString MakeAbsolutePath(const QString &base, const QString &stored);
 
+/// Whether @p path can name a place on this system. On Linux a path with a drive
+/// ("c:\arch\") or a server ("\\server\share\") was written on another machine:
+/// used as it stands it is a relative name, and creating it would make a folder
+/// of that literal name in the current folder.
+bool PathCanExistHere(QStringView path);
+
 /// @p path with a trailing separator of its own kind.
 QString WithTrailingSeparator(const QString &path);
 

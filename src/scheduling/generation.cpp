@@ -96,6 +96,8 @@ QStringList TGenerationReport::Lines() const
             line += QStringLiteral(" (%1 dates)").arg(p.Count);
         lines.append(line);
     }
+    if (!Refused.isEmpty())
+        lines.append(Refused + QStringLiteral(": no playlists"));
     if (Cancelled)
         lines.append(QStringLiteral("the run was cancelled: no playlists"));
     return lines;
@@ -594,7 +596,8 @@ TGenerationResult TRun::Run()
     request.StartDate = m_options.StartDate;
     request.StopDate = m_options.StopDate;
     if (!matrix.PlaceSpots(cards, m_sources.CardEnv, request)) {
-        result.Report.Cancelled = true;
+        result.Report.Refused = matrix.Error();
+        result.Report.Cancelled = matrix.Error().isEmpty();
         return result;
     }
     m_report.PlacedSpots = matrix.PlacedCount();

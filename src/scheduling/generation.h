@@ -108,6 +108,7 @@ struct TGenerationReport
 {
     QList<TGenerationProblem> Problems;
     bool Cancelled = false; // the user stopped the run; no playlists were returned
+    QString Refused;        // why the period was not scheduled at all (too long); no playlists
     qsizetype PlacedSpots = 0;
 
     QStringList Lines() const;

@@ -185,10 +185,27 @@ bool TGridRow::AddCell(const TGridCell &cell)
 
 TGridMatrix::TGridMatrix(const TGridSources &sources) : m_sources(sources) {}
 
+QString GridPeriodProblem(double start, double stop)
+{
+    // In days as numbers first: dates far out of range must not overflow the keys.
+    const double first = std::floor(start + kKeyTolerance / 86400.0);
+    const double last = std::max(first, std::floor(stop + kKeyTolerance / 86400.0));
+    static const double earliest = DateToDays(QDate(1, 1, 1));
+    static const double latest = DateToDays(QDate(9999, 12, 31));
+    if (!(first >= earliest && last <= latest)) // NaN fails too
+        return QStringLiteral("the period is outside the years 1 to 9999");
+    const double days = last - first + 1;
+    if (days <= double(kMaxGridDays))
+        return {};
+    return QStringLiteral("the period %1 - %2 has %3 days; at most %4 days (ten years) are scheduled at once")
+        .arg(DateToText(first), DateToText(last), QString::number(qint64(days)), QString::number(kMaxGridDays));
+}
+
 void TGridMatrix::Clear()
 {
     m_rows.clear();
     m_firstDay = 0;
+    m_error.clear();
     m_badTimes.clear();
     m_unplaced.clear();
     m_unseparated.clear();
@@ -211,6 +228,9 @@ TGridCell *TGridMatrix::CellFor(double time, double date)
 bool TGridMatrix::Build(const QString &gridTemplet, double start, double stop)
 {
     Clear();
+    m_error = GridPeriodProblem(start, stop);
+    if (!m_error.isEmpty())
+        return false;
     const qint64 first = GridDayKey(start);
     const qint64 last = std::max(first, GridDayKey(stop));
 

@@ -46,6 +46,17 @@ void RefreshSpot(TGridSpot &spot);
 qint64 GridDayKey(double date);
 qint64 GridTimeKey(double time);
 
+/// The longest period a matrix is built for, in days. Every date gets a row with
+/// a cell per block start time before a single spot is looked at, so a mistyped
+/// year (01.01.0100 for 01.01.2100) must be refused rather than built until the
+/// memory runs out; ten years hold any media plan.
+inline constexpr qint64 kMaxGridDays = 3660;
+
+/// Why no matrix is built from @p start to the later of @p start and @p stop
+/// (a period longer than kMaxGridDays, or dates that are no dates); empty when
+/// it can be.
+QString GridPeriodProblem(double start, double stop);
+
 /// One block start time of one date: the spots placed there, in airing order.
 class TGridCell
 {
@@ -155,15 +166,15 @@ public:
     explicit TGridMatrix(const TGridSources &sources);
 
     /// Clears the matrix and makes the rows and cells of every date from @p start
-    /// to the later of @p start and @p stop. False when the user cancelled (the
-    /// matrix is then empty).
+    /// to the later of @p start and @p stop. False when the user cancelled or the
+    /// period was refused (Error() says why); the matrix is then empty.
     bool Build(const QString &gridTemplet, double start, double stop);
 
     /// Builds, then places every airing of the @p cards that pass the filters.
     /// Cards whose media plan is not in memory yet are read (@p env); a card file
     /// that cannot be read is named in CardErrors(). The media plans must be sorted
     /// by date and time, as reading and writing cards leave them. False when the
-    /// user cancelled (the matrix is then empty).
+    /// user cancelled or the period was refused (the matrix is then empty).
     bool PlaceSpots(TCardRecArray &cards, const TCardEnv &env, const TPlaceRequest &request);
 
     qsizetype RowCount() const { return m_rows.size(); }
@@ -172,6 +183,9 @@ public:
     TGridRow *RowForDate(double date);
     TGridCell *CellFor(double time, double date);
 
+    /// Why the last Build or PlaceSpots built nothing, when it was not the user
+    /// who cancelled; empty otherwise.
+    const QString &Error() const { return m_error; }
     /// Block start times of the last Build that could not be read, as written.
     const QStringList &BadTimes() const { return m_badTimes; }
     /// Problems of the last PlaceSpots.
@@ -187,6 +201,7 @@ private:
     TGridSources m_sources;
     QList<TGridRow> m_rows;
     qint64 m_firstDay = 0;
+    QString m_error;
     QStringList m_badTimes;
     QList<TUnplacedAiring> m_unplaced;
     QList<TUnseparatedSpots> m_unseparated;

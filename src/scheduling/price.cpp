@@ -6,6 +6,8 @@
 #include "database/programsettings.h"
 #include "foundations/timetext.h"
 
+#include <algorithm>
+
 namespace spotrel {
 
 TTaxRates TaxRatesOf(const TProgramSettings &settings)
@@ -76,10 +78,18 @@ void CalculatePrice(TCardRec &card, const TBlockRecArray &blocks, const TPriceRe
     CalculateTotals(card, rates);
 }
 
+bool DiscountExceedsPrice(const TCardRec &card)
+{
+    return card.DiscPercent ? card.TotalDisc > 100 : card.TotalDisc > card.Price;
+}
+
 void CalculateTotals(TCardRec &card, const TTaxRates &rates)
 {
-    card.PriceDisc = card.DiscPercent ? card.Price * (1 - card.TotalDisc / 100)
-                                      : card.Price - card.TotalDisc;
+    // A discount can take the whole price but never pay the client: a negative
+    // price would turn the taxes and the bill's total negative too.
+    const double discounted = card.DiscPercent ? card.Price * (1 - card.TotalDisc / 100)
+                                               : card.Price - card.TotalDisc;
+    card.PriceDisc = std::max(0.0, discounted);
     const double x = card.PriceDisc + card.PriceCreate;
     card.Tax = card.UseTax ? x * rates.ValueAdded / 100 : 0;
     card.Tax2 = card.UseTax2 ? x * rates.Advert / 100 : 0;

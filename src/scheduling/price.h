@@ -42,7 +42,13 @@ void CalculatePrice(TCardRec &card, const TBlockRecArray &blocks, const TPriceRe
                     const TTaxRates &rates);
 
 /// PriceDisc, Tax, Tax2, Tax3 and Total from Price, the discount (percent or an
-/// amount), the production price and the taxes switched on in the card.
+/// amount), the production price and the taxes switched on in the card. The
+/// price after discount is never below 0, whatever the discount.
 void CalculateTotals(TCardRec &card, const TTaxRates &rates);
+
+/// Whether the card's discount is more than its airing price (over 100 percent,
+/// or an amount above Price): the price after discount is then 0, and whoever
+/// shows the figures says so.
+bool DiscountExceedsPrice(const TCardRec &card);
 
 } // namespace spotrel

@@ -145,10 +145,19 @@ TEST_F(ReferenceListsTest, PriceLengthTableWithMissingOrExtraPrices)
     const QString file = Write(QStringLiteral("Prices.ini"),
                                QStringLiteral("[Prices]\r\nDescription=A\r\n"
                                               "JinLength=10\r\nJinLength=20\r\nJinPrice=5\r\n"
-                                              "Description=B\r\nJinPrice=7\r\nPriceType=1,0\r\n"));
+                                              "Description=B\r\nJinPrice=7\r\nPriceType=1,0\r\n"
+                                              "Description=C\r\nJinPrice=100\r\nJinPrice=200\r\n"
+                                              "JinLength=10\r\nJinLength=20\r\n"
+                                              "Description=D\r\nJinLength=10\r\nJinPrice=100\r\n"
+                                              "JinPrice=200\r\nJinLength=20\r\n"));
     QStringList problems;
     const TPriceRecArray list = LoadPrices(file, &problems);
-    ASSERT_EQ(list.size(), 2);
+    ASSERT_EQ(list.size(), 4);
+    // The n-th length and the n-th price make a row, whichever line comes first.
+    for (const qsizetype i : {2, 3}) {
+        EXPECT_EQ(list[i].JinLength, (QList<int>{10, 20})) << i;
+        EXPECT_EQ(list[i].JinPrice, (QList<double>{100, 200})) << i;
+    }
     // The price counter starts again with each tariff.
     EXPECT_EQ(list[0].JinLength, (QList<int>{10, 20}));
     EXPECT_EQ(list[0].JinPrice, (QList<double>{5, 0}));

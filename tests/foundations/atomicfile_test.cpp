@@ -68,6 +68,18 @@ TEST(AtomicFile, MissingFolderIsAnError)
     QString error;
     EXPECT_FALSE(WriteFileAtomic(dir.filePath(QStringLiteral("no/such/x.ini")), "x", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("x.ini")));
+
+#ifndef Q_OS_WIN
+    // A path of another system is no file here, not a literal name in the
+    // current folder.
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const bool saved = WriteFileAtomic(QStringLiteral("c:\\arch\\x.ini"), "x", &error);
+    QDir::setCurrent(here);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(QStringLiteral("c:\\arch\\x.ini"))) << error.toStdString();
+    EXPECT_EQ(FilesIn(dir.path()), QStringList());
+#endif
 }
 
 // Run as a child by the kill test: saves two contents in turn until killed.

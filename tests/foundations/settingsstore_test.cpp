@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
+#include "foundations/valueformat.h"
 
+#include "numberforms.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,25 @@ TEST_F(IniFileTest, NumbersAndFlags)
         EXPECT_FALSE(ini.ReadBool(u"S", QStringView(k), true)) << QStringView(k).toString().toStdString();
     ini.WriteFloat(u"S", u"f3", 12.5);
     EXPECT_EQ(ini.ReadString(u"S", u"f3", {}), u"12,5");
+}
+
+// Every form through the shared readers, alone and as a stored value: the comma
+// is the fraction's, whatever follows it.
+TEST_F(IniFileTest, NumberFormsReadAlikeEverywhere)
+{
+    QString text = QStringLiteral("[S]\r\n");
+    for (const test::TNumberForm &f : test::kNumberForms)
+        text += QStringLiteral("k%1=%2\r\n").arg(&f - test::kNumberForms).arg(QStringView(f.Text));
+    TIniFile32 ini(fixture(text));
+    for (const test::TNumberForm &f : test::kNumberForms) {
+        const QString form = QString::fromUtf16(f.Text);
+        const QString key = QStringLiteral("k%1").arg(&f - test::kNumberForms);
+        SCOPED_TRACE(form.toStdString());
+        EXPECT_EQ(TextToFloat(form), f.Fraction);
+        EXPECT_EQ(TextToInteger(form), f.Whole);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat(u"S", key, 7), f.Fraction.value_or(7));
+        EXPECT_EQ(ini.ReadInteger(u"S", key, 7), f.Whole.value_or(7));
+    }
 }
 
 TEST_F(IniFileTest, WriteStringInsertionRules)

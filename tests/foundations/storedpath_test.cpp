@@ -82,3 +82,14 @@ TEST(StoredPath, PlainNamesBelowANormalFolderResolveLikeAnyOther)
               u"/home/u/Ads/Audio/a.mp3");
     EXPECT_EQ(MakeAbsolutePath(QStringLiteral("c:\\Ads\\"), QStringLiteral("Audio/a.mp3")), u"c:\\Ads\\Audio\\a.mp3");
 }
+
+TEST(StoredPath, PathsOfAnotherSystemCannotExistHere)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "every form names a place on Windows";
+#endif
+    for (const char *foreign : {"c:\\arch\\", "C:/x", "d:", "\\\\server\\share\\Ads\\"})
+        EXPECT_FALSE(PathCanExistHere(QString::fromUtf8(foreign))) << foreign;
+    for (const char *here : {"/home/u/Archive/", "//tmp/x", "Archive/", "..\\Ads\\", ""})
+        EXPECT_TRUE(PathCanExistHere(QString::fromUtf8(here))) << here;
+}

@@ -735,5 +735,20 @@ TEST_F(GridCliTest, GeneratePrintsPlaylistsAndTheReport)
     EXPECT_TRUE(QDir(P() + QStringLiteral("/TimeTable")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(GridCliTest, PeriodsOfThousandsOfYearsAreRefusedWithTheLimit)
+{
+    const QStringList period = {QStringLiteral("--from"), QStringLiteral("01.01.0100"), QStringLiteral("--to"),
+                                QStringLiteral("31.12.9999")};
+    for (const QStringList &command : {QStringList{QStringLiteral("grid")}, QStringList{QStringLiteral("generate")},
+                                       QStringList{QStringLiteral("timetable"), QStringLiteral("create")}}) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        QString out, err;
+        EXPECT_EQ(run(command + period, &out, &err), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("at most 3660 days (ten years)"))) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    EXPECT_TRUE(QDir(P() + QStringLiteral("/TimeTable")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 } // namespace
 } // namespace spotrel

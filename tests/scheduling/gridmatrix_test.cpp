@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,41 @@ TEST_F(GridMatrixTest, CancellingLeavesAnEmptyMatrix)
     TGridMatrix m({&lists, &blocks, &ui});
     EXPECT_FALSE(m.PlaceSpots(cards, TCardEnv{}, Range(d1, d1 + 3)));
     EXPECT_EQ(m.RowCount(), 0);
+}
+
+// Every date of a period gets its row before a spot is looked at, so a period of
+// thousands of years is refused at once instead of building until memory ends.
+TEST_F(GridMatrixTest, OverlongPeriodIsRefusedBeforeAnyRowIsBuilt)
+{
+    TCardRec a = Card(QStringLiteral("A"), 1);
+    Air(a, d1, At(8, 0));
+    cards = {a};
+    TGridMatrix m({&lists, &blocks, nullptr});
+    ASSERT_TRUE(m.Build(QString(), d1, d1 + kMaxGridDays - 1));
+    EXPECT_EQ(m.RowCount(), kMaxGridDays);
+    EXPECT_TRUE(m.Error().isEmpty());
+
+    const struct
+    {
+        const char *name;
+        double start, stop;
+        const char *says;
+    } refused[] = {
+        {"one day too many", d1, d1 + kMaxGridDays, "at most 3660 days"},
+        {"thousands of years", Day(100, 1, 1), Day(9999, 12, 31), "01.01.0100 - 31.12.9999 has 3615900 days"},
+        {"no date at all", std::nan(""), d1, "outside the years"},
+        {"beyond the calendar", d1, 1e300, "outside the years"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(m.PlaceSpots(cards, TCardEnv{}, Range(r.start, r.stop)));
+        EXPECT_EQ(m.RowCount(), 0);
+        EXPECT_TRUE(m.Error().contains(QString::fromUtf8(r.says))) << m.Error().toStdString();
+    }
+    // The next good period builds again, with no error left over.
+    ASSERT_TRUE(m.PlaceSpots(cards, TCardEnv{}, Range(d1, d1)));
+    EXPECT_TRUE(m.Error().isEmpty());
+    EXPECT_EQ(m.PlacedCount(), 1);
 }
 
 TEST(MediaPlanTest, SortFindReplaceAndDelete)

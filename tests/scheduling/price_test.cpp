@@ -198,6 +198,7 @@ TEST(Price, TotalsWithDiscountAndTaxes)
         double create;
         bool tax1, tax2, tax3;
         double priceDisc, tax, tax2v, tax3v, total;
+        bool exceeds = false;
     };
     const TTaxRates rates{18, 5, 2};
     const Case cases[] = {
@@ -206,7 +207,11 @@ TEST(Price, TotalsWithDiscountAndTaxes)
         {"value-added tax", 1000, 10, true, 100, true, false, false, 900, 180, 0, 0, 1180},
         {"all taxes", 1000, 0, true, 0, true, true, true, 1000, 180, 50, 20, 1250},
         {"advert and sale only", 200, 50, false, 50, false, true, true, 150, 0, 10, 4, 214},
-        {"discount above the price", 100, 150, false, 0, false, false, false, -50, 0, 0, 0, -50},
+        // A discount may take the whole airing price, never more: the production
+        // and its taxes are still paid.
+        {"amount discount above the price", 100, 150, false, 0, false, false, false, 0, 0, 0, 0, 0, true},
+        {"percent discount above 100", 100, 120, true, 50, true, false, false, 0, 9, 0, 0, 59, true},
+        {"discount equal to the price", 100, 100, false, 0, true, false, false, 0, 0, 0, 0, 0, false},
     };
     for (const Case &c : cases) {
         TCardRec card;
@@ -224,6 +229,7 @@ TEST(Price, TotalsWithDiscountAndTaxes)
         EXPECT_DOUBLE_EQ(card.Tax2, c.tax2v) << c.name;
         EXPECT_DOUBLE_EQ(card.Tax3, c.tax3v) << c.name;
         EXPECT_DOUBLE_EQ(card.Total, c.total) << c.name;
+        EXPECT_EQ(DiscountExceedsPrice(card), c.exceeds) << c.name;
     }
 }
 
@@ -247,17 +253,22 @@ TEST(Price, CliPrintsAndWritesThePrices)
     TCardRec card = Card(30, {Airing(May(7), Hms(8, 0)), Airing(May(7), Hms(9, 0))}, kPositionAtStart);
     card.PriceCreate = 100;
     card.TotalDisc = 10;
-    card.UseTax = true;
-    card.Tax = 1; // the card file keeps a tax switched on through a non-zero amount
+    card.UseTax = true; // switched on while the card has no price yet: no amount stored
     ASSERT_TRUE(WriteCard(cards + u"spot.card"_s, card));
+    TCardRec generous = card;
+    generous.DiscPercent = false;
+    generous.TotalDisc = 1000;
+    ASSERT_TRUE(WriteCard(cards + u"generous.card"_s, generous));
 
     const QStringList base = {u"--program-dir"_s, program, u"/Data="_s + tmp.filePath(u"Data"_s),
                               u"price"_s};
+    QString errors;
     auto run = [&](const QStringList &args, int expectedExit) {
         QProcess p;
         p.start(QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli"), base + args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), expectedExit) << p.readAllStandardError().toStdString();
+        errors = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), expectedExit) << errors.toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
     };
 
@@ -276,4 +287,10 @@ TEST(Price, CliPrintsAndWritesThePrices)
     EXPECT_DOUBLE_EQ(stored.PriceDisc, 486);
     EXPECT_NEAR(stored.Total, 691.48, 1e-9);
     EXPECT_EQ(stored.MaskTimes.size(), 2); // the media plan survives the rewrite
+
+    // A discount above the price is said; the bill stays the production and its tax.
+    EXPECT_EQ(run({u"generous.card"_s}, 0),
+              QDir::toNativeSeparators(cards + u"generous.card"_s)
+                  + u"\tPrice=540\tPriceDisc=0\tTax=18\tTax2=0\tTax3=0\tTotal=118\n"_s);
+    EXPECT_TRUE(errors.contains(u"the discount 1000 exceeds the airing price 540"_s)) << errors.toStdString();
 }
