@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace spotrel {
 
@@ -122,6 +125,7 @@ void TCardViewModel::ensureRanks()
         return;
     m_ranksValid = true;
     m_ranks.clear();
+    m_order.clear();
     const TCardRecArray &cards = m_store.Collection(m_collection);
     const auto before = [](const TCardRec &a, const TCardRec &b) {
         const int c = a.Description.compare(b.Description, Qt::CaseInsensitive);
@@ -136,33 +140,73 @@ void TCardViewModel::ensureRanks()
     std::stable_sort(order.begin(), order.end(),
                      [&cards, &before](int a, int b) { return before(cards[a], cards[b]); });
     m_ranks.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
+    m_order.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
         m_ranks[size_t(order[k])] = int(k);
+        m_order[k] = order[k];
+    }
 }
 
 namespace {
 
-template <typename Key>
-struct TSortItem
+// Positions sort by a key and then by their rank; ranks are unique, so the
+// order is total and a plain (unstable) sort gives the one result.
+struct TNumberItem
 {
-    Key key;
+    double key;
     int rank;
-    qsizetype pos;
-    bool operator<(const TSortItem &o) const { return key < o.key || (!(o.key < key) && rank < o.rank); }
 };
 
-template <typename Key, typename MakeKey>
-void SortRows(const TCardRecArray &cards, std::vector<qsizetype> &rows, const std::vector<int> &ranks,
-              MakeKey makeKey)
+struct TTextItem
 {
-    std::vector<TSortItem<Key>> items;
-    items.reserve(rows.size());
-    for (const qsizetype pos : rows)
-        items.push_back({makeKey(cards[pos]), ranks.empty() ? int(pos) : ranks[size_t(pos)], pos});
-    // Ranks are unique, so the order is total and a plain sort is stable enough.
-    std::sort(items.begin(), items.end());
-    for (size_t k = 0; k < items.size(); ++k)
-        rows[k] = items[k].pos;
+    int offset; // of the folded text in the arena
+    int length;
+    int rank;
+};
+
+int RankOf(const std::vector<int> &ranks, qsizetype pos)
+{
+    return ranks.empty() ? int(pos) : ranks[size_t(pos)];
+}
+
+qsizetype PosOf(const std::vector<qsizetype> &order, int rank)
+{
+    return order.empty() ? qsizetype(rank) : order[size_t(rank)];
+}
+
+// Case folding as QString::toCaseFolded does it, written into one arena instead
+// of a string per card; the letters of the texts a base holds take the short way.
+void AppendFolded(std::u16string &arena, QStringView text)
+{
+    for (const QChar ch : text) {
+        char16_t c = ch.unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 0x20);
+        } else if (c >= 0x410 && c <= 0x42F) {
+            c = char16_t(c + 0x20);
+        } else if (c >= 0x400 && c <= 0x40F) {
+            c = char16_t(c + 0x50);
+        } else if (!ch.isSurrogate()) {
+            c = char16_t(QChar::toCaseFolded(char32_t(c)));
+        }
+        arena.push_back(c);
+    }
+}
+
+// The card's own text of a text column, when the column shows a field as it is.
+const QString *TextField(const TCardRec &card, int columnId)
+{
+    switch (columnId) {
+    case ciFileName: return &card.RelName;
+    case ciDescription: return &card.Description;
+    case ciContrAgent: return &card.Firm;
+    case ciManager: return &card.Manager;
+    case ciGroup: return &card.Group;
+    case ciSection: return &card.Section;
+    case ciContract: return &card.Contract;
+    default: return nullptr;
+    }
 }
 
 } // namespace
@@ -182,11 +226,73 @@ void TCardViewModel::Rebuild()
         if (!filtered || (m_sectionFilter.Passes(cards[i].Section) && m_groupFilter.Passes(cards[i].Group)))
             m_rows.push_back(i);
     const int column = m_sortColumn;
-    if (SortKindOf(column) == TSortKind::Text)
-        SortRows<QString>(cards, m_rows, m_ranks,
-                          [column](const TCardRec &c) { return CardColumnText(c, column).toCaseFolded(); });
-    else
-        SortRows<double>(cards, m_rows, m_ranks, [column](const TCardRec &c) { return NumericSortKey(c, column); });
+    if (column == ciDescription) {
+        // The ranks are the description order already.
+        if (!m_ranks.empty())
+            std::sort(m_rows.begin(), m_rows.end(),
+                      [this](qsizetype a, qsizetype b) { return m_ranks[size_t(a)] < m_ranks[size_t(b)]; });
+    } else if (SortKindOf(column) == TSortKind::Text) {
+        std::u16string arena;
+        arena.reserve(m_rows.size() * 24);
+        std::vector<TTextItem> items;
+        items.reserve(m_rows.size());
+        for (const qsizetype pos : m_rows) {
+            const int offset = int(arena.size());
+            const TCardRec &card = cards[pos];
+            if (const QString *field = TextField(card, column))
+                AppendFolded(arena, *field); // read in place: no reference taken on each card's text
+            else
+                AppendFolded(arena, CardColumnText(card, column));
+            items.push_back({offset, int(arena.size()) - offset, RankOf(m_ranks, pos)});
+        }
+        const char16_t *text = arena.data();
+        const auto viewOf = [text](const TTextItem &item) {
+            return std::u16string_view(text + item.offset, size_t(item.length));
+        };
+        // Columns like client or group hold few distinct texts: each text is
+        // then compared once, and the cards sort by whole numbers.
+        std::unordered_map<std::u16string_view, int> ids;
+        ids.reserve(items.size());
+        std::vector<int> idOf(items.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            idOf[k] = ids.try_emplace(viewOf(items[k]), int(ids.size())).first->second;
+        if (ids.size() * 2 <= items.size()) {
+            std::vector<std::pair<QStringView, int>> distinct;
+            distinct.reserve(ids.size());
+            for (const auto &[view, id] : ids)
+                distinct.emplace_back(QStringView(view.data(), qsizetype(view.size())), id);
+            std::sort(distinct.begin(), distinct.end(),
+                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+            std::vector<int> order(distinct.size());
+            for (size_t k = 0; k < distinct.size(); ++k)
+                order[size_t(distinct[k].second)] = int(k);
+            std::vector<TNumberItem> keyed(items.size());
+            for (size_t k = 0; k < items.size(); ++k)
+                keyed[k] = {double(order[size_t(idOf[k])]), items[k].rank};
+            std::sort(keyed.begin(), keyed.end(), [](const TNumberItem &a, const TNumberItem &b) {
+                return a.key < b.key || (!(b.key < a.key) && a.rank < b.rank);
+            });
+            for (size_t k = 0; k < keyed.size(); ++k)
+                m_rows[k] = PosOf(m_order, keyed[k].rank);
+        } else {
+            std::sort(items.begin(), items.end(), [text](const TTextItem &a, const TTextItem &b) {
+                const int c = QStringView(text + a.offset, a.length).compare(QStringView(text + b.offset, b.length));
+                return c != 0 ? c < 0 : a.rank < b.rank;
+            });
+            for (size_t k = 0; k < items.size(); ++k)
+                m_rows[k] = PosOf(m_order, items[k].rank);
+        }
+    } else {
+        std::vector<TNumberItem> items;
+        items.reserve(m_rows.size());
+        for (const qsizetype pos : m_rows)
+            items.push_back({NumericSortKey(cards[pos], column), RankOf(m_ranks, pos)});
+        std::sort(items.begin(), items.end(), [](const TNumberItem &a, const TNumberItem &b) {
+            return a.key < b.key || (!(b.key < a.key) && a.rank < b.rank);
+        });
+        for (size_t k = 0; k < items.size(); ++k)
+            m_rows[k] = PosOf(m_order, items[k].rank);
+    }
     endResetModel();
     m_rebuilding = false;
 }

@@ -111,6 +111,7 @@ private:
     // Each card's place in description order (ties: priority), by collection
     // position; empty while the collection is itself in that order.
     std::vector<int> m_ranks;
+    std::vector<qsizetype> m_order; // the collection positions by rank, when ranks are kept
     bool m_ranksValid = false;
     bool m_rebuilding = false;
 };

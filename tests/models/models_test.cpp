@@ -165,6 +165,7 @@ TEST_F(ModelsTest, EachSortFamilyOrdersByItsKeyWithTiesByDescriptionThenPriority
         {ciWordsCount, {u"c"_s, u"A"_s, u"a2"_s, u"b"_s}},   // ties by description
         {ciContrAgent, {u"A"_s, u"c"_s, u"a2"_s, u"b"_s}},   // "Alpha" = "alpha" ignoring case
         {ciPayDate, {u"A"_s, u"a2"_s, u"b"_s, u"c"_s}},      // all equal: description order
+        {ciGroup, {u"A"_s, u"a2"_s, u"b"_s, u"c"_s}},        // one text for all: description order
     };
     for (const Case &c : cases) {
         m.SetSortColumn(c.column);
@@ -177,6 +178,19 @@ TEST_F(ModelsTest, EachSortFamilyOrdersByItsKeyWithTiesByDescriptionThenPriority
     m.SetCollection(TCollection::Found);
     m.SetSortColumn(ciWordsCount);
     EXPECT_EQ(Descriptions(m), (QStringList{u"A"_s, u"a2"_s}));
+}
+
+TEST_F(ModelsTest, CyrillicTextsSortIgnoringCase)
+{
+    Write({u"в"_s, 1, {}, {}, 0, true, 0, u"ёлка"_s});
+    Write({u"б"_s, 2, {}, {}, 0, true, 0, u"Ель"_s});
+    Write({u"а"_s, 3, {}, {}, 0, true, 0, u"ЁЛКА"_s});
+    Write({u"г"_s, 4, {}, {}, 0, true, 0, u"Ёлка"_s});
+    Load();
+    TCardViewModel m(*store);
+    m.SetSortColumn(ciContrAgent);
+    // "е" comes before "ё" in code order; equal names by description.
+    EXPECT_EQ(Descriptions(m), (QStringList{u"б"_s, u"а"_s, u"в"_s, u"г"_s}));
 }
 
 TEST_F(ModelsTest, SearchScopesFindTextIgnoringCase)
