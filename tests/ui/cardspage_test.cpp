@@ -19,6 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,6 +270,39 @@ TEST_F(CardsPageTest, SwitchOnOffTakesTheOppositeOfTheFirstSelectedCard)
         ASSERT_TRUE(ReadCard(file, card, context.Cards.Env()));
         EXPECT_FALSE(card.Checked) << file.toStdString(); // "a" was on, so both go off
     }
+}
+
+TEST_F(CardsPageTest, FocusFoldingAndMissingFilesSelection)
+{
+    Write(u"a"_s, 1);
+    const QString b = Write(u"b"_s, 2);
+    TCardRec card;
+    ASSERT_TRUE(ReadCard(b, card, context.Cards.Env()));
+    TFileItem gone;
+    gone.Path = tmp.filePath(u"gone.wav"_s);
+    card.Files.append(gone);
+    ASSERT_TRUE(WriteCard(b, card));
+    Open();
+
+    // Taking the focus without a selection selects the first row.
+    page->findChild<QComboBox *>(u"ViewSortBox"_s)->setFocus();
+    page->List()->clearSelection();
+    page->List()->setFocus();
+    EXPECT_EQ(SelectedRows(), QList<int>{0});
+
+    // Exactly the rows with a missing file end up selected.
+    page->Command(u"Button_ShowInvalid"_s)->trigger();
+    EXPECT_EQ(SelectedRows(), QList<int>{1});
+
+    // The fold button narrows the panel to 20 pixels and brings back its width.
+    auto *splitter = page->findChild<QSplitter *>();
+    ASSERT_NE(splitter, nullptr);
+    const int before = splitter->sizes().at(0);
+    auto *fold = splitter->widget(0)->findChild<QPushButton *>();
+    fold->click();
+    EXPECT_EQ(splitter->sizes().at(0), 20);
+    fold->click();
+    EXPECT_EQ(splitter->sizes().at(0), before);
 }
 
 } // namespace

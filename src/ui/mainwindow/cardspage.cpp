@@ -90,6 +90,9 @@ QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
     button = new QPushButton(QStringLiteral("Скрыть/Показать"), panel);
     layout->addWidget(button);
     layout->addWidget(tree, 1);
+    // Folded, the panel is only 20 pixels wide: its contents must not hold it wider.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    panel->setMinimumWidth(1);
     return panel;
 }
 
