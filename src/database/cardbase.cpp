@@ -577,29 +577,29 @@ int FreePriority(const TCardBase &cards, double value)
 QString CardColumnText(const TCardRec &card, int columnId)
 {
     switch (columnId) {
-    case 0: return QString::number(card.Priority);
-    case 1: return card.RelName;
-    case 2: return card.Description;
-    case 3: return DurationText(card.FilesTime, 0);
-    case 4: return QString::number(card.WordsCount);
-    case 5: return DateOrEmpty(card.StartDate);
-    case 6: return DateOrEmpty(card.StopDate);
-    case 7:
+    case ciNumber: return QString::number(card.Priority);
+    case ciFileName: return card.RelName;
+    case ciDescription: return card.Description;
+    case ciFilesTime: return DurationText(card.FilesTime, 0);
+    case ciWordsCount: return QString::number(card.WordsCount);
+    case ciStart: return DateOrEmpty(card.StartDate);
+    case ciStop: return DateOrEmpty(card.StopDate);
+    case ciPeriod:
         return card.StartDate == 0 ? QString()
                                    : DateToText(card.StartDate) + QStringLiteral(" - ") + DateToText(card.StopDate);
-    case 8: return QString::number(card.FilesCount);
-    case 9: return QString::number(card.TimesCount);
-    case 10: return DateToText(card.PayDate);
-    case 11: return DateToText(card.CreationDate);
-    case 12: return card.Firm;
-    case 13: return card.Manager;
-    case 14: return card.Group;
-    case 15: return card.Section;
-    case 16: return MoneyText(card.PriceCreate);
-    case 17: return MoneyText(card.Price);
-    case 18: return MoneyText(card.Total);
-    case 19: return MoneyText(card.Price_Payed);
-    case 20: return card.Contract;
+    case ciFilesCount: return QString::number(card.FilesCount);
+    case ciTimesCount: return QString::number(card.TimesCount);
+    case ciPayDate: return DateToText(card.PayDate);
+    case ciCreationDate: return DateToText(card.CreationDate);
+    case ciContrAgent: return card.Firm;
+    case ciManager: return card.Manager;
+    case ciGroup: return card.Group;
+    case ciSection: return card.Section;
+    case ciPriceCreate: return MoneyText(card.PriceCreate);
+    case ciPrice: return MoneyText(card.Price);
+    case ciPriceTotal: return MoneyText(card.Total);
+    case ciPricePayed: return MoneyText(card.Price_Payed);
+    case ciContract: return card.Contract;
     default: return {};
     }
 }

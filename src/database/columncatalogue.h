@@ -10,6 +10,32 @@ namespace spotrel {
 
 struct TSettingsFiles;
 
+/// The columns of the catalogue a card list can show; the values are the ids
+/// stored in "Columns.ini".
+enum TColumnId : int {
+    ciNumber = 0,        // priority; the list shows the row number with it
+    ciFileName = 1,
+    ciDescription = 2,
+    ciFilesTime = 3,
+    ciWordsCount = 4,
+    ciStart = 5,
+    ciStop = 6,
+    ciPeriod = 7,
+    ciFilesCount = 8,
+    ciTimesCount = 9,
+    ciPayDate = 10,
+    ciCreationDate = 11,
+    ciContrAgent = 12,
+    ciManager = 13,
+    ciGroup = 14,
+    ciSection = 15,
+    ciPriceCreate = 16,
+    ciPrice = 17,
+    ciPriceTotal = 18,
+    ciPricePayed = 19,
+    ciContract = 20,
+};
+
 /// One column of a card-list column set.
 struct TColumnIDRec
 {

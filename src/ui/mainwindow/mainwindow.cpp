@@ -11,6 +11,7 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/translateform.h"
+#include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "ui/mainwindow/settingspage.h"
 
@@ -30,22 +31,6 @@
 #include <QVBoxLayout>
 
 namespace spotrel {
-
-namespace {
-
-QTreeWidget *FilterTree(QWidget *parent, const QString &name, const QString &root, const QString &none)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
-    tree->setHeaderHidden(true);
-    auto *rootItem = new QTreeWidgetItem(tree, {root});
-    new QTreeWidgetItem(rootItem, {none});
-    tree->expandAll();
-    tree->setCurrentItem(rootItem);
-    return tree;
-}
-
-} // namespace
 
 TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
@@ -91,57 +76,15 @@ TSpotrel::~TSpotrel() = default;
 
 QWidget *TSpotrel::buildCardsPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("CardsSheet"));
-
-    m_selector = new QTabBar(page);
-    m_selector->setObjectName(QStringLiteral("Selector"));
-    m_selector->addTab(QStringLiteral("Основная база (активные)"));
-    m_selector->addTab(QStringLiteral("Архив (неактивные)"));
-    m_selector->addTab(QStringLiteral("Поиск по параметрам"));
-
-    m_sectionTree = FilterTree(page, QStringLiteral("SectionTree"), QStringLiteral("Все разделы"),
-                               QStringLiteral("Без раздела"));
-    m_groupTree = FilterTree(page, QStringLiteral("GroupTree"), QStringLiteral("Все группы"),
-                             QStringLiteral("Без группы"));
-
-    m_listCaption = new QLabel(page);
-    m_listCaption->setObjectName(QStringLiteral("ListCaption"));
-    const auto captionFor = [this](int tab) {
-        m_listCaption->setText(QStringLiteral("Список роликов - ") + m_selector->tabText(tab));
-    };
-    connect(m_selector, &QTabBar::currentChanged, this, captionFor);
-    captionFor(0);
-
-    auto *list = new QTreeWidget(page);
-    list->setObjectName(QStringLiteral("LW"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({Translate(u"Column_Number"), Translate(u"Column_Description")});
-
-    auto *tools = new QToolBar(page);
-    for (const char16_t *caption : {u"Вверх", u"Вниз", u"Добавить", u"Удалить", u"Свойства"}) {
-        QAction *a = tools->addAction(QString::fromUtf16(caption));
-        a->setEnabled(false); // the card base comes with its own commands
-    }
-
-    auto *right = new QWidget(page);
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(m_listCaption);
-    rl->addWidget(tools);
-    rl->addWidget(list, 1);
-
-    auto *splitter = new QSplitter(page);
-    splitter->addWidget(m_sectionTree);
-    splitter->addWidget(m_groupTree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(2, 1);
-    splitter->setSizes({130, 130, 700});
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(m_selector);
-    layout->addWidget(splitter, 1);
-    return page;
+    m_store = std::make_unique<TBaseStore>(m_context);
+    m_interaction = std::make_unique<TDialogInteraction>(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+        return std::make_unique<TWindowProgress>(withBar, cancellable);
+    });
+    m_cardsPage = new TCardsPage(*m_store, m_context.Settings, *m_interaction);
+    m_selector = m_cardsPage->Selector();
+    m_sectionTree = m_cardsPage->SectionTree();
+    m_groupTree = m_cardsPage->GroupTree();
+    return m_cardsPage;
 }
 
 QWidget *TSpotrel::buildTimeTablePage()
@@ -283,8 +226,10 @@ bool TSpotrel::LoadDatabase()
     });
     const bool ok = spotrel::LoadDatabase(
         m_context, ui, [this] { return AskPassword(this, m_context.Settings.PasswordEdt_Text); }, m_loadSteps);
-    if (ok)
+    if (ok) {
+        m_cardsPage->Refresh();
         applySettingsToWindow();
+    }
     return ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -19,6 +20,9 @@ class QTreeWidget;
 
 namespace spotrel {
 
+class TBaseStore;
+class TCardsPage;
+class TDialogInteraction;
 class TSettingsPage;
 
 /// The main window: the card base, the time tables and every setting on three
@@ -43,6 +47,7 @@ public:
     QString TitleFor(double now) const;
 
     TSettingsPage *SettingsPage() const { return m_settingsPage; }
+    TCardsPage *CardsPage() const { return m_cardsPage; }
     QTabWidget *Pages() const { return m_pages; }
 
     /// The export templates found at start.
@@ -69,6 +74,9 @@ private:
     void onPageChanged(int index);
 
     TProgramContext &m_context;
+    std::unique_ptr<TBaseStore> m_store;
+    std::unique_ptr<TDialogInteraction> m_interaction;
+    TCardsPage *m_cardsPage = nullptr;
     QTabWidget *m_pages = nullptr;
     TSettingsPage *m_settingsPage = nullptr;
     QTabBar *m_selector = nullptr;

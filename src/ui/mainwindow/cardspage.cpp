@@ -1,0 +1,618 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "ui/mainwindow/cardspage.h"
+
+#include "database/programsettings.h"
+#include "foundations/userinteraction.h"
+#include "foundations/valueformat.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace spotrel {
+
+namespace {
+
+// The five pictures of a card's place in the break, -1 … 3: a block between
+// its two jingles, and a dot where the spot goes.
+QIcon PositionPicture(int picture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.drawLine(3, 3, 3, 12);   // opening jingle
+    p.drawLine(12, 3, 12, 12); // closing jingle
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x60, 0xC0));
+    static const int centres[] = {1, 5, 8, 10, 14};
+    const int x = centres[std::clamp(picture, 0, 4)];
+    p.drawEllipse(QPoint(x, 8), 2, 2);
+    return QIcon(pixmap);
+}
+
+// Turns the colour numbers of the models into what the views draw.
+class TColorRoles : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        switch (role) {
+        case Qt::BackgroundRole: {
+            const QVariant rgb = QIdentityProxyModel::data(index, BackgroundRgbRole);
+            return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
+        }
+        case Qt::ForegroundRole: {
+            const QVariant rgb = QIdentityProxyModel::data(index, TextRgbRole);
+            return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
+        }
+        case Qt::DecorationRole: {
+            const QVariant picture = QIdentityProxyModel::data(index, PositionPictureRole);
+            if (!picture.isValid())
+                return {};
+            static const QIcon pictures[] = {PositionPicture(0), PositionPicture(1), PositionPicture(2),
+                                             PositionPicture(3), PositionPicture(4)};
+            return pictures[std::clamp(picture.toInt(), 0, 4)];
+        }
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+const QString kAllSections = QStringLiteral("Все разделы");
+const QString kNoSection = QStringLiteral("Без раздела");
+const QString kAllGroups = QStringLiteral("Все группы");
+const QString kNoGroup = QStringLiteral("Без группы");
+
+QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    button = new QPushButton(QStringLiteral("Скрыть/Показать"), panel);
+    layout->addWidget(button);
+    layout->addWidget(tree, 1);
+    // Folded, the panel is only 20 pixels wide: its contents must not hold it wider.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    panel->setMinimumWidth(1);
+    return panel;
+}
+
+} // namespace
+
+TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui, QWidget *parent)
+    : QWidget(parent), m_store(store), m_settings(settings), m_ui(ui)
+{
+    setObjectName(QStringLiteral("CardsSheet"));
+    m_model = new TCardViewModel(m_store, this);
+    m_model->SetColumns(m_store.Lists().CardColumns);
+
+    m_selector = new QTabBar(this);
+    m_selector->setObjectName(QStringLiteral("Selector"));
+    m_selector->addTab(QStringLiteral("Основная база (активные)"));
+    m_selector->addTab(QStringLiteral("Архив (неактивные)"));
+    m_selector->addTab(QStringLiteral("Поиск по параметрам"));
+
+    m_sectionTree = new QTreeWidget(this);
+    m_sectionTree->setObjectName(QStringLiteral("SectionTree"));
+    m_groupTree = new QTreeWidget(this);
+    m_groupTree->setObjectName(QStringLiteral("GroupTree"));
+    QPushButton *foldSections = nullptr;
+    QPushButton *foldGroups = nullptr;
+    m_sectionPanel = FoldablePanel(this, m_sectionTree, foldSections);
+    m_groupPanel = FoldablePanel(this, m_groupTree, foldGroups);
+    m_sectionWidth = settings.SectionPanel_Width;
+    m_groupWidth = settings.GroupPanel_Width;
+    connect(foldSections, &QPushButton::clicked, this, [this] { foldPanel(m_sectionPanel, m_sectionWidth); });
+    connect(foldGroups, &QPushButton::clicked, this, [this] { foldPanel(m_groupPanel, m_groupWidth); });
+    for (QTreeWidget *tree : {m_sectionTree, m_groupTree}) {
+        tree->setHeaderHidden(true);
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree] { onTreeChanged(tree); });
+    }
+
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("ListCaption"));
+
+    // The tool bar: every command with the object name of its button.
+    auto *tools = new QToolBar(this);
+    const auto command = [this, tools](const char *name, const QString &caption, void (TCardsPage::*slot)()) {
+        QAction *a = tools->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    m_baseOnly << command("MoveUp", QStringLiteral("Вверх"), &TCardsPage::MoveUp)
+               << command("MoveDown", QStringLiteral("Вниз"), &TCardsPage::MoveDown);
+    m_baseOnly << tools->addSeparator();
+    m_baseOnly << command("AddBut", QStringLiteral("Добавить"), nullptr);
+    command("RecoverBtn", QStringLiteral("Восстановить"), &TCardsPage::Restore);
+    command("DelBut", QStringLiteral("Удалить"), &TCardsPage::Delete);
+    command("ClearBut", QStringLiteral("Удалить все"), &TCardsPage::DeleteAll);
+    command("EditBut", QStringLiteral("Свойства"), nullptr);
+    command("CopyCardBtn", QStringLiteral("Копировать"), nullptr);
+    m_baseOnly << tools->addSeparator();
+    m_baseOnly << command("KillOldBut", QStringLiteral("Старые в архив"), &TCardsPage::MoveOldCards)
+               << command("CheckBut", QStringLiteral("Вкл/Выкл"), &TCardsPage::SwitchOnOff);
+    m_baseOnly << tools->addSeparator();
+    command("Button_ShowInvalid", QStringLiteral("Отметить несуществующие файлы"), &TCardsPage::MarkMissingFiles);
+    command("RefreshBtn", QStringLiteral("Обновить"), &TCardsPage::Reload);
+
+    m_sortBox = new QComboBox(this);
+    m_sortBox->setObjectName(QStringLiteral("ViewSortBox"));
+    m_criterion = new QComboBox(this);
+    m_criterion->setObjectName(QStringLiteral("SearchCriterion"));
+    for (const TColumnIDRec &c : ColumnCatalogue()) {
+        m_sortBox->addItem(c.Caption, c.Id);
+        m_criterion->addItem(c.Caption, c.Id);
+    }
+    m_sortBox->setCurrentIndex(std::clamp(settings.ViewSortBox_ItemIndexSave, 0, kColumnCount - 1));
+    m_model->SetSortColumn(m_sortBox->currentData().toInt());
+    m_criterion->setCurrentIndex(ciDescription);
+    connect(m_sortBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_model->SetSortColumn(m_sortBox->currentData().toInt());
+        selectAfterCommand(0);
+    });
+
+    m_searchGroup = new QGroupBox(this);
+    m_searchGroup->setObjectName(QStringLiteral("SearchGroup"));
+    m_value = new QLineEdit(m_searchGroup);
+    m_value->setObjectName(QStringLiteral("SearchValue"));
+    m_scope = new QComboBox(m_searchGroup);
+    m_scope->setObjectName(QStringLiteral("SearchScope"));
+    m_scope->addItems({QStringLiteral("Везде"), QStringLiteral("База роликов"), QStringLiteral("Архив (корзина)")});
+    auto *searchButton = new QPushButton(QStringLiteral("Искать"), m_searchGroup);
+    searchButton->setObjectName(QStringLiteral("SearchBtn"));
+    connect(searchButton, &QPushButton::clicked, this, &TCardsPage::Search);
+    connect(m_value, &QLineEdit::returnPressed, this, &TCardsPage::Search);
+    auto *sl = new QHBoxLayout(m_searchGroup);
+    sl->addWidget(new QLabel(QStringLiteral("Критерий"), m_searchGroup));
+    sl->addWidget(m_criterion);
+    sl->addWidget(new QLabel(QStringLiteral("Значение"), m_searchGroup));
+    sl->addWidget(m_value, 1);
+    sl->addWidget(new QLabel(QStringLiteral("Область"), m_searchGroup));
+    sl->addWidget(m_scope);
+    sl->addWidget(searchButton);
+
+    m_list = new QTreeView(this);
+    m_list->setObjectName(QStringLiteral("LW"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true); // only the rows on screen are asked for
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *proxy = new TColorRoles(this);
+    proxy->setSourceModel(m_model);
+    m_list->setModel(proxy);
+    for (qsizetype i = 0; i < m_model->Columns().size(); ++i)
+        m_list->header()->resizeSection(int(i), m_model->Columns()[i].Width);
+    m_list->installEventFilter(this);
+
+    auto *sortRow = new QHBoxLayout;
+    sortRow->addWidget(m_caption, 1);
+    sortRow->addWidget(new QLabel(QStringLiteral("Сортировка"), this));
+    sortRow->addWidget(m_sortBox);
+
+    auto *right = new QWidget(this);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addLayout(sortRow);
+    rl->addWidget(tools);
+    rl->addWidget(m_searchGroup);
+    rl->addWidget(m_list, 1);
+
+    m_splitter = new QSplitter(this);
+    m_splitter->addWidget(m_sectionPanel);
+    m_splitter->addWidget(m_groupPanel);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(2, 1);
+    m_splitter->setSizes({m_sectionWidth, m_groupWidth, 700});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_selector);
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_selector, &QTabBar::currentChanged, this, &TCardsPage::onTabChanged);
+    connect(&m_store, &TBaseStore::listChanged, this, [this](TListKind kind) {
+        if (kind == TListKind::Sections || kind == TListKind::Groups)
+            buildTrees();
+    });
+    buildTrees();
+    onTabChanged(m_selector->currentIndex());
+}
+
+QAction *TCardsPage::Command(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void TCardsPage::Refresh()
+{
+    m_model->SetColumns(m_store.Lists().CardColumns);
+    for (qsizetype i = 0; i < m_model->Columns().size(); ++i)
+        m_list->header()->resizeSection(int(i), m_model->Columns()[i].Width);
+    buildTrees();
+    m_model->Rebuild();
+    UpdateCommands();
+}
+
+// ---- Trees -------------------------------------------------------------------
+
+void TCardsPage::fillTree(QTreeWidget *tree, const QList<std::pair<QString, TColor>> &entries)
+{
+    const bool sections = tree == m_sectionTree;
+    const QTreeWidgetItem *current = tree->currentItem();
+    const QString wanted = current ? current->text(0) : QString();
+    const bool wantedRoot = !current || !current->parent();
+    const QSignalBlocker block(tree);
+    tree->clear();
+    auto *root = new QTreeWidgetItem(tree, {sections ? kAllSections : kAllGroups});
+    auto *none = new QTreeWidgetItem(root, {sections ? kNoSection : kNoGroup});
+    none->setData(0, Qt::UserRole, int(TNameFilter::None));
+    root->setData(0, Qt::UserRole, int(TNameFilter::All));
+    QTreeWidgetItem *select = root;
+    if (!wantedRoot && wanted == none->text(0))
+        select = none;
+    for (const auto &[name, color] : entries) {
+        auto *item = new QTreeWidgetItem(root, {name});
+        item->setData(0, Qt::UserRole, int(TNameFilter::Name));
+        item->setBackground(0, QColor::fromRgba(RgbOfColor(color)));
+        if (!wantedRoot && select == root && name == wanted)
+            select = item;
+    }
+    tree->expandAll();
+    tree->setCurrentItem(select);
+    onTreeChanged(tree);
+}
+
+void TCardsPage::buildTrees()
+{
+    QList<std::pair<QString, TColor>> sections;
+    for (const TSectionRec &s : m_store.Lists().Sections)
+        sections.append({s.Name, s.Color});
+    QList<std::pair<QString, TColor>> groups;
+    for (const TGroupRec &g : m_store.Lists().Groups)
+        groups.append({g.Name, g.Color});
+    fillTree(m_sectionTree, sections);
+    fillTree(m_groupTree, groups);
+}
+
+void TCardsPage::onTreeChanged(QTreeWidget *tree)
+{
+    // The selected node is drawn bold.
+    QTreeWidgetItem *current = tree->currentItem();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QFont f = (*it)->font(0);
+        f.setBold(*it == current);
+        (*it)->setFont(0, f);
+    }
+    TNameFilter filter;
+    if (current) {
+        filter.Which = TNameFilter::Kind(current->data(0, Qt::UserRole).toInt());
+        if (filter.Which == TNameFilter::Name)
+            filter.Value = current->text(0);
+    }
+    if (tree == m_sectionTree)
+        m_model->SetSectionFilter(filter);
+    else
+        m_model->SetGroupFilter(filter);
+}
+
+void TCardsPage::foldPanel(QWidget *panel, int &rememberedWidth)
+{
+    QList<int> sizes = m_splitter->sizes();
+    const int at = m_splitter->indexOf(panel);
+    if (sizes[at] > 20) {
+        rememberedWidth = sizes[at];
+        sizes[at] = 20;
+    } else {
+        sizes[at] = rememberedWidth <= 30 ? 130 : rememberedWidth;
+    }
+    m_splitter->setSizes(sizes);
+}
+
+// ---- Tabs and commands ---------------------------------------------------------
+
+void TCardsPage::onTabChanged(int tab)
+{
+    m_model->SetCollection(TCollection(std::clamp(tab, 0, 2)));
+    m_caption->setText(QStringLiteral("Список роликов - ") + m_selector->tabText(tab));
+    UpdateCommands();
+    selectAfterCommand(0);
+}
+
+bool TCardsPage::editingForbidden() const
+{
+    return m_settings.DoNotEditCards_Chk_Checked;
+}
+
+void TCardsPage::UpdateCommands()
+{
+    const int tab = m_selector->currentIndex();
+    const bool base = tab == 0;
+    const bool trash = tab == 1;
+    const bool edit = !editingForbidden();
+    for (QAction *a : m_baseOnly)
+        a->setVisible(base);
+    Command(QStringLiteral("RecoverBtn"))->setVisible(trash);
+    Command(QStringLiteral("RecoverBtn"))->setEnabled(!m_settings.DoNotRestoreTrashCards_Chk_Checked);
+    Command(QStringLiteral("DelBut"))->setVisible(base || trash);
+    for (const char16_t *name : {u"MoveUp", u"MoveDown", u"DelBut", u"ClearBut", u"KillOldBut", u"CheckBut"})
+        Command(QString::fromUtf16(name))->setEnabled(edit);
+    // The card editor and the copy dialog are windows of their own, not built yet.
+    for (const char16_t *name : {u"AddBut", u"EditBut", u"CopyCardBtn"})
+        Command(QString::fromUtf16(name))->setEnabled(false);
+    m_searchGroup->setVisible(tab == 2);
+}
+
+QList<int> TCardsPage::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_list->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList TCardsPage::selectedFiles() const
+{
+    QStringList files;
+    for (const int row : selectedRows())
+        files.append(m_model->FileAt(row));
+    return files;
+}
+
+bool TCardsPage::ask(const QString &question)
+{
+    return m_ui.Ask(question, TMessageKind::Question, mbYes | mbNo) == mrYes;
+}
+
+void TCardsPage::report(const TStoreResult &result)
+{
+    if (!result.Errors.isEmpty())
+        m_ui.Inform(result.Errors.join(QStringLiteral("\r\n")), TMessageKind::Error);
+}
+
+void TCardsPage::selectAfterCommand(int currentRow)
+{
+    const int rows = m_model->rowCount();
+    m_list->clearSelection();
+    if (rows == 0)
+        return;
+    const QModelIndex index = m_list->model()->index(std::clamp(currentRow, 0, rows - 1), 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->scrollTo(index);
+    m_list->setFocus();
+}
+
+void TCardsPage::selectFiles(const QStringList &files)
+{
+    QItemSelection selection;
+    int first = -1;
+    for (const QString &file : files) {
+        const int row = m_model->RowOfFile(file);
+        if (row < 0)
+            continue;
+        const QModelIndex index = m_list->model()->index(row, 0);
+        selection.select(index, index);
+        if (first < 0 || row < first)
+            first = row;
+    }
+    m_list->clearSelection();
+    if (first >= 0) {
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(first, 0), QItemSelectionModel::NoUpdate);
+        m_list->scrollTo(m_list->model()->index(first, 0));
+    }
+    m_list->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_list->setFocus();
+}
+
+void TCardsPage::move(int delta)
+{
+    UpdateCommands();
+    const QList<int> rows = selectedRows();
+    if (m_selector->currentIndex() != 0 || editingForbidden() || m_model->rowCount() < 2 || rows.isEmpty())
+        return;
+    if ((delta < 0 && rows.first() == 0) || (delta > 0 && rows.last() == m_model->rowCount() - 1))
+        return;
+    QStringList files = selectedFiles();
+    if (delta > 0)
+        std::reverse(files.begin(), files.end()); // downwards from the bottom
+    for (const QString &file : files) {
+        const int row = m_model->RowOfFile(file);
+        const int other = row + delta;
+        if (row < 0 || other < 0 || other >= m_model->rowCount())
+            continue;
+        const TStoreResult r = m_store.Swap(file, m_model->FileAt(other));
+        if (!r.Ok()) {
+            report(r);
+            break;
+        }
+    }
+    selectFiles(files);
+}
+
+void TCardsPage::MoveUp() { move(-1); }
+void TCardsPage::MoveDown() { move(+1); }
+
+void TCardsPage::Delete()
+{
+    UpdateCommands();
+    const int tab = m_selector->currentIndex();
+    const QStringList files = selectedFiles();
+    if (tab == 2 || editingForbidden() || files.isEmpty())
+        return;
+    const int current = m_list->currentIndex().row();
+    TStoreResult r;
+    if (tab == 0) {
+        if (!ask(QStringLiteral("Переместить выбранные карточки в архив?")))
+            return;
+        r = m_store.MoveToTrash(files, &m_ui);
+    } else {
+        if (!ask(QStringLiteral("Удалить выбранные карточки БЕЗ возможности восстановления?")))
+            return;
+        r = m_store.DeleteForGood(files, &m_ui);
+    }
+    report(r);
+    selectAfterCommand(current);
+}
+
+void TCardsPage::DeleteAll()
+{
+    UpdateCommands();
+    if (editingForbidden())
+        return;
+    const int tab = m_selector->currentIndex();
+    TStoreResult r;
+    if (tab == 2) {
+        if (!ask(QStringLiteral("Очистить результаты поиска?")))
+            return;
+        m_store.ClearFound();
+    } else {
+        const bool base = tab == 0;
+        if (!ask(base ? QStringLiteral("Переместить все карточки в архив?")
+                      : QStringLiteral("Удалить карточки из архива БЕЗ возможности восстановления?")))
+            return;
+        QStringList files;
+        for (const TCardRec &card : m_store.Collection(base ? TCollection::Base : TCollection::Trash))
+            files.append(card.FileName);
+        r = base ? m_store.MoveToTrash(files, &m_ui) : m_store.DeleteForGood(files, &m_ui);
+    }
+    report(r);
+    selectAfterCommand(0);
+}
+
+void TCardsPage::Restore()
+{
+    UpdateCommands();
+    const QStringList files = selectedFiles();
+    if (m_selector->currentIndex() != 1 || m_settings.DoNotRestoreTrashCards_Chk_Checked || files.isEmpty())
+        return;
+    const int current = m_list->currentIndex().row();
+    if (!ask(QStringLiteral("Восстановить выбранные карточки из архива?")))
+        return;
+    report(m_store.Restore(files, &m_ui));
+    selectAfterCommand(current);
+}
+
+void TCardsPage::MoveOldCards()
+{
+    UpdateCommands();
+    if (m_selector->currentIndex() != 0 || editingForbidden())
+        return;
+    const int current = m_list->currentIndex().row();
+    if (!ask(QStringLiteral("Переместить уже не использующиеся карточки роликов в архив?")))
+        return;
+    report(m_store.MoveOldToTrash(NowDays(), &m_ui));
+    selectAfterCommand(current);
+}
+
+void TCardsPage::SwitchOnOff()
+{
+    UpdateCommands();
+    const QList<int> rows = selectedRows();
+    if (m_selector->currentIndex() != 0 || editingForbidden() || rows.isEmpty())
+        return;
+    const QStringList files = selectedFiles();
+    const bool on = !m_model->CardAt(rows.first()).Checked;
+    report(m_store.SetChecked(files, on));
+    selectFiles(files);
+}
+
+void TCardsPage::MarkMissingFiles()
+{
+    QStringList files;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        files.append(m_model->FileAt(row));
+    QStringList errors;
+    const QSet<QString> missing = m_store.FindMissingFiles(m_model->Collection(), files, &m_ui, &errors);
+    selectFiles(QStringList(missing.cbegin(), missing.cend()));
+}
+
+void TCardsPage::Search()
+{
+    if (m_selector->currentIndex() != 2 || m_value->text().isEmpty())
+        return;
+    const TCardSearchScope scope = TCardSearchScope(m_scope->currentIndex());
+    m_store.Search(m_criterion->currentData().toInt(), m_value->text(), scope);
+    selectAfterCommand(0);
+}
+
+void TCardsPage::Reload()
+{
+    const int current = m_list->currentIndex().row();
+    QStringList problems;
+    m_store.Reload(m_ui, &problems);
+    buildTrees();
+    selectAfterCommand(current);
+}
+
+bool TCardsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::FocusIn && m_list->selectionModel()
+        && !m_list->selectionModel()->hasSelection() && m_model->rowCount() > 0) {
+        // The list taking the focus without a selection selects its first row.
+        const QModelIndex first = m_list->model()->index(0, 0);
+        m_list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
+        switch (key->key()) {
+        case Qt::Key_Up:
+            if (mods == Qt::AltModifier) {
+                MoveUp();
+                return true;
+            }
+            break;
+        case Qt::Key_Down:
+            if (mods == Qt::AltModifier) {
+                MoveDown();
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            Delete();
+            if (mods == Qt::ShiftModifier)
+                DeleteAll();
+            return true;
+        case Qt::Key_Minus:
+            if (keypad && !(mods & Qt::ShiftModifier)) {
+                Delete();
+                return true;
+            }
+            break;
+        case Qt::Key_Insert:
+        case Qt::Key_Plus:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Add and properties open the card editor, a window not built yet.
+            if (key->key() != Qt::Key_Plus || keypad)
+                return true;
+            break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace spotrel

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include "models/basestore.h"
+#include "models/cardviewmodel.h"
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QGroupBox;
+class QSplitter;
+class QTabBar;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace spotrel {
+
+struct TProgramSettings;
+class TUserInteraction;
+
+/// The card page of the main window: the section and group trees, the card list
+/// of the chosen collection with its tool bar, sort box and search group. Every
+/// command goes through the store; questions and progress through @p ui.
+class TCardsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
+               QWidget *parent = nullptr);
+
+    /// The trees and the list anew from the store (after the base was loaded).
+    void Refresh();
+    /// Applies the access prohibitions of the settings to the buttons.
+    void UpdateCommands();
+
+    QTabBar *Selector() const { return m_selector; }
+    QTreeWidget *SectionTree() const { return m_sectionTree; }
+    QTreeWidget *GroupTree() const { return m_groupTree; }
+    QTreeView *List() const { return m_list; }
+    TCardViewModel *Model() const { return m_model; }
+    QComboBox *SortBox() const { return m_sortBox; }
+    QAction *Command(const QString &objectName) const;
+
+    // The commands, by button or key alike; each refuses what the rules refuse.
+    void MoveUp();
+    void MoveDown();
+    void Delete();
+    void DeleteAll();
+    void Restore();
+    void MoveOldCards();
+    void SwitchOnOff();
+    void MarkMissingFiles();
+    void Search();
+    void Reload();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTrees();
+    void fillTree(QTreeWidget *tree, const QList<std::pair<QString, TColor>> &entries);
+    void onTreeChanged(QTreeWidget *tree);
+    void foldPanel(QWidget *panel, int &rememberedWidth);
+    void onTabChanged(int tab);
+    bool editingForbidden() const;
+    QStringList selectedFiles() const;
+    QList<int> selectedRows() const;
+    bool ask(const QString &question);
+    void report(const TStoreResult &result);
+    void selectAfterCommand(int currentRow);
+    void selectFiles(const QStringList &files);
+    void move(int delta);
+
+    TBaseStore &m_store;
+    const TProgramSettings &m_settings;
+    TUserInteraction &m_ui;
+    TCardViewModel *m_model = nullptr;
+    QTabBar *m_selector = nullptr;
+    QLabel *m_caption = nullptr;
+    QTreeWidget *m_sectionTree = nullptr;
+    QTreeWidget *m_groupTree = nullptr;
+    QWidget *m_sectionPanel = nullptr;
+    QWidget *m_groupPanel = nullptr;
+    QSplitter *m_splitter = nullptr;
+    int m_sectionWidth = 130;
+    int m_groupWidth = 130;
+    QTreeView *m_list = nullptr;
+    QComboBox *m_sortBox = nullptr;
+    QGroupBox *m_searchGroup = nullptr;
+    QComboBox *m_criterion = nullptr;
+    QLineEdit *m_value = nullptr;
+    QComboBox *m_scope = nullptr;
+    QList<QAction *> m_baseOnly;
+};
+
+} // namespace spotrel
