@@ -43,7 +43,9 @@ TColumnsSet::TColumnsSet(const TColumnIDRecArray &catalogue, const TColumnIDRecA
     m_setList->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Выбранные поля"), QStringLiteral("Ширина")});
     m_setList->header()->resizeSection(0, 40);
     m_setList->header()->resizeSection(1, 170);
-    m_setList->setMinimumWidth(300);
+    m_setList->header()->resizeSection(2, 60);
+    m_setList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_setList->setMinimumWidth(320);
 
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_fields),
                                     static_cast<QAbstractItemView *>(m_setList)}) {
@@ -111,6 +113,17 @@ TColumnsSet::TColumnsSet(const TColumnIDRecArray &catalogue, const TColumnIDRecA
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
+
+    // Reading order: the catalogue, the buttons between the lists, the set, OK, Cancel.
+    QWidget *previous = m_fields;
+    for (const Command &c : commands) {
+        QWidget *button = Button(QString::fromUtf16(c.name));
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, m_setList);
+    setTabOrder(m_setList, ok);
+    setTabOrder(ok, cancel);
 
     connect(m_fields, &QListWidget::itemDoubleClicked, this, [this] { AddSelected(); });
     connect(m_setList, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });

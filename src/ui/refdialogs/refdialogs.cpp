@@ -137,6 +137,10 @@ TPriorityProp::TPriorityProp(const TPriorityRec &record, const TPriorityRecArray
     m_value = new QSpinBox;
     m_value->setRange(0, 999999999);
     m_value->setGroupSeparatorShown(true);
+    // Group the thousands even where the locale leaves them out by default (the C locale).
+    QLocale grouped = m_value->locale();
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    m_value->setLocale(grouped);
     m_value->setValue(std::clamp(record.Value, 0, 999999999));
     AddLabelledRow(form, QStringLiteral("Значение"), m_value, QStringLiteral("ValueEdt"));
     Body()->addLayout(form);
