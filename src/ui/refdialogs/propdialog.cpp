@@ -80,15 +80,6 @@ void TPropDialog::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
 }
 
-void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, const QString &objectName)
-{
-    auto *label = new QLabel(caption);
-    label->setBuddy(field);
-    field->setObjectName(objectName);
-    field->setAccessibleName(caption);
-    form->addRow(label, field);
-}
-
 QLineEdit *MakeTextField(const QString &text, int width)
 {
     auto *edit = new QLineEdit;

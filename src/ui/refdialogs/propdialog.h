@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "ui/common/formrows.h"
+
 #include <QDialog>
 
 class QBoxLayout;
@@ -54,10 +56,6 @@ private:
     bool m_centreOnOwner = false;
     bool m_placed = false;
 };
-
-/// Adds a row "caption: field" to @p form; the caption is the field's accessible
-/// name and its label's buddy.
-void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, const QString &objectName);
 
 /// A line edit of at most @p width characters (longer texts are cut to the
 /// record's field) showing @p text.

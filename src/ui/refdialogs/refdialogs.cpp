@@ -30,18 +30,6 @@ namespace spotrel {
 
 namespace {
 
-QColor ToQColor(TColor color)
-{
-    if (IsSystemColor(color))
-        return Qt::white;
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-TColor FromQColor(const QColor &color)
-{
-    return TColor(color.red()) | (TColor(color.green()) << 8) | (TColor(color.blue()) << 16);
-}
-
 QDoubleSpinBox *MakeMoney(double value, double max = 999999999.99)
 {
     auto *box = new QDoubleSpinBox;
@@ -74,14 +62,14 @@ TColorSwatch::TColorSwatch(TColor color, QWidget *parent) : QPushButton(parent),
 void TColorSwatch::SetColor(TColor color)
 {
     m_color = color;
-    setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(ToQColor(color).name()));
+    setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(ScreenColor(color).name()));
 }
 
 void TColorSwatch::choose()
 {
-    const QColor chosen = QColorDialog::getColor(ToQColor(m_color), this, QStringLiteral("Цвет"));
+    const QColor chosen = QColorDialog::getColor(ScreenColor(m_color), this, QStringLiteral("Цвет"));
     if (chosen.isValid())
-        SetColor(FromQColor(chosen));
+        SetColor(StoredColor(chosen));
 }
 
 // ---- Sections and groups ---------------------------------------------------

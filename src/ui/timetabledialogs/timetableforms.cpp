@@ -5,6 +5,7 @@
 #include "database/startup.h"
 #include "foundations/valueformat.h"
 #include "ui/common/dialoginteraction.h"
+#include "ui/common/formrows.h"
 #include "ui/common/progresswindow.h"
 
 #include <QApplication>
@@ -29,15 +30,6 @@ QDateEdit *MakeDateEdit(QDate date)
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     edit->setCalendarPopup(true);
     return edit;
-}
-
-void AddRow(QFormLayout *form, const QString &caption, QWidget *field, const QString &objectName)
-{
-    auto *label = new QLabel(caption);
-    label->setBuddy(field);
-    field->setObjectName(objectName);
-    field->setAccessibleName(caption);
-    form->addRow(label, field);
 }
 
 QPushButton *MakeButton(const QString &caption, const QString &objectName, bool isDefault)
@@ -66,13 +58,6 @@ TDialogInteraction::ProgressFactory WindowProgress()
     };
 }
 
-QColor ColorOf(TColor color)
-{
-    if (IsSystemColor(color))
-        return Qt::white;
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
 } // namespace
 
 // ---- Creating --------------------------------------------------------------
@@ -89,18 +74,18 @@ TCreateTimeTableForm::TCreateTimeTableForm(TProgramContext &context, const TExpo
     m_description = new QLineEdit(kept.Description);
     m_description->setMaxLength(128);
     m_description->setMinimumWidth(300);
-    AddRow(form, QStringLiteral("Описание"), m_description, QStringLiteral("Description"));
+    AddLabelledRow(form, QStringLiteral("Описание"), m_description, QStringLiteral("Description"));
     m_section = new QComboBox;
     const QStringList sections = SectionChoices(context.Lists);
     m_section->addItems(sections);
     for (int i = 2; i < sections.size(); ++i)
-        m_section->setItemData(i, ColorOf(context.Lists.Sections.at(i - 2).Color), Qt::BackgroundRole);
+        m_section->setItemData(i, ScreenColor(context.Lists.Sections.at(i - 2).Color), Qt::BackgroundRole);
     m_section->setCurrentIndex(kept.SectionIndex);
-    AddRow(form, QStringLiteral("Раздел"), m_section, QStringLiteral("SectionBox"));
+    AddLabelledRow(form, QStringLiteral("Раздел"), m_section, QStringLiteral("SectionBox"));
     m_grid = new QComboBox;
     m_grid->addItems(GridChoices(context.Lists));
     m_grid->setCurrentIndex(kept.GridIndex);
-    AddRow(form, QStringLiteral("Шаблон рекламной сетки"), m_grid, QStringLiteral("GridTempletBox"));
+    AddLabelledRow(form, QStringLiteral("Шаблон рекламной сетки"), m_grid, QStringLiteral("GridTempletBox"));
     const QDate today = QDate::currentDate();
     m_start = MakeDateEdit(today);
     m_stop = MakeDateEdit(today);
