@@ -51,9 +51,8 @@ void TPropDialog::accept()
         QDialog::accept();
 }
 
-bool TPropDialog::CheckName(int problem, QLineEdit *field)
+bool TPropDialog::CheckName(TEntryNameCheck check, QLineEdit *field)
 {
-    const auto check = TEntryNameCheck(problem);
     if (check == TEntryNameCheck::Ok)
         return true;
     ShowMessageDialog(this, EntryNameCheckText(check), TMessageKind::Information);

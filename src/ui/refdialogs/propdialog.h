@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "database/referencelists.h"
 #include "ui/common/formrows.h"
 
 #include <QDialog>
@@ -41,8 +42,8 @@ protected:
     virtual bool Commit() = 0;
 
     /// Shows the message of a refused name and puts the focus back on @p field.
-    /// True when @p problem was none.
-    bool CheckName(int problem, QLineEdit *field);
+    /// True when @p check found nothing wrong.
+    bool CheckName(TEntryNameCheck check, QLineEdit *field);
 
     /// Centres the window over its owner instead of the screen.
     void SetCentreOnOwner(bool onOwner) { m_centreOnOwner = onOwner; }

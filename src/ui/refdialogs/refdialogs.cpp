@@ -105,7 +105,7 @@ void TSectionProp::build(bool group)
 bool TSectionProp::Commit()
 {
     const QString name = NameOf(m_name);
-    if (!CheckName(int(CheckEntryName(m_list, name, m_self)), m_name))
+    if (!CheckName(CheckEntryName(m_list, name, m_self), m_name))
         return false;
     m_record.Name = name;
     m_record.Color = m_swatch->Color();
@@ -138,7 +138,7 @@ TPriorityProp::TPriorityProp(const TPriorityRec &record, const TPriorityRecArray
 bool TPriorityProp::Commit()
 {
     const QString name = NameOf(m_name);
-    if (!CheckName(int(CheckEntryName(m_list, name, m_self)), m_name))
+    if (!CheckName(CheckEntryName(m_list, name, m_self), m_name))
         return false;
     m_record.Name = name;
     m_record.Value = m_value->value();
@@ -168,7 +168,7 @@ TManagerProp::TManagerProp(const TManagerRec &record, const TManagerRecArray &li
 bool TManagerProp::Commit()
 {
     const QString name = NameOf(m_name);
-    if (!CheckName(int(CheckEntryName(m_list, name, m_self)), m_name))
+    if (!CheckName(CheckEntryName(m_list, name, m_self), m_name))
         return false;
     m_record.Name = name;
     m_record.Address = m_address->text();
@@ -241,9 +241,10 @@ bool TContrAgentProp::Commit()
 {
     QLineEdit *nameEdit = m_fields.value(0).first;
     const QString name = NameOf(nameEdit);
-    if (CheckEntryName(m_list, name, m_self) != TEntryNameCheck::Ok) {
-        m_tabs->setCurrentIndex(0);
-        return CheckName(int(CheckEntryName(m_list, name, m_self)), nameEdit);
+    const TEntryNameCheck check = CheckEntryName(m_list, name, m_self);
+    if (check != TEntryNameCheck::Ok) {
+        m_tabs->setCurrentIndex(0); // the name field must be visible to take the focus
+        return CheckName(check, nameEdit);
     }
     for (const auto &[edit, member] : m_fields)
         m_record.*member = edit->text();
@@ -392,7 +393,7 @@ void TPriceProp::deleteLength()
 bool TPriceProp::Commit()
 {
     const QString name = NameOf(m_name);
-    if (!CheckName(int(CheckEntryName(m_list, name, m_self)), m_name))
+    if (!CheckName(CheckEntryName(m_list, name, m_self), m_name))
         return false;
     m_record.Description = name;
     m_record.TopPercent = m_top->value();
@@ -489,7 +490,7 @@ bool TTempletProp::eventFilter(QObject *watched, QEvent *event)
 bool TTempletProp::Commit()
 {
     const QString name = NameOf(m_name);
-    if (!CheckName(int(CheckEntryName(m_list, name, m_self)), m_name))
+    if (!CheckName(CheckEntryName(m_list, name, m_self), m_name))
         return false;
     m_record.Description = name;
     return true;
