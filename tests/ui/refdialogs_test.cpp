@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -168,6 +169,21 @@ TEST(RefDialogs, OkWritesTheFieldsCancelLeavesTheRecord)
     EXPECT_TRUE(EditSection(nullptr, section, {section}, 0));
     EXPECT_EQ(section.Name, u"Анонсы");
     EXPECT_EQ(section.Color, 0x00FF00u);
+
+    // A click on the swatch picks a colour; it is stored blue-green-red.
+    TSectionProp group(TGroupRec{QStringLiteral("Банки"), 0x0000FF}, {}, -1);
+    EXPECT_EQ(group.Swatch()->palette().color(QPalette::Button).name(), u"#ff0000");
+    QTimer::singleShot(50, [] {
+        auto *picker = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->setCurrentColor(QColor(0x11, 0x22, 0x33));
+        picker->accept();
+    });
+    group.Swatch()->click();
+    group.show();
+    EXPECT_EQ(PressOkAndReadMessage(group), QString());
+    EXPECT_EQ(group.GroupRecord().Color, 0x332211u);
+    EXPECT_EQ(group.GroupRecord().Name, u"Банки");
 }
 
 TEST(RefDialogs, PriorityValueShowsGroupsAndComesBackWhole)

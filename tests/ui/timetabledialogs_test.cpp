@@ -299,8 +299,12 @@ TEST_F(TimeTableDialogsTest, ExportWizardRunsTheExport)
     TExportSettings settings;
     settings.ProDir = tmp.filePath(QStringLiteral("Missing"));
     settings.TypeIndex = 99; // beyond the list: the first format
+    settings.ClearLists = true;
     TExportTimeTableForm form(formats, settings, P(), folders);
     EXPECT_EQ(form.TypeBox()->currentIndex(), 0);
+    EXPECT_TRUE(form.ClearListsCheck()->isChecked());
+    EXPECT_FALSE(form.ExportNewOnlyCheck()->isChecked());
+    EXPECT_EQ(form.ProDirEdit()->text(), settings.ProDir);
     EXPECT_EQ(form.TypeBox()->maxVisibleItems(), 20);
     for (int i = 0; i < formats.size(); ++i) {
         form.TypeBox()->setCurrentIndex(i);
