@@ -34,7 +34,9 @@ namespace {
 QString PressOkAndReadMessage(TPropDialog &dialog)
 {
     auto seen = std::make_shared<QString>();
-    QTimer::singleShot(50, [seen] {
+    // The answer is dropped with the guard, so a late timer cannot reach a later test.
+    QObject guard;
+    QTimer::singleShot(50, &guard, [seen] {
         if (auto *message = qobject_cast<TForm_Dialog *>(QApplication::activeModalWidget())) {
             *seen = message->MessageLabel()->text();
             QTest::keyClick(message, Qt::Key_Return);
