@@ -5,6 +5,7 @@
 #include "database/folders.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -441,6 +442,21 @@ QString PriceTimeText(const TPriceRec &price)
     default:
         return {};
     }
+}
+
+QString EntryNameCheckText(TEntryNameCheck check)
+{
+    // Looked up beside the built-in table, so a translation file can replace them.
+    const TMessageValues &messages = GlobalTranslator().Messages();
+    switch (check) {
+    case TEntryNameCheck::Ok:
+        break;
+    case TEntryNameCheck::Empty:
+        return messages.Text(u"EntryNameEmpty", QStringLiteral("Укажите название!"));
+    case TEntryNameCheck::Duplicate:
+        return messages.Text(u"EntryNameExists", QStringLiteral("Запись с таким названием уже существует!"));
+    }
+    return {};
 }
 
 QString PriceWordText(const TPriceRec &price)

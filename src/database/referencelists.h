@@ -181,6 +181,28 @@ void DeleteEntries(TContrAgentRecArray &list, QList<qsizetype> indexes);
 void DeleteEntries(TPriceRecArray &list, QList<qsizetype> indexes);
 void DeleteEntries(TTempletRecArray &list, QList<qsizetype> indexes);
 
+/// Why an entry's dialog refuses the name it was given.
+enum class TEntryNameCheck { Ok, Empty, Duplicate };
+
+/// Whether @p name may name an entry of @p list: not blank, and not the name of
+/// an entry other than the one at @p self (-1 for a new entry), compared exactly.
+/// Cards and time tables refer to entries by name alone, so a dialog refuses
+/// what would make a reference empty or ambiguous.
+template <typename List>
+TEntryNameCheck CheckEntryName(const List &list, QStringView name, qsizetype self = -1)
+{
+    if (name.trimmed().isEmpty())
+        return TEntryNameCheck::Empty;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (i != self && EntryName(list.at(i)) == name)
+            return TEntryNameCheck::Duplicate;
+    return TEntryNameCheck::Ok;
+}
+
+/// The message a dialog shows for @p check (translation keys "EntryNameEmpty",
+/// "EntryNameExists"); empty for Ok.
+QString EntryNameCheckText(TEntryNameCheck check);
+
 /// For the card header reader: a card's group or section that the list lacks is
 /// added back, white, in memory only. Nothing happens for an empty name or one
 /// already present. True when it was added.
