@@ -785,6 +785,8 @@ QString LineError(const QString &file, int line, const QString &what)
 
 // The header of a card rarely passes a few hundred bytes, while the files and
 // the media plan can be long: the header reader stops at the first of them.
+// Every byte is looked at once, however long a line is: a line that goes on
+// into the next chunk is searched from where the last search stopped.
 bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
 {
     QFile f(file);
@@ -793,12 +795,13 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
             *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
         return false;
     }
-    constexpr qint64 kChunk = 4096;
-    qsizetype scanned = 0; // bytes before the start of the first unfinished line
+    qint64 chunk = 4096;          // grows with the bytes read, so a long file takes few reads
+    qsizetype lineStart = 0;      // the first line not yet complete
+    qsizetype searched = 0;       // its bytes before this have no line end
     for (;;) {
         const qsizetype old = bytes.size();
-        bytes.resize(old + kChunk);
-        const qint64 got = f.read(bytes.data() + old, kChunk);
+        bytes.resize(old + chunk);
+        const qint64 got = f.read(bytes.data() + old, chunk);
         if (got < 0) {
             if (error)
                 *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
@@ -807,15 +810,23 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         bytes.resize(old + got);
         if (got == 0)
             return true;
-        LineReader reader {bytes.constData() + scanned, bytes.constData() + bytes.size()};
-        QByteArrayView line;
-        while (reader.Next(line)) {
-            if (reader.p == reader.end && line.end() == reader.end)
-                break; // the last line may continue in the next chunk
+        chunk = std::min<qint64>(std::max<qint64>(chunk, bytes.size()), qint64(1) << 20);
+        const char *const data = bytes.constData();
+        const qsizetype size = bytes.size();
+        qsizetype p = searched;
+        for (;;) {
+            while (p < size && (uchar(data[p]) > '\r' || (data[p] != '\r' && data[p] != '\n')))
+                ++p;
+            if (p == size)
+                break; // the line may continue in the next chunk
+            const QByteArrayView line(data + lineStart, p - lineStart);
             if (LineIs(line, "[files]") || LineIs(line, "[masktimes]"))
                 return true;
-            scanned = reader.p - bytes.constData();
+            // A CR LF split between two chunks leaves an empty line: no header line is lost.
+            p += (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n') ? 2 : 1;
+            lineStart = p;
         }
+        searched = p;
     }
 }
 
