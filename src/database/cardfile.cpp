@@ -104,6 +104,24 @@ inline bool FlagValue(QByteArrayView v)
     return KeyIs(v, "true");
 }
 
+// The first CR or LF at or after @p p, else @p end. Eight bytes at a time while
+// none of them is a control byte up to CR (most lines hold none before their end).
+inline const char *LineEnd(const char *p, const char *end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if (((w - kOnes * ('\r' + 1)) & ~w & kHighs) != 0)
+            break; // some byte is below CR + 1: look at them one by one
+        p += 8;
+    }
+    while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
+        ++p;
+    return p;
+}
+
 // Lines end with CR LF, a lone CR or a lone LF, as everywhere else.
 struct LineReader
 {
@@ -116,8 +134,7 @@ struct LineReader
         if (p >= end)
             return false;
         const char *s = p;
-        while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
-            ++p;
+        p = LineEnd(p, end);
         line = QByteArrayView(s, p - s);
         if (p < end) {
             if (*p == '\r' && p + 1 < end && p[1] == '\n')
@@ -561,10 +578,10 @@ inline quint64 Load8(const char *p)
 }
 
 // Clock texts already read, by their eight bytes. The cards of a base air in
-// a few dozen block times, so each text is read once. The slot is the minute
-// of the day the digits spell, modulo the size: only texts of the same minute
-// or of minutes 256 apart take turns in a slot, never the block times of an
-// ordinary grid.
+// a few dozen block times, so each text is read once. The slot comes from a
+// multiplicative hash of the eight bytes (two instructions, where working out
+// the minute from the digits took twenty); in 1,024 slots a few dozen texts
+// rarely meet, and when two do they only take turns, each read again.
 struct TClockCache
 {
     struct Slot
@@ -572,7 +589,10 @@ struct TClockCache
         quint64 text = ~quint64(0); // no clock text is eight 0xFF bytes
         double value = 0;
     };
-    std::array<Slot, 256> entries;
+    static constexpr int kBits = 10;
+    std::array<Slot, size_t(1) << kBits> entries;
+
+    static size_t SlotOf(quint64 text) { return size_t((text * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)); }
 };
 
 // Where the plain media-plan reader stands between its calls.
@@ -669,9 +689,7 @@ Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTi
     const auto clockOf = [clocks](const char *text, double &value) {
         quint64 key;
         std::memcpy(&key, text, 8);
-        const unsigned minute = unsigned(text[0] - '0') * 600 + unsigned(text[1] - '0') * 60
-                                + unsigned(text[3] - '0') * 10 + unsigned(text[4] - '0');
-        TClockCache::Slot &slot = clocks->entries[minute % clocks->entries.size()];
+        TClockCache::Slot &slot = clocks->entries[TClockCache::SlotOf(key)];
         if (slot.text != key) {
             const std::optional<double> t = PlainClock(text);
             if (!t)
@@ -815,8 +833,7 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         const qsizetype size = bytes.size();
         qsizetype p = searched;
         for (;;) {
-            while (p < size && (uchar(data[p]) > '\r' || (data[p] != '\r' && data[p] != '\n')))
-                ++p;
+            p = LineEnd(data + p, data + size) - data;
             if (p == size)
                 break; // the line may continue in the next chunk
             const QByteArrayView line(data + lineStart, p - lineStart);
