@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <ctime>
 #include <numeric>
 
 // Under valgrind --tool=callgrind the raw read and the cold week each leave a
@@ -178,10 +179,20 @@ qsizetype ColdWeekOnce(const TGenerationSources &sources, const TGenerationOptio
     return lists;
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The week as the program meets it after start-up: every card that passes the
 // filters is read from its file first. Each round reads the files the week
-// opens raw just before (untimed), so the ratio to the raw read ("x_raw") comes
-// from one run under one load.
+// opens raw just before (untimed), so the ratio to the raw read comes from one
+// run under one load: "x_raw" of the wall-clock times, "x_raw_cpu" of the CPU
+// time of all threads (the work done, which a loaded machine disturbs less;
+// the cold week spreads it over every core).
 void BM_GenerateWeekCold(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
@@ -192,17 +203,23 @@ void BM_GenerateWeekCold(benchmark::State &state)
     TSilentInteraction ui;
     Clock::duration raw {};
     Clock::duration cold {};
+    double rawCpu = 0;
+    double coldCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TCardRecArray cards = f.headers;
         const Clock::time_point rawStart = Clock::now();
+        const double rawCpuStart = ProcessCpuMs();
         if (RawReadOnce(weekCards) < 0)
             state.SkipWithError("cannot open");
+        rawCpu += ProcessCpuMs() - rawCpuStart;
         raw += Clock::now() - rawStart;
         state.ResumeTiming();
         const Clock::time_point coldStart = Clock::now();
+        const double coldCpuStart = ProcessCpuMs();
         const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase};
         benchmark::DoNotOptimize(ColdWeekOnce(sources, options, ui));
+        coldCpu += ProcessCpuMs() - coldCpuStart;
         cold += Clock::now() - coldStart;
         state.PauseTiming();
         cards.clear();
@@ -211,6 +228,7 @@ void BM_GenerateWeekCold(benchmark::State &state)
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     state.counters["raw_ms"] = ms(raw) / double(state.iterations());
     state.counters["x_raw"] = raw.count() > 0 ? ms(cold) / ms(raw) : 0;
+    state.counters["x_raw_cpu"] = rawCpu > 0 ? coldCpu / rawCpu : 0;
     state.counters["files"] = double(weekCards.size());
 }
 BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond)->UseRealTime();
