@@ -17,7 +17,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <ctime>
 #include <numeric>
+
+// Under valgrind --tool=callgrind the raw read and the cold week each leave a
+// profile of their own (instruction counts of every thread, from zero).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SPOTREL_PROFILE_START() CALLGRIND_ZERO_STATS
+#define SPOTREL_PROFILE_DUMP(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define SPOTREL_PROFILE_START()
+#define SPOTREL_PROFILE_DUMP(what)
+#endif
 
 using namespace spotrel;
 
@@ -130,28 +143,6 @@ void BM_Generate(benchmark::State &state)
 }
 BENCHMARK(BM_Generate)->Arg(7)->Arg(365)->Unit(benchmark::kMillisecond);
 
-// The week as the program meets it after start-up: every card that passes the
-// filters is read from its file first.
-void BM_GenerateWeekCold(benchmark::State &state)
-{
-    const TScheduleFixture &f = Fixture();
-    const TGenerationOptions options = Options(f.weekStart, 7);
-    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
-    TSilentInteraction ui;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TCardRecArray cards = f.headers;
-        state.ResumeTiming();
-        const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase};
-        const TGenerationResult r = Generate(sources, options, ui);
-        benchmark::DoNotOptimize(r.PlayLists.size());
-        state.PauseTiming();
-        cards.clear();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The cards the cold week opens: switched on and airing in the week.
 TCardRecArray WeekCards(const TScheduleFixture &f)
 {
@@ -164,19 +155,93 @@ TCardRecArray WeekCards(const TScheduleFixture &f)
     return cards;
 }
 
+// Every byte of the files of @p cards, read raw.
+qint64 RawReadOnce(const TCardRecArray &cards)
+{
+    SPOTREL_PROFILE_START();
+    qint64 bytes = 0;
+    for (const TCardRec &card : cards) {
+        QFile in(card.FileName);
+        if (!in.open(QIODevice::ReadOnly))
+            return -1;
+        bytes += in.readAll().size();
+    }
+    SPOTREL_PROFILE_DUMP("raw read of the week's cards");
+    return bytes;
+}
+
+qsizetype ColdWeekOnce(const TGenerationSources &sources, const TGenerationOptions &options,
+                       TUserInteraction &ui)
+{
+    SPOTREL_PROFILE_START();
+    const qsizetype lists = Generate(sources, options, ui).PlayLists.size();
+    SPOTREL_PROFILE_DUMP("cold week");
+    return lists;
+}
+
+// CPU time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The week as the program meets it after start-up: every card that passes the
+// filters is read from its file first. Each round reads the files the week
+// opens raw just before (untimed), so the ratio to the raw read comes from one
+// run under one load: "x_raw" of the wall-clock times, "x_raw_cpu" of the CPU
+// time of all threads (the work done, which a loaded machine disturbs less;
+// the cold week spreads it over every core).
+void BM_GenerateWeekCold(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const TScheduleFixture &f = Fixture();
+    const TGenerationOptions options = Options(f.weekStart, 7);
+    const TCardEnv env{f.root + QStringLiteral("Ads/"), nullptr};
+    const TCardRecArray weekCards = WeekCards(f);
+    TSilentInteraction ui;
+    Clock::duration raw {};
+    Clock::duration cold {};
+    double rawCpu = 0;
+    double coldCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCardRecArray cards = f.headers;
+        const Clock::time_point rawStart = Clock::now();
+        const double rawCpuStart = ProcessCpuMs();
+        if (RawReadOnce(weekCards) < 0)
+            state.SkipWithError("cannot open");
+        rawCpu += ProcessCpuMs() - rawCpuStart;
+        raw += Clock::now() - rawStart;
+        state.ResumeTiming();
+        const Clock::time_point coldStart = Clock::now();
+        const double coldCpuStart = ProcessCpuMs();
+        const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase};
+        benchmark::DoNotOptimize(ColdWeekOnce(sources, options, ui));
+        coldCpu += ProcessCpuMs() - coldCpuStart;
+        cold += Clock::now() - coldStart;
+        state.PauseTiming();
+        cards.clear();
+        state.ResumeTiming();
+    }
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["raw_ms"] = ms(raw) / double(state.iterations());
+    state.counters["x_raw"] = raw.count() > 0 ? ms(cold) / ms(raw) : 0;
+    state.counters["x_raw_cpu"] = rawCpu > 0 ? coldCpu / rawCpu : 0;
+    state.counters["files"] = double(weekCards.size());
+}
+BENCHMARK(BM_GenerateWeekCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What the cold week cannot go below: the bytes of the card files it opens.
 void BM_RawReadWeekCards(benchmark::State &state)
 {
     const TCardRecArray cards = WeekCards(Fixture());
     qint64 bytes = 0;
     for (auto _ : state) {
-        bytes = 0;
-        for (const TCardRec &card : cards) {
-            QFile in(card.FileName);
-            if (!in.open(QIODevice::ReadOnly))
-                state.SkipWithError("cannot open");
-            bytes += in.readAll().size();
-        }
+        bytes = RawReadOnce(cards);
+        if (bytes < 0)
+            state.SkipWithError("cannot open");
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["files"] = double(cards.size());

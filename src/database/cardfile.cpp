@@ -104,6 +104,24 @@ inline bool FlagValue(QByteArrayView v)
     return KeyIs(v, "true");
 }
 
+// The first CR or LF at or after @p p, else @p end. Eight bytes at a time while
+// none of them is a control byte up to CR (most lines hold none before their end).
+inline const char *LineEnd(const char *p, const char *end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if (((w - kOnes * ('\r' + 1)) & ~w & kHighs) != 0)
+            break; // some byte is below CR + 1: look at them one by one
+        p += 8;
+    }
+    while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
+        ++p;
+    return p;
+}
+
 // Lines end with CR LF, a lone CR or a lone LF, as everywhere else.
 struct LineReader
 {
@@ -116,8 +134,7 @@ struct LineReader
         if (p >= end)
             return false;
         const char *s = p;
-        while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
-            ++p;
+        p = LineEnd(p, end);
         line = QByteArrayView(s, p - s);
         if (p < end) {
             if (*p == '\r' && p + 1 < end && p[1] == '\n')
@@ -561,10 +578,10 @@ inline quint64 Load8(const char *p)
 }
 
 // Clock texts already read, by their eight bytes. The cards of a base air in
-// a few dozen block times, so each text is read once. The slot is the minute
-// of the day the digits spell, modulo the size: only texts of the same minute
-// or of minutes 256 apart take turns in a slot, never the block times of an
-// ordinary grid.
+// a few dozen block times, so each text is read once. The slot comes from a
+// multiplicative hash of the eight bytes (two instructions, where working out
+// the minute from the digits took twenty); in 1,024 slots a few dozen texts
+// rarely meet, and when two do they only take turns, each read again.
 struct TClockCache
 {
     struct Slot
@@ -572,7 +589,10 @@ struct TClockCache
         quint64 text = ~quint64(0); // no clock text is eight 0xFF bytes
         double value = 0;
     };
-    std::array<Slot, 256> entries;
+    static constexpr int kBits = 10;
+    std::array<Slot, size_t(1) << kBits> entries;
+
+    static size_t SlotOf(quint64 text) { return size_t((text * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)); }
 };
 
 // Where the plain media-plan reader stands between its calls.
@@ -669,9 +689,7 @@ Q_NEVER_INLINE const char *ReadPlainPlan(const char *p, const char *end, TCardTi
     const auto clockOf = [clocks](const char *text, double &value) {
         quint64 key;
         std::memcpy(&key, text, 8);
-        const unsigned minute = unsigned(text[0] - '0') * 600 + unsigned(text[1] - '0') * 60
-                                + unsigned(text[3] - '0') * 10 + unsigned(text[4] - '0');
-        TClockCache::Slot &slot = clocks->entries[minute % clocks->entries.size()];
+        TClockCache::Slot &slot = clocks->entries[TClockCache::SlotOf(key)];
         if (slot.text != key) {
             const std::optional<double> t = PlainClock(text);
             if (!t)
@@ -785,6 +803,8 @@ QString LineError(const QString &file, int line, const QString &what)
 
 // The header of a card rarely passes a few hundred bytes, while the files and
 // the media plan can be long: the header reader stops at the first of them.
+// Every byte is looked at once, however long a line is: a line that goes on
+// into the next chunk is searched from where the last search stopped.
 bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
 {
     QFile f(file);
@@ -793,12 +813,13 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
             *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
         return false;
     }
-    constexpr qint64 kChunk = 4096;
-    qsizetype scanned = 0; // bytes before the start of the first unfinished line
+    qint64 chunk = 4096;          // grows with the bytes read, so a long file takes few reads
+    qsizetype lineStart = 0;      // the first line not yet complete
+    qsizetype searched = 0;       // its bytes before this have no line end
     for (;;) {
         const qsizetype old = bytes.size();
-        bytes.resize(old + kChunk);
-        const qint64 got = f.read(bytes.data() + old, kChunk);
+        bytes.resize(old + chunk);
+        const qint64 got = f.read(bytes.data() + old, chunk);
         if (got < 0) {
             if (error)
                 *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
@@ -807,15 +828,22 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         bytes.resize(old + got);
         if (got == 0)
             return true;
-        LineReader reader {bytes.constData() + scanned, bytes.constData() + bytes.size()};
-        QByteArrayView line;
-        while (reader.Next(line)) {
-            if (reader.p == reader.end && line.end() == reader.end)
-                break; // the last line may continue in the next chunk
+        chunk = std::min<qint64>(std::max<qint64>(chunk, bytes.size()), qint64(1) << 20);
+        const char *const data = bytes.constData();
+        const qsizetype size = bytes.size();
+        qsizetype p = searched;
+        for (;;) {
+            p = LineEnd(data + p, data + size) - data;
+            if (p == size)
+                break; // the line may continue in the next chunk
+            const QByteArrayView line(data + lineStart, p - lineStart);
             if (LineIs(line, "[files]") || LineIs(line, "[masktimes]"))
                 return true;
-            scanned = reader.p - bytes.constData();
+            // A CR LF split between two chunks leaves an empty line: no header line is lost.
+            p += (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n') ? 2 : 1;
+            lineStart = p;
         }
+        searched = p;
     }
 }
 

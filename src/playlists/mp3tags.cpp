@@ -209,8 +209,14 @@ struct TagReader
     TagLib::ID3v1::Tag *V1() const { return file && file->hasID3v1Tag() ? file->ID3v1Tag() : nullptr; }
 };
 
+// The tag library keeps a file held in memory in a vector with 32-bit sizes and
+// signed 32-bit search offsets: a file of 2 GiB or more is refused rather than
+// cut. No audio file the program handles comes near it (it is hours of audio).
+constexpr qint64 kMaxTaggedFileSize = qint64(1) << 31;
+
 // A file loaded whole, tagged in memory and then replaced at once, so that a
-// failure at any point leaves the file on disk as it was.
+// failure at any point leaves the file on disk as it was. A symbolic link is
+// followed: the file it names gets the tag and the link stays a link.
 class TagEditor
 {
 public:
@@ -219,14 +225,21 @@ public:
         m_path = path;
         if (!IsMp3Name(path))
             return Fail(error, QStringLiteral("\"%1\" is not an MP3 file").arg(Native(path)));
-        QFile f(path);
-        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        const QFileInfo info(path);
+        m_target = info.isSymLink() ? info.canonicalFilePath() : path;
+        QFile f(m_target);
+        if (!info.isFile() || m_target.isEmpty() || !f.open(QIODevice::ReadOnly))
             return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(Native(path), f.errorString()));
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
+        const qint64 size = f.size();
+        if (size >= kMaxTaggedFileSize)
+            return Fail(error, QStringLiteral("\"%1\" is too large to tag (%2 bytes; the limit is %3)")
+                                   .arg(Native(path)).arg(size).arg(kMaxTaggedFileSize - 1));
+        // Read straight into the vector the tag library works on: one copy of the file.
+        TagLib::ByteVector bytes(uint(size), 0);
+        const qint64 got = size > 0 ? f.read(bytes.data(), size) : 0;
+        if (got != size || f.error() != QFileDevice::NoError)
             return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), f.errorString()));
-        m_stream = std::make_unique<TagLib::ByteVectorStream>(
-            TagLib::ByteVector(bytes.constData(), uint(bytes.size())));
+        m_stream = std::make_unique<TagLib::ByteVectorStream>(bytes);
         m_file = std::make_unique<TagLib::MPEG::File>(
             m_stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
         // A tag written into something that is not MPEG audio would damage it.
@@ -245,11 +258,15 @@ public:
         if (stripV1 && m_file->hasID3v1Tag() && !m_file->strip(TagLib::MPEG::File::ID3v1, true))
             return Fail(error, QStringLiteral("Cannot remove the ID3v1 tag of \"%1\"").arg(Native(m_path)));
         const TagLib::ByteVector *data = m_stream->data();
-        return WriteFileAtomic(m_path, QByteArray(data->data(), qsizetype(data->size())), error);
+        if (qint64(data->size()) >= kMaxTaggedFileSize)
+            return Fail(error, QStringLiteral("\"%1\" would be too large with its tag").arg(Native(m_path)));
+        return WriteFileAtomic(m_target, QByteArray::fromRawData(data->data(), qsizetype(data->size())),
+                               error);
     }
 
 private:
-    QString m_path;
+    QString m_path;   // as the caller named it, for the messages
+    QString m_target; // the file itself, a link followed
     std::unique_ptr<TagLib::ByteVectorStream> m_stream;
     std::unique_ptr<TagLib::MPEG::File> m_file;
 };

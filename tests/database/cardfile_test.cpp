@@ -528,6 +528,40 @@ TEST_F(CardFileTest, HeaderReaderResults)
     EXPECT_EQ(card.RelName, QStringLiteral("Trash\\old.card"));
 }
 
+// The header reader takes the file in growing chunks and stops at the files
+// section: wherever a chunk ends (inside a line, between CR and LF, inside the
+// section line) and however long a line is, it sees the same header lines.
+TEST_F(CardFileTest, HeaderFileReadEndsAtTheFilesSectionWhereverTheChunksFall)
+{
+    std::vector<int> pads;
+    for (int n = 4040; n <= 4100; ++n)
+        pads.push_back(n);
+    pads.push_back(20 << 20); // one line far longer than any chunk
+    for (const int pad : pads) {
+        SCOPED_TRACE(pad);
+        QByteArray bytes = "[Header]\r\nDescription=Spot\r\nExtInfo=" + QByteArray(pad, 'x')
+                           + "\r\nPriority=5\r\n[Files]\r\nPath=a.wav\r\nFirm=late\r\n"
+                             "[MaskTimes]\r\nTime=10:00:00\r\nDate=02.03.2026\r\n\r\n";
+        const QString file = put(QStringLiteral("big.card"), bytes);
+        TCardRec card;
+        ASSERT_TRUE(ReadCardHeader(file, card, env()));
+        EXPECT_EQ(card.Description, u"Spot");
+        EXPECT_EQ(card.Priority, 5);
+        EXPECT_EQ(card.ExtInfo, QStringList {QString(kCardInfoLineWidth, u'x')});
+        EXPECT_TRUE(card.Firm.isEmpty());
+        ASSERT_TRUE(ReadCard(file, card, env()));
+        EXPECT_EQ(card.Priority, 5);
+        EXPECT_EQ(card.Files.size(), 1);
+        EXPECT_EQ(card.MaskTimes.size(), 1);
+    }
+    // A header without any section line is read to the end of the file.
+    const QString file = put(QStringLiteral("open.card"),
+                             "[Header]\r\nExtInfo=" + QByteArray(9000, 'y') + "\r\nDescription=End");
+    TCardRec card;
+    ASSERT_TRUE(ReadCardHeader(file, card, env()));
+    EXPECT_EQ(card.Description, u"End");
+}
+
 TEST_F(CardFileTest, BrokenFilesNeverCrashAndKeepWhatIsReadable)
 {
     // Cut in the middle of a header line.

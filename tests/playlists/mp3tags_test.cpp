@@ -12,7 +12,9 @@
 #include <functional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -115,11 +117,11 @@ protected:
     }
     void TearDown() override { SetAtomicWriteFault(AtomicFault::Rename, 0); }
 
-    QStringList Dump() const
+    QStringList Dump(const QString &path = QString()) const
     {
         QByteArray out;
         RunTool(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromLatin1(kDumpScript), file}, &out);
+            {QStringLiteral("-c"), QString::fromLatin1(kDumpScript), path.isEmpty() ? file : path}, &out);
         return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     }
 
@@ -396,6 +398,72 @@ TEST_F(Mp3TagsTest, FailedWritesLeaveTheFileAsItWas)
     EXPECT_FALSE(WriteTagSettings(gone, item, false, &error));
     EXPECT_TRUE(error.contains(u"gone.mp3")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(gone));
+}
+
+// A tag written through a symbolic link (or a chain of them) lands in the file the
+// link names; the link stays a link. A link to nothing is refused and stays as it is.
+TEST_F(Mp3TagsTest, LinksAreFollowed)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("links")));
+    const QString link = dir.filePath(QStringLiteral("links/Spot.mp3"));
+    const QString chain = dir.filePath(QStringLiteral("links/Again.mp3"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Spot.MP3"), link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Spot.mp3"), chain));
+
+    TFileItem item = NewItem();
+    item.Settings.Volume = 80;
+    item.Artist = Str("Исполнитель");
+    QString error;
+    ASSERT_TRUE(WriteTagSettings(link, item, false, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteTagInfo(chain, item, &error)) << error.toStdString();
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(file).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("links"))).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no tagged copy beside the links";
+    const QStringList frames = Dump(file);
+    EXPECT_TRUE(frames.contains(QStringLiteral("COMM 0 eng '' ") + Hex(QStringLiteral("DATA TV800"))));
+    EXPECT_TRUE(frames.contains(QStringLiteral("TPE1 0 ") + Hex(item.Artist)));
+    EXPECT_EQ(AudioOf(test::FileBytes(file)), AudioOf(s_bytes));
+    EXPECT_EQ(TagArtistTitle(link), item.Artist + QStringLiteral(" - "));
+
+    const QString dangling = dir.filePath(QStringLiteral("links/Gone.mp3"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../nothing.mp3"), dangling));
+    error.clear();
+    EXPECT_FALSE(WriteTagSettings(dangling, item, false, &error));
+    EXPECT_TRUE(error.contains(u"Gone.mp3")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nothing.mp3"))));
+}
+
+// A file too large for the tag library's 32-bit sizes is refused at once, not
+// cut: a sparse file of 4 GiB and a little keeps its size and its bytes.
+TEST_F(Mp3TagsTest, HugeFilesAreRefusedWhole)
+{
+    const qint64 huge = (qint64(4) << 30) + 4096;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (!f.resize(huge))
+            GTEST_SKIP() << "no room for a sparse file of 4 GiB here";
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TFileItem item = NewItem();
+    item.Artist = QStringLiteral("X");
+    QString error;
+    EXPECT_FALSE(WriteTagSettings(file, item, false, &error));
+    EXPECT_TRUE(error.contains(u"too large")) << error.toStdString();
+    EXPECT_FALSE(WriteTagInfo(file, item));
+    EXPECT_FALSE(ClearTagInfo(file));
+    EXPECT_FALSE(ClearTagSettings(file, true));
+    EXPECT_LT(clock.elapsed(), 20000) << "refused without reading the file";
+    EXPECT_EQ(QFileInfo(file).size(), huge);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(s_bytes.size()), s_bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(Mp3TagsTest, OtherFilesAreLeftAlone)
