@@ -22,7 +22,8 @@ namespace spotrel {
 TExportTimeTableForm::TExportTimeTableForm(const TExportFormats &formats, const TExportSettings &settings,
                                            const QString &programFolder, const QStringList &folders,
                                            QWidget *parent)
-    : QDialog(parent), m_formats(formats), m_programFolder(programFolder), m_folders(folders)
+    : QDialog(parent), m_formats(formats), m_programFolder(programFolder),
+      m_timeTableFolder(settings.TimeTableFolder), m_folders(folders)
 {
     setObjectName(QStringLiteral("ExportTimeTableForm"));
     setWindowTitle(QStringLiteral("Экспорт"));
@@ -128,6 +129,7 @@ TExportSettings TExportTimeTableForm::Settings() const
     s.FileNameIndex = std::max(0, m_fileNameBox->currentIndex());
     s.ClearLists = m_clearLists->isChecked();
     s.ExportNewOnly = m_newOnly->isChecked();
+    s.TimeTableFolder = m_timeTableFolder;
     return s;
 }
 

@@ -45,6 +45,7 @@ private:
 
     const TExportFormats &m_formats;
     QString m_programFolder;
+    QString m_timeTableFolder; // kept out of the targets by the run
     QStringList m_folders;
     TExportOutcome m_outcome;
     QLineEdit *m_proDir = nullptr;
