@@ -64,7 +64,8 @@ bool ReadFileLines(const QString &file, QStringList *lines, QString *error)
 bool ReadLinesIfExists(const QString &file, QStringList *lines, QStringList *problems)
 {
     lines->clear();
-    if (!QFileInfo(file).isFile())
+    // Something else standing where the file should be is a problem, not an absence.
+    if (!QFileInfo::exists(file))
         return false;
     QString error;
     if (ReadFileLines(file, lines, &error))

@@ -328,8 +328,9 @@ const TFileArray &TRun::BaseSection(int index)
     auto it = m_sections.constFind(index);
     if (it != m_sections.cend())
         return *it;
-    static const TFileArray none;
-    return *m_sections.insert(index, m_sources.MiniBase ? MiniBaseFiles(*m_sources.MiniBase, index) : none);
+    TFileArray files = m_sources.MiniBase ? MiniBaseFiles(*m_sources.MiniBase, index) : TFileArray();
+    files.removeIf([this](const TFileItem &f) { return !f.Path.isEmpty() && !Writable(f.Path); });
+    return *m_sections.insert(index, files);
 }
 
 std::optional<TFileItem> TRun::FolderEntry(const QString &path, const QString &type)

@@ -65,6 +65,13 @@ TEST(LineFile, ReadingNamesTheFileAndCollectsProblemsByLine)
     QString error;
     EXPECT_FALSE(ReadWholeFile(missing, &bytes, &error));
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(missing)));
+    QStringList lines, unread;
+    EXPECT_FALSE(ReadLinesIfExists(missing, &lines, &unread));
+    EXPECT_TRUE(unread.isEmpty());
+    QDir().mkpath(missing); // a folder where the file should be
+    EXPECT_FALSE(ReadLinesIfExists(missing, &lines, &unread));
+    ASSERT_EQ(unread.size(), 1);
+    EXPECT_TRUE(unread[0].contains(QDir::toNativeSeparators(missing)));
 
     QStringView line;
     TLineCursor cursor(u"a\r\nb\rc\nd\r\n");

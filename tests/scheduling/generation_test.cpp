@@ -470,6 +470,20 @@ TEST_F(GenerationTest, ReportNamesWhatCouldNotBeHonoured)
              t.block().MinSize = FromSeconds(60);
          },
          {K::FileNotWritable}, 4},
+        {"mini base music whose name a playlist cannot store",
+         [](GenerationTest &t) {
+             t.block().MusicBase = true;
+             t.block().MusicMaxCount = 2;
+             t.block().MinSize = FromSeconds(60);
+             TFileItem good, bad;
+             InitFileItem(good);
+             good.Path = QStringLiteral("/audio/bed.wav");
+             good.Time = FromSeconds(10);
+             bad = good;
+             bad.Path = QStringLiteral("/audio/Café.wav");
+             t.miniBase.append({QStringLiteral("Подложки"), 2, {bad, good}, 0});
+         },
+         {K::FileNotWritable}, 3},
         {"opening jingle whose name a playlist cannot store",
          [](GenerationTest &t) {
              t.block().StartJinFile = true;
