@@ -127,10 +127,15 @@ bool SplitLine(QByteArrayView line, KeyValue &kv)
 }
 
 // Cut to the field's width; blanks the cut leaves at the end go too, as the
-// next read would drop them anyway.
+// next read would drop them anyway. Control characters are damage the writer
+// would drop: they go here already, so a card reads the same before and after
+// a rewrite.
 QString TextValue(QByteArrayView value, qsizetype width)
 {
-    return Decode(Trim(value.first(std::min(value.size(), width))));
+    QString text = Decode(Trim(value.first(std::min(value.size(), width))));
+    if (!IsOneLineValue(text))
+        text = OneLineValue(text).trimmed();
+    return text;
 }
 
 // Whole numbers: the plain decimal form directly, every other form the
