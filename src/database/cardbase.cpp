@@ -6,6 +6,7 @@
 #include "playlists/fadetypes.h"
 
 #include "foundations/atomicfile.h"
+#include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
@@ -454,14 +455,9 @@ QStringList MoveOldCardsToTrash(TCardBase &cards, double now, QStringList *error
 
 bool WriteCardPriority(const QString &file, int priority, QString *error)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(file), f.errorString());
+    QByteArray bytes;
+    if (!ReadWholeFile(file, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    f.close();
     const QByteArray value = QByteArray::number(priority);
 
     // Only the header holds the card's priority: the media plan has priority
@@ -472,14 +468,11 @@ bool WriteCardPriority(const QString &file, int priority, QString *error)
     qsizetype lastHeaderLineEnd = -1; // end (after the line break) of the last non-blank header line
     qsizetype headerEnd = -1;
     bool found = false;
-    while (pos < bytes.size()) {
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        qsizetype next = end;
-        if (next < bytes.size())
-            next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
-        const QByteArrayView line(bytes.constData() + pos, end - pos);
+    TByteLineCursor lines{bytes.constData(), bytes.constData() + bytes.size()};
+    QByteArrayView line;
+    while (lines.Next(line)) {
+        const qsizetype end = pos + line.size();
+        const qsizetype next = lines.p - bytes.constData();
         if (headerEnd < 0 && (line.compare("[Files]", Qt::CaseInsensitive) == 0
                               || line.compare("[MaskTimes]", Qt::CaseInsensitive) == 0))
             headerEnd = pos;
@@ -498,11 +491,11 @@ bool WriteCardPriority(const QString &file, int priority, QString *error)
     }
     if (!found) {
         // A card without a priority line would lose its new place at the next load.
-        QByteArray line = "Priority=" + value + "\r\n";
+        QByteArray added = "Priority=" + value + "\r\n";
         qsizetype at = lastHeaderLineEnd < 0 ? 0 : lastHeaderLineEnd;
         if (at > 0 && out[at - 1] != '\n' && out[at - 1] != '\r')
-            line.prepend("\r\n");
-        out.insert(at, line);
+            added.prepend("\r\n");
+        out.insert(at, added);
     }
     return WriteFileAtomic(file, out, error);
 }

@@ -4,6 +4,7 @@
 
 #include "database/referencelists.h"
 #include "foundations/atomicfile.h"
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
@@ -104,48 +105,8 @@ inline bool FlagValue(QByteArrayView v)
     return KeyIs(v, "true");
 }
 
-// The first CR or LF at or after @p p, else @p end. Eight bytes at a time while
-// none of them is a control byte up to CR (most lines hold none before their end).
-inline const char *LineEnd(const char *p, const char *end)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        if (((w - kOnes * ('\r' + 1)) & ~w & kHighs) != 0)
-            break; // some byte is below CR + 1: look at them one by one
-        p += 8;
-    }
-    while (p < end && (uchar(*p) > '\r' || (*p != '\r' && *p != '\n')))
-        ++p;
-    return p;
-}
-
 // Lines end with CR LF, a lone CR or a lone LF, as everywhere else.
-struct LineReader
-{
-    const char *p;
-    const char *end;
-    int number = 0;
-
-    bool Next(QByteArrayView &line)
-    {
-        if (p >= end)
-            return false;
-        const char *s = p;
-        p = LineEnd(p, end);
-        line = QByteArrayView(s, p - s);
-        if (p < end) {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                p += 2;
-            else
-                ++p;
-        }
-        ++number;
-        return true;
-    }
-};
+using LineReader = TByteLineCursor;
 
 struct KeyValue
 {
@@ -166,10 +127,15 @@ bool SplitLine(QByteArrayView line, KeyValue &kv)
 }
 
 // Cut to the field's width; blanks the cut leaves at the end go too, as the
-// next read would drop them anyway.
+// next read would drop them anyway. Control characters are damage the writer
+// would drop: they go here already, so a card reads the same before and after
+// a rewrite.
 QString TextValue(QByteArrayView value, qsizetype width)
 {
-    return Decode(Trim(value.first(std::min(value.size(), width))));
+    QString text = Decode(Trim(value.first(std::min(value.size(), width))));
+    if (!IsOneLineValue(text))
+        text = OneLineValue(text).trimmed();
+    return text;
 }
 
 // Whole numbers: the plain decimal form directly, every other form the
@@ -798,7 +764,7 @@ enum class Part { Header, Files, Times };
 
 QString LineError(const QString &file, int line, const QString &what)
 {
-    return QStringLiteral("\"%1\", line %2: %3").arg(QDir::toNativeSeparators(file)).arg(line).arg(what);
+    return LineProblemText(file, line, what);
 }
 
 // The header of a card rarely passes a few hundred bytes, while the files and
@@ -833,7 +799,7 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         const qsizetype size = bytes.size();
         qsizetype p = searched;
         for (;;) {
-            p = LineEnd(data + p, data + size) - data;
+            p = FindLineEnd(data + p, data + size) - data;
             if (p == size)
                 break; // the line may continue in the next chunk
             const QByteArrayView line(data + lineStart, p - lineStart);
@@ -845,23 +811,6 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         }
         searched = p;
     }
-}
-
-bool ReadAllBytes(const QString &file, QByteArray &bytes, QString *error)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    return true;
 }
 
 // Start and stop from the first and last airing of a sorted plan, and both counts.
@@ -1054,7 +1003,7 @@ bool ReadCardHeader(const QString &file, TCardRec &card, const TCardEnv &env, QS
 bool ReadCard(const QString &file, TCardRec &card, const TCardEnv &env, QString *error)
 {
     QByteArray bytes;
-    if (!ReadAllBytes(file, bytes, error))
+    if (!ReadWholeFile(file, &bytes, error))
         return false;
     return ParseCard(bytes, file, card, env, false, error);
 }
@@ -1108,16 +1057,22 @@ void NormaliseCard(TCardRec &card)
     SetPlanBounds(card);
 }
 
-QByteArray CardToBytes(const QString &file, const TCardRec &card)
+namespace {
+
+TSPStringList CardLines(const QString &file, const TCardRec &card)
 {
     TSPStringList lines;
     lines.reserve(48 + card.Files.size() * 8 + card.MaskTimes.size() * 3);
     const auto add = [&lines](const char *key, const QString &value) {
         lines.append(QLatin1StringView(key) + value);
     };
+    // What the user typed keeps to its line; the numbers and dates always do.
+    const auto text = [&lines](const char *key, const QString &value) {
+        lines.append(QLatin1StringView(key) + OneLineValue(value));
+    };
     add("[Header]", {});
     add("FilesTime=", TimeText(card.FilesTime));
-    add("Description=", card.Description);
+    text("Description=", card.Description);
     add("StartDate=", DateToText(card.StartDate));
     add("StartTime=", TimeText(card.StartTime));
     add("StopDate=", DateToText(card.StopDate));
@@ -1130,14 +1085,14 @@ QByteArray CardToBytes(const QString &file, const TCardRec &card)
     add("Checked=", BoolToText(card.Checked));
     add("PayDate=", DateToText(card.PayDate));
     add("CreationDate=", DateToText(card.CreationDate));
-    add("Firm=", card.Firm);
-    add("Manager=", card.Manager);
-    add("Contract=", card.Contract);
-    add("Group=", card.Group);
-    add("Section=", card.Section);
-    add("GridTemplet=", card.GridTemplet);
+    text("Firm=", card.Firm);
+    text("Manager=", card.Manager);
+    text("Contract=", card.Contract);
+    text("Group=", card.Group);
+    text("Section=", card.Section);
+    text("GridTemplet=", card.GridTemplet);
     for (const QString &line : card.ExtInfo)
-        add("ExtInfo=", line);
+        text("ExtInfo=", line);
     add("Price=", FloatToText(card.Price));
     add("TotalDisc=", FloatToText(card.TotalDisc));
     add("PriceDisc=", FloatToText(card.PriceDisc));
@@ -1154,7 +1109,7 @@ QByteArray CardToBytes(const QString &file, const TCardRec &card)
     add("Price_Payed=", FloatToText(card.Price_Payed));
     add("PayType=", QString::number(card.PayType));
     for (const QString &line : card.PayInfo)
-        add("PayInfo=", line);
+        text("PayInfo=", line);
     lines.append(QString());
     lines.append(QStringLiteral("[Files]"));
     for (const TFileItem &f : card.Files)
@@ -1170,7 +1125,14 @@ QByteArray CardToBytes(const QString &file, const TCardRec &card)
             add("Priority=", QString::number(t.Priority));
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+} // namespace
+
+QByteArray CardToBytes(const QString &file, const TCardRec &card)
+{
+    return CardLines(file, card).ToBytes();
 }
 
 bool WriteCard(const QString &file, TCardRec &card, QString *error)
@@ -1183,7 +1145,9 @@ bool WriteCard(const QString &file, TCardRec &card, QString *error)
         return false;
     }
     NormaliseCard(card);
-    const QByteArray bytes = CardToBytes(file, card);
+    QByteArray bytes;
+    if (!EncodeFileLines(file, CardLines(file, card), &bytes, error))
+        return false;
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (error)

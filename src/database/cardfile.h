@@ -131,7 +131,8 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
 /// exists, since writing it would drop them.
 bool WriteCard(const QString &file, TCardRec &card, QString *error = nullptr);
 
-/// The bytes WriteCard writes for @p card saved as @p file (the plan as it is).
+/// The bytes WriteCard writes for @p card saved as @p file (the plan as it is);
+/// a text Windows-1251 cannot hold shows as "?" here, where WriteCard refuses it.
 QByteArray CardToBytes(const QString &file, const TCardRec &card);
 
 /// Sorts the media plan by date and time, drops an airing that falls on the same

@@ -3,6 +3,7 @@
 #include "database/firmdata.h"
 
 #include "database/folders.h"
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 
 #include <QDir>
@@ -24,15 +25,10 @@ QString FirmHeader()
 // and written back they would break the line layout.
 QString Printable(const QString &text, bool *changed)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != u'\t')
-            *changed = true;
-        else
-            out.append(c);
-    }
-    return out;
+    if (IsOneLineValue(text))
+        return text;
+    *changed = true;
+    return OneLineValue(text);
 }
 
 } // namespace
@@ -70,11 +66,8 @@ TFirmRec LoadFirm(const QString &file, QStringList *problems)
 {
     TFirmRec firm;
     TSPStringList lines;
-    if (!LoadIfExists(lines, file)) {
-        if (problems && QFileInfo::exists(file))
-            problems->append(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+    if (!ReadLinesIfExists(file, &lines, problems))
         return firm;
-    }
     const QStringList &keys = FirmKeys();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
@@ -87,8 +80,7 @@ TFirmRec LoadFirm(const QString &file, QStringList *problems)
             bool damaged = false;
             QString value = Printable(nv.value, &damaged).left(kFirmTextWidth);
             if (damaged && problems)
-                problems->append(QStringLiteral("\"%1\", line %2: control characters removed")
-                                     .arg(QDir::toNativeSeparators(file), QString::number(i + 1)));
+                problems->append(LineProblemText(file, i + 1, QStringLiteral("control characters removed")));
             FirmField(firm, k) = value;
             break;
         }

@@ -3,6 +3,7 @@
 #include "database/referencelists.h"
 
 #include "database/folders.h"
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
@@ -31,9 +32,7 @@ public:
     void Add(qsizetype lineIndex, const QString &text) const
     {
         if (m_problems)
-            m_problems->append(QStringLiteral("\"%1\", line %2: %3")
-                                   .arg(QDir::toNativeSeparators(m_file),
-                                        QString::number(lineIndex + 1), text));
+            m_problems->append(LineProblemText(m_file, lineIndex + 1, text));
     }
     void Unreadable(qsizetype lineIndex, const NameValue &nv, const QString &kept) const
     {
@@ -51,17 +50,11 @@ private:
 // a value would become a key line of its own).
 QString Printable(const QString &text, bool *changed = nullptr)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != u'\t') {
-            if (changed)
-                *changed = true;
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
+    if (IsOneLineValue(text))
+        return text;
+    if (changed)
+        *changed = true;
+    return OneLineValue(text);
 }
 
 bool SameKey(const QString &a, QStringView b)
@@ -128,11 +121,8 @@ QList<Rec> ReadNamedList(const QString &file, QStringView entryKey, int nameWidt
 {
     QList<Rec> list;
     TSPStringList lines;
-    if (!LoadIfExists(lines, file)) {
-        if (problems && QFileInfo::exists(file))
-            problems->append(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+    if (!ReadLinesIfExists(file, &lines, problems))
         return list;
-    }
     const TLineProblems report(file, problems);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines.at(i).contains(u'='))
@@ -243,8 +233,8 @@ TFieldReader<Rec> ColourReader(QStringView colorKey)
 }
 
 template <typename Rec>
-QByteArray ColouredToBytes(const QList<Rec> &list, QStringView header, QStringView nameKey,
-                           QStringView colorKey)
+TSPStringList ColouredLines(const QList<Rec> &list, QStringView header, QStringView nameKey,
+                            QStringView colorKey)
 {
     TSPStringList lines{header.toString()};
     for (const Rec &e : list) {
@@ -252,14 +242,7 @@ QByteArray ColouredToBytes(const QList<Rec> &list, QStringView header, QStringVi
         lines.append(KeyLine(colorKey, ColorToText(e.Color)));
         lines.append(QString());
     }
-    return lines.ToBytes();
-}
-
-bool SaveBytes(const QString &file, const QByteArray &bytes, QString *error)
-{
-    TSPStringList lines;
-    lines.SetFromBytes(bytes);
-    return WriteLines(file, lines, error);
+    return lines;
 }
 
 struct TTextField
@@ -478,24 +461,34 @@ TGroupRecArray LoadGroups(const QString &file, QStringList *problems)
                                     ColourReader<TGroupRec>(u"GroupColor"), problems);
 }
 
+static TSPStringList SectionsLines(const TSectionRecArray &list)
+{
+    return ColouredLines(list, u"[Sections]", u"SectionName", u"SectionColor");
+}
+
+static TSPStringList GroupsLines(const TGroupRecArray &list)
+{
+    return ColouredLines(list, u"[Groups]", u"GroupName", u"GroupColor");
+}
+
 QByteArray SectionsToBytes(const TSectionRecArray &list)
 {
-    return ColouredToBytes(list, u"[Sections]", u"SectionName", u"SectionColor");
+    return SectionsLines(list).ToBytes();
 }
 
 QByteArray GroupsToBytes(const TGroupRecArray &list)
 {
-    return ColouredToBytes(list, u"[Groups]", u"GroupName", u"GroupColor");
+    return GroupsLines(list).ToBytes();
 }
 
 bool SaveSections(const QString &file, const TSectionRecArray &list, QString *error)
 {
-    return SaveBytes(file, SectionsToBytes(list), error);
+    return WriteLines(file, SectionsLines(list), error);
 }
 
 bool SaveGroups(const QString &file, const TGroupRecArray &list, QString *error)
 {
-    return SaveBytes(file, GroupsToBytes(list), error);
+    return WriteLines(file, GroupsLines(list), error);
 }
 
 // ---- Priorities ------------------------------------------------------------
@@ -513,7 +506,7 @@ TPriorityRecArray LoadPriorities(const QString &file, QStringList *problems)
                                        problems);
 }
 
-QByteArray PrioritiesToBytes(const TPriorityRecArray &list)
+static TSPStringList PrioritiesLines(const TPriorityRecArray &list)
 {
     TSPStringList lines{QStringLiteral("[Prioritys]")};
     for (const TPriorityRec &e : list) {
@@ -521,12 +514,17 @@ QByteArray PrioritiesToBytes(const TPriorityRecArray &list)
         lines.append(KeyLine(u"Value", QString::number(e.Value)));
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+QByteArray PrioritiesToBytes(const TPriorityRecArray &list)
+{
+    return PrioritiesLines(list).ToBytes();
 }
 
 bool SavePriorities(const QString &file, const TPriorityRecArray &list, QString *error)
 {
-    return SaveBytes(file, PrioritiesToBytes(list), error);
+    return WriteLines(file, PrioritiesLines(list), error);
 }
 
 // ---- Managers --------------------------------------------------------------
@@ -551,7 +549,7 @@ TManagerRecArray LoadManagers(const QString &file, QStringList *problems)
                                       problems);
 }
 
-QByteArray ManagersToBytes(const TManagerRecArray &list)
+static TSPStringList ManagersLines(const TManagerRecArray &list)
 {
     TSPStringList lines{QStringLiteral("[Managers]")};
     for (const TManagerRec &e : list) {
@@ -561,12 +559,17 @@ QByteArray ManagersToBytes(const TManagerRecArray &list)
         lines.append(KeyLine(u"Address", e.Address));
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+QByteArray ManagersToBytes(const TManagerRecArray &list)
+{
+    return ManagersLines(list).ToBytes();
 }
 
 bool SaveManagers(const QString &file, const TManagerRecArray &list, QString *error)
 {
-    return SaveBytes(file, ManagersToBytes(list), error);
+    return WriteLines(file, ManagersLines(list), error);
 }
 
 // ---- Clients ---------------------------------------------------------------
@@ -591,7 +594,7 @@ TContrAgentRecArray LoadContrAgents(const QString &file, QStringList *problems)
                                          &TContrAgentRec::FirmName, read, problems);
 }
 
-QByteArray ContrAgentsToBytes(const TContrAgentRecArray &list)
+static TSPStringList ContrAgentsLines(const TContrAgentRecArray &list)
 {
     TSPStringList lines{QStringLiteral("[ContrAgents]")};
     for (const TContrAgentRec &e : list) {
@@ -602,12 +605,17 @@ QByteArray ContrAgentsToBytes(const TContrAgentRecArray &list)
             lines.append(KeyLine(u"Info", info));
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+QByteArray ContrAgentsToBytes(const TContrAgentRecArray &list)
+{
+    return ContrAgentsLines(list).ToBytes();
 }
 
 bool SaveContrAgents(const QString &file, const TContrAgentRecArray &list, QString *error)
 {
-    return SaveBytes(file, ContrAgentsToBytes(list), error);
+    return WriteLines(file, ContrAgentsLines(list), error);
 }
 
 // ---- Tariff plans ----------------------------------------------------------
@@ -675,7 +683,7 @@ TPriceRecArray LoadPrices(const QString &file, QStringList *problems)
     return list;
 }
 
-QByteArray PricesToBytes(const TPriceRecArray &list)
+static TSPStringList PricesLines(const TPriceRecArray &list)
 {
     TSPStringList lines{QStringLiteral("[Prices]")};
     for (const TPriceRec &e : list) {
@@ -691,12 +699,17 @@ QByteArray PricesToBytes(const TPriceRecArray &list)
         }
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+QByteArray PricesToBytes(const TPriceRecArray &list)
+{
+    return PricesLines(list).ToBytes();
 }
 
 bool SavePrices(const QString &file, const TPriceRecArray &list, QString *error)
 {
-    return SaveBytes(file, PricesToBytes(list), error);
+    return WriteLines(file, PricesLines(list), error);
 }
 
 // ---- Templates -------------------------------------------------------------
@@ -714,7 +727,7 @@ TTempletRecArray LoadTemplets(const QString &file, QStringList *problems)
                                       problems);
 }
 
-QByteArray TempletsToBytes(const TTempletRecArray &list)
+static TSPStringList TempletsLines(const TTempletRecArray &list)
 {
     TSPStringList lines{QStringLiteral("[Templets]")};
     for (const TTempletRec &e : list) {
@@ -723,12 +736,17 @@ QByteArray TempletsToBytes(const TTempletRecArray &list)
             lines.append(KeyLine(u"Time", time));
         lines.append(QString());
     }
-    return lines.ToBytes();
+    return lines;
+}
+
+QByteArray TempletsToBytes(const TTempletRecArray &list)
+{
+    return TempletsLines(list).ToBytes();
 }
 
 bool SaveTemplets(const QString &file, const TTempletRecArray &list, QString *error)
 {
-    return SaveBytes(file, TempletsToBytes(list), error);
+    return WriteLines(file, TempletsLines(list), error);
 }
 
 // ---- All named lists -------------------------------------------------------
@@ -751,11 +769,8 @@ QStringList LoadPresetTimes(const QString &file, bool validate, QStringList *pro
 {
     QStringList times;
     TSPStringList lines;
-    if (!LoadIfExists(lines, file)) {
-        if (problems && QFileInfo::exists(file))
-            problems->append(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+    if (!ReadLinesIfExists(file, &lines, problems))
         return times;
-    }
     const TLineProblems report(file, problems);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString time = lines.at(i).trimmed();

@@ -4,6 +4,7 @@
 
 #include "export/xmlparser.h"
 #include "foundations/atomicfile.h"
+#include "foundations/linefile.h"
 #include "foundations/formatpattern.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
@@ -461,7 +462,8 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
             *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(target));
         return {};
     }
-    if (!WriteFileAtomic(target, ToCp1251(text), error))
+    QByteArray bytes;
+    if (!EncodeForFile(target, text, &bytes, error) || !WriteFileAtomic(target, bytes, error))
         return {};
     return target;
 }

@@ -3,6 +3,7 @@
 #include "foundations/settingsstore.h"
 
 #include "foundations/atomicfile.h"
+#include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
 #include "foundations/valueformat.h"
@@ -46,25 +47,6 @@ QString ValueOfLine(QStringView line)
 {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QString() : line.sliced(eq + 1).trimmed().toString();
-}
-
-bool ReadAll(const QString &file, QByteArray *bytes, QString *error)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    return true;
 }
 
 bool EnsureFolderOf(const QString &file)
@@ -122,7 +104,7 @@ void TSPStringList::SetFromBytes(const QByteArray &bytes)
 bool TSPStringList::LoadFromFile(const QString &file, QString *error)
 {
     QByteArray bytes;
-    if (!ReadAll(file, &bytes, error))
+    if (!ReadWholeFile(file, &bytes, error))
         return false;
     SetFromBytes(bytes);
     return true;
@@ -130,7 +112,10 @@ bool TSPStringList::LoadFromFile(const QString &file, QString *error)
 
 bool TSPStringList::SaveToFile(const QString &file, QString *error) const
 {
-    return WriteFileAtomic(file, ToBytes(), error);
+    QByteArray bytes;
+    if (!EncodeFileLines(file, *this, &bytes, error))
+        return false;
+    return WriteFileAtomic(file, bytes, error);
 }
 
 bool LoadIfExists(TSPStringList &list, const QString &file)
@@ -143,13 +128,7 @@ bool LoadIfExists(TSPStringList &list, const QString &file)
 
 bool SaveEnsuringFolder(const TSPStringList &list, const QString &file, QString *error)
 {
-    if (!EnsureFolderOf(file)) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder of \"%1\"")
-                         .arg(QDir::toNativeSeparators(file));
-        return false;
-    }
-    return list.SaveToFile(file, error);
+    return WriteFileLines(file, list, error);
 }
 
 bool AppendToFile(const TSPStringList &list, const QString &file, bool raiseErrors, QString *error)
@@ -202,7 +181,7 @@ TIniFile32::TIniFile32(const QString &fileName, bool autoSave)
     if (!QFileInfo::exists(fileName))
         return;
     QByteArray bytes;
-    if (ReadAll(fileName, &bytes, &m_loadError))
+    if (ReadWholeFile(fileName, &bytes, &m_loadError))
         m_lines = SplitLines(FromCp1251(bytes));
 }
 
@@ -300,7 +279,7 @@ double TIniFile32::ReadFloat(QStringView section, QStringView key, double def) c
 
 void TIniFile32::WriteString(QStringView section, QStringView key, const QString &value)
 {
-    const QString line = key.toString() + u'=' + value;
+    const QString line = key.toString() + u'=' + OneLineValue(value);
     const qsizetype h = findSection(section);
     if (h < 0) {
         if (!m_lines.isEmpty())
@@ -440,7 +419,10 @@ bool TIniFile32::UpdateFile()
                       .arg(QDir::toNativeSeparators(m_fileName));
         return false;
     }
-    if (!WriteFileAtomic(m_fileName, ToCp1251(JoinLinesCrLf(m_lines)), &m_error))
+    QByteArray bytes;
+    if (!EncodeFileLines(m_fileName, m_lines, &bytes, &m_error))
+        return false;
+    if (!WriteFileAtomic(m_fileName, bytes, &m_error))
         return false;
     m_modified = false;
     return true;

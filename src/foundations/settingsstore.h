@@ -28,9 +28,11 @@ public:
 
     /// Replaces the content with the lines of @p file. False with @p error when it cannot be read.
     bool LoadFromFile(const QString &file, QString *error = nullptr);
-    /// Replaces @p file atomically with the lines, each followed by CR LF.
+    /// Replaces @p file atomically with the lines, each followed by CR LF. A line
+    /// holding a character Windows-1251 cannot store is refused, the file left as it was.
     bool SaveToFile(const QString &file, QString *error = nullptr) const;
-    /// The bytes SaveToFile writes.
+    /// The bytes of the lines, with "?" for what the code page cannot hold (for
+    /// logs and comparisons; files are written through SaveToFile).
     QByteArray ToBytes() const;
     void SetFromBytes(const QByteArray &bytes);
 };
@@ -38,7 +40,8 @@ public:
 /// Clears @p list; loads @p file into it when it exists and returns true, else false.
 bool LoadIfExists(TSPStringList &list, const QString &file);
 /// Creates the file's folder when missing, then writes the list (replacing the file).
-/// False when the folder could not be made or the write failed.
+/// False when the folder could not be made, a line cannot be stored in
+/// Windows-1251 (nothing is written then) or the write failed.
 bool SaveEnsuringFolder(const TSPStringList &list, const QString &file, QString *error = nullptr);
 /// Appends the lines (each followed by CR LF) to @p file, creating folder and file when
 /// missing. Errors are swallowed unless @p raiseErrors; then false and @p error say why.
@@ -83,6 +86,7 @@ public:
     /// A fractional number written with either decimal separator; @p def when unreadable.
     double ReadFloat(QStringView section, QStringView key, double def) const;
 
+    /// The value is kept on its line: line breaks inside it become blanks.
     void WriteString(QStringView section, QStringView key, const QString &value);
     void WriteInteger(QStringView section, QStringView key, int value);
     /// Writes "TRUE" or "FALSE".
@@ -102,7 +106,8 @@ public:
     void EraseSection(QStringView section);
 
     /// Folds runs of identical blank lines, creates the folder, and replaces the file
-    /// atomically. On failure nothing is written, Modified() stays set and false is returned.
+    /// atomically. On failure (a text Windows-1251 cannot store among them) nothing is
+    /// written, Modified() stays set and false is returned.
     bool UpdateFile();
 
     /// The lines as they would be written (for tests and for callers that copy a store).

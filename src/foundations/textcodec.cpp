@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/textcodec.h"
 
+#include "foundations/linefile.h"
+
 #include <QHash>
 
 #include <array>
@@ -96,19 +98,10 @@ bool FitsCp1251(QStringView text)
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    TLineCursor cursor(text);
+    QStringView line;
+    while (cursor.Next(&line))
+        lines.append(line.toString());
     return lines;
 }
 

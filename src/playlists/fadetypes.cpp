@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/fadetypes.h"
 
+#include "foundations/linefile.h"
 #include "playlists/mp3tags.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ bool ParseFadeTypes(const TSPStringList &lines, const QString &fileName, TFileAr
 {
     types = TFileArray{DefaultFadeType()};
     qsizetype current = -1;
-    bool ok = true;
+    TReadProblems problems(fileName);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         NameValue kv = SplitNameValue(lines.at(i));
         if (kv.name.compare(u"FilePropType", Qt::CaseInsensitive) == 0) {
@@ -61,16 +62,10 @@ bool ParseFadeTypes(const TSPStringList &lines, const QString &fileName, TFileAr
         if (current < 0)
             continue;
         QString why;
-        if (!ApplyFileItemKey(types[current], kv.name, kv.value, fileName, &why) && ok) {
-            ok = false;
-            if (error)
-                *error = QStringLiteral("%1, line %2: %3")
-                             .arg(QDir::toNativeSeparators(fileName))
-                             .arg(i + 1)
-                             .arg(why);
-        }
+        if (!ApplyFileItemKey(types[current], kv.name, kv.value, fileName, &why))
+            problems.Add(i + 1, why);
     }
-    return ok;
+    return problems.Report(error);
 }
 
 TSPStringList FadeTypesLines(const TFileArray &types)
@@ -79,7 +74,7 @@ TSPStringList FadeTypesLines(const TFileArray &types)
     for (qsizetype i = 0; i < types.size(); ++i) {
         const TFileItem &t = types.at(i);
         lines.append(QStringLiteral("FilePropType=")
-                     + (i == 0 ? QStringLiteral("Default") : t.FilePropType));
+                     + (i == 0 ? QStringLiteral("Default") : OneLineValue(t.FilePropType)));
         if (t.FilePropColor != 0)
             lines.append(QStringLiteral("FilePropColor=") + ColorToText(t.FilePropColor));
         WriteFileSettings(lines, t.Settings);

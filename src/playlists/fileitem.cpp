@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/fileitem.h"
 
+#include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/timetext.h"
 #include "playlists/fadetypes.h"
@@ -34,10 +35,10 @@ QString StoredPath(const QString &folder, const QString &path)
     return ToStoredSeparators(MakeRelativePath(folder, path));
 }
 
+// An empty stored path is the base folder itself, as for every stored path: an
+// entry naming the list's own folder is written that way.
 QString AbsolutePath(const QString &folder, QStringView stored)
 {
-    if (stored.isEmpty())
-        return QString();
     return MakeAbsolutePath(folder, stored.toString());
 }
 
@@ -87,9 +88,11 @@ bool Is(QStringView name, QStringView key)
     return name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0;
 }
 
+// Every value keeps to its line: a line break inside a title would start
+// another key, or another entry, on reading.
 void Add(TSPStringList &lines, QStringView key, const QString &value)
 {
-    lines.append(key.toString() + u'=' + value);
+    lines.append(key.toString() + u'=' + OneLineValue(value));
 }
 
 bool Fail(QString *error, QStringView name, QStringView value)
@@ -108,14 +111,12 @@ bool ReadSingle(float &field, QStringView name, QStringView value, QString *erro
     return true;
 }
 
-// The volume was always stored as a whole percentage; a fraction or anything else
-// unreadable means "unchanged".
+// The volume is written like every other setting, a fraction with a decimal
+// comma; it is read the same way, so a volume of 87.5 survives a rewrite.
+// Anything unreadable means "unchanged".
 float ReadVolume(QStringView value)
 {
-    const QStringView t = value.trimmed();
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    return ok ? float(v) : 100.0f;
+    return TextToSingle(value.trimmed()).value_or(100.0f);
 }
 
 } // namespace
@@ -195,13 +196,8 @@ void WriteFileSettings(TSPStringList &lines, const TFileSettings &s)
 {
     if (s.UseFileSettings)
         Add(lines, u"UseFileSettings", BoolToText(true));
-    if (s.Volume != 100.0f) {
-        // The reader takes the volume as a whole percentage; a fraction written
-        // here would come back as 100, so the nearest whole value is stored.
-        const float v = std::isfinite(s.Volume) ? std::round(s.Volume) : 100.0f;
-        if (v != 100.0f)
-            Add(lines, u"Volume", SingleToText(v));
-    }
+    if (s.Volume != 100.0f && std::isfinite(s.Volume))
+        Add(lines, u"Volume", SingleToText(s.Volume));
     for (const SettingsKey &k : kSettingsKeys)
         if (s.*k.field != 0)
             Add(lines, k.name, SingleToText(s.*k.field));

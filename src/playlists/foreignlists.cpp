@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/foreignlists.h"
 
+#include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
 #include "foundations/translation.h"
@@ -95,14 +96,6 @@ double SecondsText(QStringView text)
     return double(seconds) / kSecondsPerDay;
 }
 
-QString OneLine(QString text)
-{
-    for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    return text;
-}
-
 // The file line of @p path in an M3U list at @p listFile. Other players on this
 // machine read the list, so the separators are its own. The line must read back to
 // the same path: a relative form that a reader would take for a comment, trim, or
@@ -140,25 +133,6 @@ TFileItem NewListEntry(const TFileItem &proto, const QString &path)
 QString TitleOf(const TTitleOf &titleOf, const QString &path)
 {
     return (titleOf ? titleOf(path) : TitleFromFile(path)).left(kFileTitleMax);
-}
-
-bool ReadBytes(const QString &file, QByteArray &bytes, QString *error)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    return true;
 }
 
 bool IsPlayerListExtension(const QString &ext)
@@ -223,7 +197,9 @@ QList<TFileFilter> SaveListFilters()
 QString TitleFromFile(const QString &fileName)
 {
     QString title = TagArtistTitle(fileName);
-    if (title.isEmpty()) {
+    // A tag in another script than the lists can store would make every list
+    // holding the entry unwritable; the file's name serves then.
+    if (title.isEmpty() || !FitsCp1251(title)) {
         const qsizetype sep = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
         title = fileName.sliced(sep + 1);
         const qsizetype dot = title.lastIndexOf(u'.');
@@ -244,18 +220,18 @@ bool M3ULines(const QString &fileName, const TFileArray &entries, TSPStringList 
         if (e.Path.isEmpty())
             continue;
         // A path that cannot be stored exactly would name another file on reading.
-        if (e.Path.contains(u'\r') || e.Path.contains(u'\n') || !FitsCp1251(e.Path)) {
+        if (!IsWritableText(e.Path)) {
             if (error)
                 *error = QStringLiteral("Cannot write \"%1\": the file name \"%2\" holds a line "
                                         "break or a character that this list format cannot store")
-                             .arg(QDir::toNativeSeparators(fileName), OneLine(e.Path));
+                             .arg(QDir::toNativeSeparators(fileName), OneLineValue(e.Path));
             return false;
         }
         const double seconds = e.Time * kSecondsPerDay;
         const qint64 whole = std::isfinite(seconds) && std::fabs(seconds) < 1e15
                                  ? std::llround(seconds)
                                  : 0;
-        out << QStringLiteral("#EXTINF:") + QString::number(whole) + u',' + OneLine(e.Title);
+        out << QStringLiteral("#EXTINF:") + QString::number(whole) + u',' + OneLineValue(e.Title);
         out << M3UPath(fileName, e.Path);
     }
     lines = std::move(out);
@@ -356,7 +332,7 @@ bool ReadForeignList(const TFileItem &listEntry, TFileArray &entries, QString *e
     if (!QFileInfo(file).isFile())
         return true;
     QByteArray bytes;
-    if (!ReadBytes(file, bytes, error))
+    if (!ReadWholeFile(file, &bytes, error))
         return false;
     entries = ext == u".m3u" ? ParseM3U(bytes, file, listEntry) : ParsePls(bytes, file, listEntry);
     return true;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/playlist.h"
 
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
@@ -104,83 +105,25 @@ quint8 ReadByte(QStringView value)
 }
 
 // One line of the file per value: a line break inside a text would start a new
-// key (or a "[Files]" part) for the player, so it is written as a blank.
-QString OneLine(QString text, qsizetype maxLength = -1)
+// key (or a "[Files]" part) for the player.
+QString OneLine(const QString &text, qsizetype maxLength = -1)
 {
-    for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    if (maxLength >= 0 && text.size() > maxLength)
-        text.truncate(maxLength);
-    return text;
+    QString out = OneLineValue(text);
+    if (maxLength >= 0 && out.size() > maxLength)
+        out.truncate(maxLength);
+    return out;
 }
-
-// A view over the lines of a text: CR LF, a lone CR and a lone LF each end one.
-class LineCursor
-{
-public:
-    explicit LineCursor(QStringView text) : m_text(text) {}
-    bool Next(QStringView *line)
-    {
-        if (m_pos >= m_text.size())
-            return false;
-        qsizetype end = m_pos;
-        while (end < m_text.size() && m_text[end] != u'\r' && m_text[end] != u'\n')
-            ++end;
-        *line = m_text.sliced(m_pos, end - m_pos);
-        m_pos = end;
-        if (m_pos < m_text.size() && m_text[m_pos] == u'\r')
-            ++m_pos;
-        if (m_pos < m_text.size() && m_text[m_pos] == u'\n' && (m_pos == end || m_text[end] == u'\r'))
-            ++m_pos;
-        ++m_number;
-        return true;
-    }
-    /// 1-based number of the line Next gave last.
-    qsizetype Number() const { return m_number; }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    qsizetype m_number = 0;
-};
 
 bool IsFilesLine(QStringView line)
 {
     return line.compare(u"[Files]", Qt::CaseInsensitive) == 0;
 }
 
-// Collects the lines whose values could not be read. Reading goes on after them,
-// so one bad value costs that value, not the rest of the list.
-class ReadProblems
+// Lines whose values could not be read are collected; reading goes on after them.
+void AddProblem(TReadProblems &problems, qsizetype lineNumber, QStringView line, const QString &why)
 {
-public:
-    explicit ReadProblems(const QString &fileName) : m_fileName(fileName) {}
-    void Add(qsizetype lineNumber, QStringView line, const QString &why)
-    {
-        if (m_count++ == 0)
-            m_first = QStringLiteral("\"%1\", line %2: \"%3\": %4")
-                          .arg(QDir::toNativeSeparators(m_fileName))
-                          .arg(lineNumber)
-                          .arg(line.left(200).toString(), why);
-    }
-    bool Report(QString *error) const
-    {
-        if (m_count == 0)
-            return true;
-        if (error) {
-            *error = m_first;
-            if (m_count > 1)
-                *error += QStringLiteral(" (and %1 more unreadable lines)").arg(m_count - 1);
-        }
-        return false;
-    }
-
-private:
-    const QString &m_fileName;
-    QString m_first;
-    qsizetype m_count = 0;
-};
+    problems.Add(lineNumber, QStringLiteral("\"%1\": %2").arg(line.left(200).toString(), why));
+}
 
 // Sample keys: the prefix is matched with its case, the number must be 1..10 as
 // written without leading zeros.
@@ -199,7 +142,7 @@ struct HeaderReader
 {
     TPlayListRec &rec;
     const QString &fileName;
-    ReadProblems &problems;
+    TReadProblems &problems;
 
     void Line(qsizetype number, QStringView line)
     {
@@ -217,7 +160,7 @@ struct HeaderReader
             if (const auto t = ParseTimeText(v))
                 field = *t;
             else
-                problems.Add(number, line, QStringLiteral("not a time"));
+                AddProblem(problems, number, line, QStringLiteral("not a time"));
         };
         auto date = [&](double &field) {
             if (v.isEmpty())
@@ -225,7 +168,7 @@ struct HeaderReader
             else if (const auto d = TextToDate(v))
                 field = *d;
             else
-                problems.Add(number, line, QStringLiteral("not a date"));
+                AddProblem(problems, number, line, QStringLiteral("not a date"));
         };
         auto fraction = [&](double &field) {
             if (v.isEmpty())
@@ -233,7 +176,7 @@ struct HeaderReader
             else if (const auto f = TextToFloat(v))
                 field = *f;
             else
-                problems.Add(number, line, QStringLiteral("not a number"));
+                AddProblem(problems, number, line, QStringLiteral("not a number"));
         };
         auto path = [&]() { return MakeAbsolutePath(fileName, v); };
 
@@ -436,25 +379,6 @@ int DeriveDay(int day, double date, const QString &fileName, const QString &root
     return DayOfFolder(fileName, root);
 }
 
-bool LoadBytes(const QString &fileName, QByteArray *bytes, QString *error)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(fileName), f.errorString());
-        return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(fileName), f.errorString());
-        return false;
-    }
-    return true;
-}
-
 bool ReadFromFile(const QString &fileName, TPlayListRec &rec, TPlayListParts parts, QString *error)
 {
     if (!QFileInfo(fileName).isFile()) {
@@ -466,7 +390,7 @@ bool ReadFromFile(const QString &fileName, TPlayListRec &rec, TPlayListParts par
         return true;
     }
     QByteArray bytes;
-    if (!LoadBytes(fileName, &bytes, error)) {
+    if (!ReadWholeFile(fileName, &bytes, error)) {
         if (parts != TPlayListParts::Files)
             InitPlayListRec(rec);
         NormalizePlayListRec(rec);
@@ -523,9 +447,9 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
     rec.FileName = fileName;
 
     const QString text = FromCp1251(bytes);
-    ReadProblems problems(fileName);
+    TReadProblems problems(fileName);
     HeaderReader headerReader{rec, fileName, problems};
-    LineCursor lines(text);
+    TLineCursor lines(text);
     QStringView line;
     bool inFiles = false;
     TFileArray entries;
@@ -552,7 +476,7 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
             continue; // lines before the first entry belong to none
         QString why;
         if (!ApplyFileItemKey(*current, nv.name, nv.value, fileName, &why))
-            problems.Add(lines.Number(), line, why);
+            AddProblem(problems, lines.Number(), line, why);
     }
 
     if (files && inFiles) {
@@ -563,7 +487,10 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
             FinishFileItem(item);
         }
         rec.Files = std::move(entries);
-        rec.FilesCount = qint32(rec.Files.size());
+        // A list of folders, other lists or a source has no entries here; the
+        // count in its header is the player's and stays.
+        if (rec.FilesType == ftFiles || !rec.Files.isEmpty())
+            rec.FilesCount = qint32(rec.Files.size());
     }
     NormalizePlayListRec(rec);
     return problems.Report(error);
@@ -594,8 +521,10 @@ QStringList PlayListHeaderLines(const QString &fileName, const TPlayListRec &rec
 QStringList PlayListLines(const QString &fileName, TPlayListRec &rec)
 {
     NormalizePlayListRec(rec);
-    // The header counts what the file holds, whatever the caller last set.
-    rec.FilesCount = qint32(rec.Files.size());
+    // The header counts what the file holds, whatever the caller last set; but
+    // a list of folders, other lists or a source keeps the player's count.
+    if (rec.FilesType == ftFiles || !rec.Files.isEmpty())
+        rec.FilesCount = qint32(rec.Files.size());
     TSPStringList lines;
     AppendHeaderLines(lines, fileName, rec);
     lines.append(QStringLiteral("[Files]"));
@@ -633,10 +562,10 @@ bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, QString *er
 int GetPlayListVersion(const QString &fileName)
 {
     QByteArray bytes;
-    if (!QFileInfo(fileName).isFile() || !LoadBytes(fileName, &bytes, nullptr))
+    if (!QFileInfo(fileName).isFile() || !ReadWholeFile(fileName, &bytes, nullptr))
         return 0;
     const QString text = FromCp1251(bytes);
-    LineCursor lines(text);
+    TLineCursor lines(text);
     QStringView line;
     while (lines.Next(&line)) {
         const NameValue nv = SplitNameValue(line);

@@ -2,27 +2,13 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/prolist.h"
 
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace spotrel {
-
-namespace {
-
-QString OneLine(QString text)
-{
-    // A line break inside a value would start a new key line on reading.
-    for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    return text;
-}
-
-} // namespace
 
 void ClearProList(TProListRec &rec)
 {
@@ -36,7 +22,7 @@ bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec 
 {
     const QStringList lines = SplitLines(FromCp1251(bytes));
     static const QString filesLine = QStringLiteral("[Files]");
-    QString firstError;
+    TReadProblems problems(fileName);
 
     qsizetype i = 0;
     for (; i < lines.size(); ++i) {
@@ -61,13 +47,8 @@ bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec 
             if (!entry)
                 continue;
             QString why;
-            if (!ApplyFileItemKey(*entry, nv.name, nv.value, fileName, &why)
-                && firstError.isEmpty()) {
-                firstError = QStringLiteral("\"%1\", line %2: %3")
-                                 .arg(QDir::toNativeSeparators(fileName))
-                                 .arg(i + 1)
-                                 .arg(why);
-            }
+            if (!ApplyFileItemKey(*entry, nv.name, nv.value, fileName, &why))
+                problems.Add(i + 1, why);
         }
         rec.Files = std::move(files);
         rec.Count = qint32(rec.Files.size());
@@ -76,32 +57,16 @@ bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec 
     for (TFileItem &f : rec.Files)
         FinishFileItem(f);
 
-    if (!firstError.isEmpty()) {
-        if (error)
-            *error = firstError;
-        return false;
-    }
-    return true;
+    return problems.Report(error);
 }
 
 bool ReadProList(const QString &fileName, TProListRec &rec, QString *error)
 {
     if (!QFileInfo(fileName).isFile())
         return true;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(fileName), f.errorString());
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(fileName), f.errorString());
-        return false;
-    }
     return ParseProList(bytes, fileName, rec, error);
 }
 
@@ -110,7 +75,7 @@ TSPStringList ProListLines(const QString &fileName, const TProListRec &rec)
     TSPStringList lines;
     lines.reserve(4 + rec.Files.size() * 8);
     lines << QStringLiteral("[Header]");
-    const QString description = OneLine(rec.Description.left(kProListDescriptionMax));
+    const QString description = OneLineValue(rec.Description.left(kProListDescriptionMax));
     if (!description.isEmpty())
         lines << QStringLiteral("Description=") + description;
     lines << QStringLiteral("Count=") + QString::number(rec.Files.size());

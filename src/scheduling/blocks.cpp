@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "scheduling/blocks.h"
 
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
@@ -189,14 +190,7 @@ bool InInt32(qint64 n)
 // value would become a key line of its own and shift every later value.
 QString CleanText(const QString &text, qsizetype max)
 {
-    QString out;
-    out.reserve(std::min(text.size(), max));
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != u'\t')
-            continue;
-        out.append(c);
-    }
-    return out.left(max);
+    return OneLineValue(text).left(max);
 }
 
 // Sets one field from its value; false when the value was unreadable (the field
@@ -298,7 +292,7 @@ QString WriteValue(const TBlockRec &rec, const TField &f)
     case TKind::ListType:
         return ListTypeName(rec.ListType);
     case TKind::Text:
-        return rec.*f.S;
+        return OneLineValue(rec.*f.S);
     case TKind::StartSamples:
     case TKind::StopSamples:
         break;
@@ -379,10 +373,10 @@ void ParseBlocks(const QStringList &lines, TBlockRecArray &blocks, const QString
             continue;
         }
         if (!ReadValue(rec, *it, nv.value) && problems) {
-            problems->append(QStringLiteral("\"%1\", line %2: unreadable value \"%3\" for \"%4\"; "
-                                            "the default is used")
-                                 .arg(QDir::toNativeSeparators(fileName), QString::number(i + 1),
-                                      nv.value.left(64), nv.name));
+            problems->append(LineProblemText(fileName, i + 1,
+                                             QStringLiteral("unreadable value \"%1\" for \"%2\"; "
+                                                            "the default is used")
+                                                 .arg(nv.value.left(64), nv.name)));
         }
     }
     NormalizeBlocks(blocks);

@@ -4,6 +4,8 @@
 
 #include "database/programsettings.h"
 #include "database/referencelists.h"
+#include "foundations/linefile.h"
+#include "foundations/textcodec.h"
 #include "foundations/timetext.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
@@ -228,6 +230,7 @@ private:
     const TFileFacts &Facts(const QString &path);
     double MeasuredTime(const QString &path);
     const QStringList &Folder(const QString &dir);
+    bool Writable(const QString &path);
     const TFileArray &BaseSection(int index);
 
     void Problem(TGenerationProblemKind kind, double date, double time, const QString &subject,
@@ -282,7 +285,9 @@ const TFileFacts &TRun::Facts(const QString &path)
         f.Time = MeasuredTime(path);
         f.Title = TagArtistTitle(path);
     }
-    if (f.Title.isEmpty())
+    // A tag in a script the playlist cannot store would make the whole list
+    // unwritable; the file's name serves then.
+    if (f.Title.isEmpty() || !FitsCp1251(f.Title))
         f.Title = info.completeBaseName();
     return *m_facts.insert(path, f);
 }
@@ -302,7 +307,20 @@ const QStringList &TRun::Folder(const QString &dir)
     auto it = m_folders.constFind(dir);
     if (it != m_folders.cend())
         return *it;
-    return *m_folders.insert(dir, FolderAudioFiles(dir));
+    QStringList files = FolderAudioFiles(dir);
+    files.removeIf([this](const QString &path) { return !Writable(path); });
+    return *m_folders.insert(dir, files);
+}
+
+bool TRun::Writable(const QString &path)
+{
+    if (IsWritableText(path))
+        return true;
+    // Once per file for the whole run: the name is what it is on every date.
+    Problem(TGenerationProblemKind::FileNotWritable, 0, 0, path,
+            QStringLiteral("file \"%1\" skipped: its name holds a character a playlist cannot store")
+                .arg(OneLineValue(QDir::toNativeSeparators(path))));
+    return false;
 }
 
 const TFileArray &TRun::BaseSection(int index)
@@ -310,8 +328,9 @@ const TFileArray &TRun::BaseSection(int index)
     auto it = m_sections.constFind(index);
     if (it != m_sections.cend())
         return *it;
-    static const TFileArray none;
-    return *m_sections.insert(index, m_sources.MiniBase ? MiniBaseFiles(*m_sources.MiniBase, index) : none);
+    TFileArray files = m_sources.MiniBase ? MiniBaseFiles(*m_sources.MiniBase, index) : TFileArray();
+    files.removeIf([this](const TFileItem &f) { return !f.Path.isEmpty() && !Writable(f.Path); });
+    return *m_sections.insert(index, files);
 }
 
 std::optional<TFileItem> TRun::FolderEntry(const QString &path, const QString &type)
@@ -349,6 +368,8 @@ void TRun::InsertJingle(TPlayListRec &list, const TGridCell &cell, const TBlockR
                     QStringLiteral("%1 of block \"%2\": no file named").arg(which, block.Description));
             return;
         }
+        if (!Writable(src.FileName))
+            return;
         item = FolderEntry(src.FileName, src.Type);
         if (!item) {
             Problem(kind, cell.Date, cell.Time, src.FileName,
@@ -422,7 +443,15 @@ void TRun::AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &
         length = now;
         if (done())
             return false;
-        if (fruitless >= std::max<qsizetype>(pool, 1) || added >= kMusicHardCap) {
+        if (added >= kMusicHardCap) {
+            Problem(TGenerationProblemKind::MusicStopped, cell.Date, cell.Time, block.Description,
+                    QStringLiteral("music of block \"%1\" stopped at the limit of %2 files before "
+                                   "the block was full")
+                        .arg(block.Description)
+                        .arg(kMusicHardCap));
+            return false;
+        }
+        if (fruitless >= std::max<qsizetype>(pool, 1)) {
             Problem(TGenerationProblemKind::MusicStopped, cell.Date, cell.Time, block.Description,
                     QStringLiteral("music of block \"%1\" adds no length: padding given up")
                         .arg(block.Description));
@@ -519,6 +548,12 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
             }
             item.Time = card.FilesTime;
             list.Files.append(item);
+        } else if (card.Files.isEmpty()) {
+            // Placed and charged, yet nothing to air: whoever reads the report
+            // must learn it before the air does.
+            Problem(TGenerationProblemKind::CardWithoutFiles, cell.Date, cell.Time, card.FileName,
+                    QStringLiteral("card \"%1\" has no audio file: its airing is left out")
+                        .arg(card.Description));
         } else {
             for (const TFileItem &f : card.Files)
                 list.Files.append(f);

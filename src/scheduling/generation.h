@@ -90,6 +90,8 @@ enum class TGenerationProblemKind {
     MusicMissing,      // the music folder or mini base section is missing or empty
     MusicStopped,      // music files of no length: the padding was given up
     SpotFileUnreadable,// a spot file whose play time could not be measured
+    CardWithoutFiles,  // an airing placed in a block whose card has no audio file: nothing aired
+    FileNotWritable,   // a jingle or music file whose name a playlist cannot store: skipped
 };
 
 /// One thing the run could not honour. Repeats of the same problem on other dates

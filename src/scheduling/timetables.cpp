@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "scheduling/timetables.h"
 
+#include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
@@ -99,8 +100,10 @@ QString ExpandDescription(const QString &pattern, double date)
 bool WriteTimeTableInfo(const TTimeTableRec &r, QString *error)
 {
     TSPStringList lines;
-    lines << QStringLiteral("[TimeTableInfo]") << QStringLiteral("Description=") + ExpandDescription(r.Description, r.Date)
-          << QStringLiteral("Section=") + r.Section << QStringLiteral("GridTemplet=") + r.GridTemplet
+    lines << QStringLiteral("[TimeTableInfo]")
+          << QStringLiteral("Description=") + OneLineValue(ExpandDescription(r.Description, r.Date))
+          << QStringLiteral("Section=") + OneLineValue(r.Section)
+          << QStringLiteral("GridTemplet=") + OneLineValue(r.GridTemplet)
           << QStringLiteral("ListCount=") + QString::number(r.ListCount)
           << QStringLiteral("Date=") + DateToText(r.Date) << QStringLiteral("Modified=") + ModifiedText(r.Modified);
     return SaveEnsuringFolder(lines, Folder(r.Folder) + kInfoFile, error);

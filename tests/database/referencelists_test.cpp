@@ -294,7 +294,7 @@ TEST_F(ReferenceListsTest, WritingKeepsValuesOnTheirOwnLine)
     ASSERT_TRUE(SaveManagers(file, list));
     const TManagerRecArray back = LoadManagers(file);
     ASSERT_EQ(back.size(), 1);
-    EXPECT_EQ(back[0].Phone, QStringLiteral("1ID=Чужой"));
+    EXPECT_EQ(back[0].Phone, QStringLiteral("1  ID=Чужой")); // each break a blank, as in every file
 }
 
 TEST_F(ReferenceListsTest, StartUpLoadFillsEveryList)

@@ -305,7 +305,7 @@ TEST_F(FileItemTest, ReadingRules)
         std::function<bool(const TFileItem &)> check;
     };
     const Case cases[] = {
-        {"Volume=87,5", [](const TFileItem &f) { return f.Settings.Volume == 100; }},
+        {"Volume=87,5", [](const TFileItem &f) { return f.Settings.Volume == 87.5f; }}, // kept as written
         {"Volume=87", [](const TFileItem &f) { return f.Settings.Volume == 87; }},
         {"VOLUME=x", [](const TFileItem &f) { return f.Settings.Volume == 100; }},
         {"Mode=lock", [](const TFileItem &f) { return f.Mode == fmLock; }},

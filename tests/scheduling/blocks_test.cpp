@@ -284,7 +284,7 @@ TEST(Blocks, WritingCutsAndCleansTextAndNeverWritesAnEmptyArray)
     b.MusicDir = QString(300, u'd');
     TBlockRecArray blocks = {b};
     NormalizeBlocks(blocks);
-    EXPECT_EQ(blocks.at(0).Description, QStringLiteral("twolines"));
+    EXPECT_EQ(blocks.at(0).Description, QStringLiteral("two  lines")); // each break a blank
     EXPECT_EQ(blocks.at(0).MusicDir.size(), kBlockPathMax);
 
     QTemporaryDir tmp;

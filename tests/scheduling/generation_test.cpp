@@ -459,6 +459,38 @@ TEST_F(GenerationTest, ReportNamesWhatCouldNotBeHonoured)
              t.miniBase.append({QStringLiteral("Пустышки"), 1, {silent}, 0});
          },
          {K::MusicStopped}, 2},
+        {"card placed without audio files",
+         [](GenerationTest &t) { t.addCard(1).Files.clear(); }, {K::CardWithoutFiles}, 1},
+        {"music file whose name a playlist cannot store",
+         [](GenerationTest &t) {
+             t.block().Music = true;
+             t.block().MusicDir = t.musicFolder(QStringLiteral("music"), {10});
+             WriteWav(t.block().MusicDir + QStringLiteral("/Café.wav"), 10);
+             t.block().MusicMaxCount = 3;
+             t.block().MinSize = FromSeconds(60);
+         },
+         {K::FileNotWritable}, 4},
+        {"mini base music whose name a playlist cannot store",
+         [](GenerationTest &t) {
+             t.block().MusicBase = true;
+             t.block().MusicMaxCount = 2;
+             t.block().MinSize = FromSeconds(60);
+             TFileItem good, bad;
+             InitFileItem(good);
+             good.Path = QStringLiteral("/audio/bed.wav");
+             good.Time = FromSeconds(10);
+             bad = good;
+             bad.Path = QStringLiteral("/audio/Café.wav");
+             t.miniBase.append({QStringLiteral("Подложки"), 2, {bad, good}, 0});
+         },
+         {K::FileNotWritable}, 3},
+        {"opening jingle whose name a playlist cannot store",
+         [](GenerationTest &t) {
+             t.block().StartJinFile = true;
+             t.block().StartJinFileName = t.path(QStringLiteral("Café.wav"));
+             WriteWav(t.block().StartJinFileName, 2);
+         },
+         {K::FileNotWritable}, 1},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +508,24 @@ TEST_F(GenerationTest, ReportNamesWhatCouldNotBeHonoured)
         EXPECT_EQ(r.PlayLists[0].Files.size(), c.entries);
         EXPECT_EQ(r.Report.Lines().size(), c.kinds.size());
     }
+}
+
+TEST_F(GenerationTest, MusicStoppedByTheSafetyLimitSaysSo)
+{
+    block().MusicBase = true;
+    block().MusicMaxCount = -1; // hand-edited: no count limit
+    block().MinSize = FromSeconds(3600);
+    TFileItem blip;
+    InitFileItem(blip);
+    blip.Time = FromSeconds(0.01);
+    miniBase.append({QStringLiteral("Короткие"), 1, {blip}, 0});
+    addCard(1);
+    const TGenerationResult r = run();
+    ASSERT_EQ(r.PlayLists.size(), 1);
+    EXPECT_EQ(r.PlayLists[0].Files.size(), 1001);
+    ASSERT_EQ(Kinds(r.Report), QList<TGenerationProblemKind>{TGenerationProblemKind::MusicStopped});
+    EXPECT_TRUE(r.Report.Lines()[0].contains(QStringLiteral("limit of 1000 files")))
+        << r.Report.Lines()[0].toStdString();
 }
 
 TEST_F(GenerationTest, RepeatedProblemsAreCounted)
