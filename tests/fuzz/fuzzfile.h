@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdint>
@@ -19,7 +20,9 @@ namespace spotrel::fuzz {
 inline const QString &Folder()
 {
     static const QString folder = [] {
-        const QString f = QDir::tempPath() + QStringLiteral("/spotrel-fuzz-%1/").arg(QCoreApplication::applicationPid());
+        // In memory where the system offers it: the readers and writers sync their files.
+        const QString root = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString f = root + QStringLiteral("/spotrel-fuzz-%1/").arg(QCoreApplication::applicationPid());
         QDir().mkpath(f);
         return f;
     }();

@@ -21,8 +21,10 @@ void RoundTrip(List (*load)(const QString &, QStringList *), QByteArray (*toByte
     const QByteArray bytes = toBytes(first);
     const QString copy = fuzz::PutInput(QStringLiteral("Copy.ini"), reinterpret_cast<const uint8_t *>(bytes.constData()),
                                         size_t(bytes.size()));
-    if (load(copy, nullptr).size() != first.size())
+    if (const auto back = load(copy, nullptr); back.size() != first.size()) {
+        qWarning("%lld entries read back as %lld", qint64(first.size()), qint64(back.size()));
         std::abort();
+    }
 }
 
 } // namespace
@@ -46,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                         size_t(bytes.size()));
     const TFirmRec back = LoadFirm(copy);
     for (int i = 0; i < FirmKeys().size(); ++i)
-        if (FirmField(back, i) != FirmField(firm, i))
+        if (FirmField(back, i) != FirmField(firm, i)) {
+            qWarning("firm %s: \"%s\" read back as \"%s\"", qPrintable(FirmKeys().at(i)), qPrintable(FirmField(firm, i)),
+                     qPrintable(FirmField(back, i)));
             std::abort();
+        }
     return 0;
 }
