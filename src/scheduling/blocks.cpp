@@ -186,7 +186,8 @@ bool InInt32(qint64 n)
 }
 
 // Control characters cannot come from the dialog; written back, a line break in a
-// value would become a key line of its own and shift every later value.
+// value would become a key line of its own and shift every later value. Outer
+// blanks are dropped as every read drops them, so what is kept is what comes back.
 QString CleanText(const QString &text, qsizetype max)
 {
     QString out;
@@ -196,7 +197,7 @@ QString CleanText(const QString &text, qsizetype max)
             continue;
         out.append(c);
     }
-    return out.left(max);
+    return out.left(max).trimmed();
 }
 
 // Sets one field from its value; false when the value was unreadable (the field

@@ -23,7 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList written = BlockLines(blocks);
     TBlockRecArray back;
     ParseBlocks(written, back);
-    if (back.size() != blocks.size() || BlockLines(back) != written)
+    if (back.size() != blocks.size())
+        std::abort();
+    const QStringList again = BlockLines(back);
+    for (qsizetype i = 0; i < std::min(again.size(), written.size()); ++i) {
+        if (again.at(i) != written.at(i)) {
+            qWarning("line %lld \"%s\" reads back as \"%s\"", qint64(i + 1), qPrintable(written.at(i)),
+                     qPrintable(again.at(i)));
+            std::abort();
+        }
+    }
+    if (again.size() != written.size())
         std::abort();
     return 0;
 }
