@@ -25,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // a value this layout cannot hold is refused, not written
     const TTimeTableRec back = ReadTimeTableInfo(record.Folder + QStringLiteral("TimeTable.ini"));
     if (back.Date != record.Date || back.Description != ExpandDescription(record.Description, record.Date).left(128) || back.Section != record.Section
-        || back.GridTemplet != record.GridTemplet || back.ListCount != record.ListCount)
+        || back.GridTemplet != record.GridTemplet || back.ListCount != record.ListCount) {
+        qWarning("read back as \"%s\" \"%s\" \"%s\" %d from \"%s\" \"%s\" \"%s\" %d", qPrintable(QString::number(back.Description.size()) + QString::fromLatin1(back.Description.toUtf8().toPercentEncoding())),
+                 qPrintable(back.Section), qPrintable(back.GridTemplet), back.ListCount, qPrintable(QString::number(record.Description.size()) + QString::fromLatin1(record.Description.toUtf8().toPercentEncoding())),
+                 qPrintable(record.Section), qPrintable(record.GridTemplet), record.ListCount);
         std::abort();
+    }
     return 0;
 }
