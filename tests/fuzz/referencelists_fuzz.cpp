@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 // The reference lists, the preset times and the firm data on one arbitrary
 // file: each reader ends, and what it read is written and read back to as many
-// entries (the firm to the same fields).
+// entries that are written again byte for byte (the firm to the same fields).
 #include "database/firmdata.h"
 #include "database/referencelists.h"
 #include "fuzzfile.h"
@@ -21,8 +21,14 @@ void RoundTrip(List (*load)(const QString &, QStringList *), QByteArray (*toByte
     const QByteArray bytes = toBytes(first);
     const QString copy = fuzz::PutInput(QStringLiteral("Copy.ini"), reinterpret_cast<const uint8_t *>(bytes.constData()),
                                         size_t(bytes.size()));
-    if (const auto back = load(copy, nullptr); back.size() != first.size()) {
+    const List back = load(copy, nullptr);
+    if (back.size() != first.size()) {
         qWarning("%lld entries read back as %lld", qint64(first.size()), qint64(back.size()));
+        std::abort();
+    }
+    if (toBytes(back) != bytes) {
+        qWarning("written again differently:\n%s\n---\n%s", bytes.toPercentEncoding(" =\r\n").constData(),
+                 toBytes(back).toPercentEncoding(" =\r\n").constData());
         std::abort();
     }
 }
