@@ -329,6 +329,8 @@ const IXMLNode *ReadTemplate(const TExportFormat &format, TXMLParser &xml, QStri
     const IXMLNode *root = xml.Root();
     if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("its root element is not \"export\""));
+    if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty())
+        return fail(problem);
     return root;
 }
 
@@ -356,11 +358,6 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
     const IXMLNode *root = ReadTemplate(format, xml, error);
     if (!root)
         return {};
-    if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("\"%1\": %2").arg(Native(format.TemplateFile), problem);
-        return {};
-    }
 
     FieldSource listSource;
     listSource.List = &record;
