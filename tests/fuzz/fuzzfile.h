@@ -26,6 +26,8 @@ inline const QString &Folder()
         QDir().mkpath(f);
         return f;
     }();
+    static const bool removedAtExit = std::atexit([] { QDir(Folder()).removeRecursively(); }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
