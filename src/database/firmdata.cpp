@@ -78,7 +78,9 @@ TFirmRec LoadFirm(const QString &file, QStringList *problems)
             if (nv.name.compare(keys.at(k), Qt::CaseInsensitive) != 0)
                 continue;
             bool damaged = false;
-            QString value = Printable(nv.value, &damaged).left(kFirmTextWidth);
+            // Trimmed again: a removed control character or the cut may leave an
+            // outer blank that the next read would drop, changing the value.
+            QString value = Printable(nv.value, &damaged).left(kFirmTextWidth).trimmed();
             if (damaged && problems)
                 problems->append(LineProblemText(file, i + 1, QStringLiteral("control characters removed")));
             FirmField(firm, k) = value;

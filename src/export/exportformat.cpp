@@ -94,7 +94,7 @@ QString FieldValue(const IXMLNode &field, const FieldSource &src)
     const QString id = a.Value(u"id");
     const QString format = a.Value(u"format");
     const double tc = TextToFloat(a.Value(u"timechange", QStringLiteral("0"))).value_or(0) / 86400.0;
-    const int increment = int(TextToInteger(a.Value(u"increment")).value_or(0));
+    const qint64 increment = TextToInteger(a.Value(u"increment")).value_or(0); // bounded by CheckExportTemplate
     const auto is = [&](const char16_t *name) { return id.compare(QStringView(name), Qt::CaseInsensitive) == 0; };
 
     QString value;
@@ -251,6 +251,30 @@ QList<TEntryTimes> ComputeListTimes(TPlayListRec &record)
     return times;
 }
 
+QString CheckExportTemplate(const IXMLNode &root)
+{
+    // Content is built from the direct children of the root's elements only.
+    for (const auto &element : root.Children) {
+        for (const IXMLNode *field : element->ChildrenNamed(u"field")) {
+            const TXMLAttributeList &a = field->Attributes;
+            for (const QStringView name : {QStringView(u"width"), QStringView(u"backwidth")}) {
+                if (const auto width = TextToInteger(a.Value(name)); width && *width > kExportFieldWidthMax)
+                    return QStringLiteral("the field \"%1\" in \"%2\" asks for %3 %4, more than %5")
+                        .arg(a.Value(u"id"), element->Name, name.toString())
+                        .arg(*width)
+                        .arg(kExportFieldWidthMax);
+            }
+            if (const auto increment = TextToInteger(a.Value(u"increment"));
+                increment && (*increment > kExportIncrementMax || *increment < -kExportIncrementMax))
+                return QStringLiteral("the field \"%1\" in \"%2\" asks for increment %3, beyond %4 either way")
+                    .arg(a.Value(u"id"), element->Name)
+                    .arg(*increment)
+                    .arg(kExportIncrementMax);
+        }
+    }
+    return {};
+}
+
 TExportFormats LoadExportFormats(const QString &folder, QStringList *problems)
 {
     TExportFormats formats;
@@ -271,6 +295,11 @@ TExportFormats LoadExportFormats(const QString &folder, QStringList *problems)
         const IXMLNode *root = xml.Root();
         if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
             continue;
+        if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty()) {
+            if (problems)
+                problems->append(QStringLiteral("\"%1\": %2").arg(Native(path), problem));
+            continue;
+        }
         TExportFormat f;
         f.TemplateFile = path;
         f.Caption = root->Attributes.Value(u"info");
@@ -301,6 +330,8 @@ const IXMLNode *ReadTemplate(const TExportFormat &format, TXMLParser &xml, QStri
     const IXMLNode *root = xml.Root();
     if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("its root element is not \"export\""));
+    if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty())
+        return fail(problem);
     return root;
 }
 

@@ -25,6 +25,15 @@ using TExportFormats = QList<TExportFormat>;
 /// file name. Templates that cannot be read are named in @p problems.
 TExportFormats LoadExportFormats(const QString &folder, QStringList *problems = nullptr);
 
+/// The largest "width" or "backwidth" of a field, and the largest "increment"
+/// either way: a template asking for more is refused rather than building
+/// gigabytes of blanks or overflowing an index.
+inline constexpr qint64 kExportFieldWidthMax = 4096;
+inline constexpr qint64 kExportIncrementMax = 1000000;
+
+/// Why the template whose root is @p root cannot be used, or empty.
+QString CheckExportTemplate(const IXMLNode &root);
+
 /// The built-in types a template may name instead of a text format.
 inline constexpr QStringView kPlayerType = u"Castrel v.1.x";
 inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";

@@ -6,27 +6,47 @@
 
 #include <QFile>
 
+#include <limits>
+#include <utility>
+
 namespace spotrel {
 
 // ---------------------------------------------------------------- attributes
 
+namespace {
+// Short lists (nearly every element) are searched in place; longer ones get an index.
+constexpr qsizetype kIndexFrom = 8;
+} // namespace
+
 void TXMLAttributeList::Set(const QString &name, const QString &value)
 {
-    for (TXMLAttribute &a : m_items) {
-        if (a.Name == name) {
-            a.Value = value;
-            return;
-        }
+    if (const qsizetype i = indexOf(name); i >= 0) {
+        m_items[i].Value = value; // detaches a shared list before writing
+        return;
     }
     m_items.append({name, value});
+    if (!m_index.isEmpty()) {
+        m_index.insert(name, m_items.size() - 1);
+    } else if (m_items.size() > kIndexFrom) {
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            m_index.insert(m_items.at(i).Name, i);
+    }
+}
+
+qsizetype TXMLAttributeList::indexOf(QStringView name) const
+{
+    if (!m_index.isEmpty())
+        return m_index.value(name.toString(), -1);
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).Name == name)
+            return i;
+    return -1;
 }
 
 const TXMLAttribute *TXMLAttributeList::Find(QStringView name) const
 {
-    for (const TXMLAttribute &a : m_items)
-        if (a.Name == name)
-            return &a;
-    return nullptr;
+    const qsizetype i = indexOf(name);
+    return i < 0 ? nullptr : &m_items.at(i);
 }
 
 QString TXMLAttributeList::Value(QStringView name, const QString &def) const
@@ -36,6 +56,18 @@ QString TXMLAttributeList::Value(QStringView name, const QString &def) const
 }
 
 // ---------------------------------------------------------------- nodes
+
+IXMLNode::~IXMLNode()
+{
+    TXMLNodeList pending = std::move(Children);
+    while (!pending.empty()) {
+        std::unique_ptr<IXMLNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->Children)
+            pending.push_back(std::move(child));
+        node->Children.clear(); // node now dies without descendants
+    }
+}
 
 const IXMLNode *IXMLNode::FindChild(QStringView name) const
 {
@@ -81,29 +113,48 @@ bool TXMLParser::LoadFromFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_root.reset();
-        m_error = QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
+        refuse(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
         return false;
     }
-    return LoadFromBytes(f.readAll());
+    if (f.size() > kXmlMaxBytes) {
+        refuse(QStringLiteral("\"%1\" is larger than %2 bytes").arg(path).arg(kXmlMaxBytes));
+        return false;
+    }
+    return LoadFromBytes(f.read(kXmlMaxBytes + 1));
 }
 
 bool TXMLParser::LoadFromBytes(const QByteArray &bytes)
 {
+    if (bytes.size() > kXmlMaxBytes) {
+        refuse(QStringLiteral("The document is larger than %1 bytes").arg(kXmlMaxBytes));
+        return false;
+    }
     return LoadFromText(FromCp1251(bytes));
+}
+
+void TXMLParser::refuse(const QString &message)
+{
+    m_text.clear();
+    m_root.reset();
+    m_declaration = TXMLAttributeList();
+    m_error = message;
 }
 
 void TXMLParser::fail(const QString &message, qsizetype position)
 {
     const qsizetype from = std::max<qsizetype>(0, position - 20);
     m_error = message + QStringLiteral(" near ") + m_text.mid(from, 50) + QStringLiteral("\r\nError position=")
-              + QString::number(position) + QStringLiteral("\r\n") + WriteXml();
+              + QString::number(position) + QStringLiteral("\r\n") + writeDocument(kXmlErrorDocumentChars);
 }
 
 bool TXMLParser::parseAttributes(QStringView text, qsizetype position, TXMLAttributeList &into)
 {
     QStringView rest = text.trimmed();
     while (!rest.isEmpty()) {
+        if (into.Count() >= kXmlMaxAttributes) {
+            fail(QStringLiteral("More than %1 attributes in one element").arg(kXmlMaxAttributes), position);
+            return false;
+        }
         const qsizetype eq = rest.indexOf(u'=');
         if (eq < 0) {
             fail(QStringLiteral("missing = when parsing AttributeList"), position);
@@ -129,6 +180,10 @@ bool TXMLParser::parseAttributes(QStringView text, qsizetype position, TXMLAttri
 
 bool TXMLParser::LoadFromText(const QString &text)
 {
+    if (text.size() > kXmlMaxBytes) {
+        refuse(QStringLiteral("The document is larger than %1 characters").arg(kXmlMaxBytes));
+        return false;
+    }
     m_text = text;
     m_root.reset();
     m_error.clear();
@@ -152,6 +207,8 @@ bool TXMLParser::LoadFromText(const QString &text)
         m_declaration.Set(QStringLiteral("encoding"), QStringLiteral("Windows-1251"));
 
     IXMLNode *current = nullptr;
+    int depth = 0; // of current, the root being 1
+    int elements = 0;
     for (;;) {
         const qsizetype open = m_text.indexOf(u'<', pos);
         if (open < 0) {
@@ -169,8 +226,10 @@ bool TXMLParser::LoadFromText(const QString &text)
         pos = close + 1;
         if (tag.startsWith(u'/')) {
             // A closing tag closes the current element whatever its name.
-            if (current)
+            if (current) {
                 current = current->Parent;
+                --depth;
+            }
             if (!current && m_root)
                 return true;
             continue;
@@ -178,6 +237,14 @@ bool TXMLParser::LoadFromText(const QString &text)
         const bool empty = tag.endsWith(u'/');
         if (empty)
             tag.chop(1);
+        if (++elements > kXmlMaxElements) {
+            fail(QStringLiteral("More than %1 elements").arg(kXmlMaxElements), open);
+            return false;
+        }
+        if (current && depth >= kXmlMaxDepth) {
+            fail(QStringLiteral("Elements nested deeper than %1 levels").arg(kXmlMaxDepth), open);
+            return false;
+        }
         qsizetype nameEnd = 0;
         while (nameEnd < tag.size() && !tag.at(nameEnd).isSpace())
             ++nameEnd;
@@ -213,6 +280,7 @@ bool TXMLParser::LoadFromText(const QString &text)
             pos = textEnd;
         }
         current = raw;
+        ++depth;
     }
 }
 
@@ -228,42 +296,73 @@ QString Escape(const QString &value)
     return s;
 }
 
-void WriteNode(const IXMLNode &node, int depth, QString &out)
+void WriteAttributes(const TXMLAttributeList &list, QString &out)
 {
-    const QString indent(depth * 2, u' ');
-    out += indent + u'<' + node.Name;
-    for (const TXMLAttribute &a : node.Attributes.Items())
+    for (const TXMLAttribute &a : list.Items())
         out += u' ' + a.Name + QStringLiteral("=\"") + Escape(a.Value) + u'"';
-    if (node.Children.empty() && node.Text.isEmpty()) {
-        out += QStringLiteral("/>\r\n");
-        return;
-    }
-    out += u'>';
-    if (!node.Text.isEmpty()) {
-        if (node.Text.contains(u'<') || node.Text.contains(u'>'))
-            out += QStringLiteral("<![CDATA[") + node.Text + QStringLiteral("]]>");
-        else
-            out += node.Text;
-    }
-    if (!node.Children.empty()) {
+}
+
+// Writes the tree with an explicit stack (a document may be deeper than the
+// call stack allows), stopping once @p out holds @p limit characters.
+void WriteTree(const IXMLNode &root, QString &out, qsizetype limit)
+{
+    std::vector<std::pair<const IXMLNode *, size_t>> open; // element, next child
+    // Writes the start of @p node; true when its children follow.
+    const auto start = [&](const IXMLNode &node) {
+        out += QString(qsizetype(open.size()) * 2, u' ') + u'<' + node.Name;
+        WriteAttributes(node.Attributes, out);
+        if (node.Children.empty() && node.Text.isEmpty()) {
+            out += QStringLiteral("/>\r\n");
+            return false;
+        }
+        out += u'>';
+        if (!node.Text.isEmpty()) {
+            if (node.Text.contains(u'<') || node.Text.contains(u'>'))
+                out += QStringLiteral("<![CDATA[") + node.Text + QStringLiteral("]]>");
+            else
+                out += node.Text;
+        }
+        if (node.Children.empty()) {
+            out += QStringLiteral("</") + node.Name + QStringLiteral(">\r\n");
+            return false;
+        }
         out += QStringLiteral("\r\n");
-        for (const auto &c : node.Children)
-            WriteNode(*c, depth + 1, out);
-        out += indent;
+        return true;
+    };
+    if (start(root))
+        open.emplace_back(&root, 0);
+    while (!open.empty() && out.size() < limit) {
+        const IXMLNode *node = open.back().first;
+        const size_t next = open.back().second++;
+        if (next < node->Children.size()) {
+            const IXMLNode &child = *node->Children[next];
+            if (start(child))
+                open.emplace_back(&child, 0);
+        } else {
+            open.pop_back();
+            out += QString(qsizetype(open.size()) * 2, u' ') + QStringLiteral("</") + node->Name + QStringLiteral(">\r\n");
+        }
     }
-    out += QStringLiteral("</") + node.Name + QStringLiteral(">\r\n");
 }
 
 } // namespace
 
 QString TXMLParser::WriteXml() const
 {
+    return writeDocument(std::numeric_limits<qsizetype>::max());
+}
+
+QString TXMLParser::writeDocument(qsizetype limit) const
+{
     QString out = QStringLiteral("<?xml");
-    for (const TXMLAttribute &a : m_declaration.Items())
-        out += u' ' + a.Name + QStringLiteral("=\"") + Escape(a.Value) + u'"';
+    WriteAttributes(m_declaration, out);
     out += QStringLiteral("?>\r\n");
     if (m_root)
-        WriteNode(*m_root, 0, out);
+        WriteTree(*m_root, out, limit);
+    if (out.size() > limit) {
+        out.truncate(limit);
+        out += QStringLiteral("\r\n...");
+    }
     return out;
 }
 

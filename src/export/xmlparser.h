@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace spotrel {
+
+// Templates are small hand-written files; these bounds keep a broken or hostile
+// one from exhausting memory or time while it is read at start-up.
+inline constexpr qsizetype kXmlMaxBytes = 4 * 1024 * 1024;
+inline constexpr int kXmlMaxDepth = 100;
+inline constexpr int kXmlMaxElements = 10000;
+inline constexpr int kXmlMaxAttributes = 100;
 
 struct TXMLAttribute
 {
@@ -29,7 +37,10 @@ public:
     qsizetype Count() const { return m_items.size(); }
 
 private:
+    qsizetype indexOf(QStringView name) const;
+
     QList<TXMLAttribute> m_items;
+    QHash<QString, qsizetype> m_index; // name -> position, kept once the list is long
 };
 
 class IXMLNode;
@@ -46,6 +57,12 @@ public:
     TXMLNodeList Children;
     IXMLNode *Parent = nullptr;
 
+    IXMLNode() = default;
+    IXMLNode(const IXMLNode &) = delete;
+    IXMLNode &operator=(const IXMLNode &) = delete;
+    /// Releases the subtree level by level, so a deep document cannot exhaust the stack.
+    ~IXMLNode();
+
     /// The first child named exactly @p name, or nullptr.
     const IXMLNode *FindChild(QStringView name) const;
     /// The first child whose name equals @p name ignoring case, or nullptr.
@@ -57,7 +74,8 @@ public:
 /// The small XML reader export templates are read with. It takes the file as
 /// single-byte Windows-1251 text without any encoding conversion, supports
 /// elements, attributes (with the five standard entities) and CDATA, and stops
-/// at the first error, keeping what it read so far.
+/// at the first error, keeping what it read so far. It never recurses over the
+/// depth of the document, and refuses documents beyond the kXml* bounds.
 class TXMLParser
 {
 public:
@@ -71,15 +89,19 @@ public:
     /// encoding "Windows-1251" when the file has none).
     const TXMLAttributeList &Declaration() const { return m_declaration; }
     /// Empty after a clean read; otherwise the message, the place and the
-    /// document read so far.
+    /// document read so far (its first kXmlErrorDocumentChars characters).
     const QString &ErrorText() const { return m_error; }
 
     /// The document written back as XML (two blanks of indentation per level,
     /// CDATA for texts holding "<" or ">").
     QString WriteXml() const;
 
+    static constexpr qsizetype kXmlErrorDocumentChars = 64 * 1024;
+
 private:
     void fail(const QString &message, qsizetype position);
+    void refuse(const QString &message);
+    QString writeDocument(qsizetype limit) const;
     bool parseAttributes(QStringView text, qsizetype position, TXMLAttributeList &into);
 
     QString m_text;

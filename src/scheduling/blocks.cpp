@@ -187,10 +187,11 @@ bool InInt32(qint64 n)
 }
 
 // Control characters cannot come from the dialog; written back, a line break in a
-// value would become a key line of its own and shift every later value.
+// value would become a key line of its own and shift every later value. Outer
+// blanks are dropped as every read drops them, so what is kept is what comes back.
 QString CleanText(const QString &text, qsizetype max)
 {
-    return OneLineValue(text).left(max);
+    return OneLineValue(text).left(max).trimmed();
 }
 
 // Sets one field from its value; false when the value was unreadable (the field

@@ -127,11 +127,11 @@ TTimeTableRec ReadTimeTableInfo(const QString &file, QString *problem)
         const NameValue nv = SplitNameValue(line);
         const auto is = [&](const char16_t *key) { return nv.name.compare(QStringView(key), Qt::CaseInsensitive) == 0; };
         if (is(u"Description"))
-            r.Description = nv.value.left(128);
+            r.Description = nv.value.left(128).trimmed(); // the cut may end on a blank the next read drops
         else if (is(u"Section"))
-            r.Section = nv.value.left(128);
+            r.Section = nv.value.left(128).trimmed();
         else if (is(u"GridTemplet"))
-            r.GridTemplet = nv.value.left(128);
+            r.GridTemplet = nv.value.left(128).trimmed();
         else if (is(u"ListCount"))
             r.ListCount = int(TextToInteger(nv.value).value_or(0));
         else if (is(u"Date"))

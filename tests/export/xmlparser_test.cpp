@@ -2,7 +2,14 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "export/xmlparser.h"
 
+#include "export/exportformat.h"
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace spotrel;
 
@@ -77,4 +84,110 @@ TEST(XmlParser, ReadsCp1251BytesWithoutConversion)
     TXMLParser xml;
     ASSERT_TRUE(xml.LoadFromBytes(QByteArray("<export info=\"\xcf\xf0\xe8\xec\xe5\xf0\"/>")));
     EXPECT_EQ(xml.Root()->Attributes.Value(u"info"), u"Пример");
+}
+
+// Templates are read at every start: a hostile one must end in a message, fast,
+// never in a crash or a hang.
+TEST(XmlParser, RefusesHostileDocumentsWithAMessage)
+{
+    const auto repeat = [](const char *piece, int times) { return QString::fromLatin1(piece).repeated(times); };
+    QString manyAttributes = QStringLiteral("<export");
+    for (int i = 0; i < 60000; ++i)
+        manyAttributes += QStringLiteral(" a%1=\"v\"").arg(i);
+    manyAttributes += QStringLiteral("/>");
+    const struct
+    {
+        const char *name;
+        QString text;
+        const char *message;
+    } cases[] = {
+        {"30000 unclosed levels", QStringLiteral("<export>") + repeat("<a>", 30000),
+         "Elements nested deeper than 100 levels near "},
+        {"closed levels", repeat("<a>", 200000) + repeat("</a>", 200000), "Elements nested deeper than 100 levels near "},
+        {"2 million closed levels", repeat("<a>", 2000000) + repeat("</a>", 2000000), "The document is larger than"},
+        {"many elements", QStringLiteral("<export>") + repeat("<br/>", 20000) + QStringLiteral("</export>"),
+         "More than 10000 elements near "},
+        {"60000 attributes", manyAttributes, "More than 100 attributes in one element near "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TXMLParser xml;
+        EXPECT_FALSE(xml.LoadFromText(c.text));
+        EXPECT_TRUE(xml.ErrorText().startsWith(QString::fromLatin1(c.message))) << xml.ErrorText().left(200).toStdString();
+        EXPECT_LE(xml.ErrorText().size(), TXMLParser::kXmlErrorDocumentChars + 1000);
+    }
+
+    // The limits name the file they refused.
+    QTemporaryDir tmp;
+    const QString big = tmp.filePath(QStringLiteral("export_big.xml"));
+    test::PutBytes(big, QByteArray(kXmlMaxBytes + 1, ' '));
+    TXMLParser xml;
+    EXPECT_FALSE(xml.LoadFromFile(big));
+    EXPECT_TRUE(xml.ErrorText().contains(big)) << xml.ErrorText().toStdString();
+    EXPECT_EQ(xml.Root(), nullptr);
+}
+
+TEST(XmlParser, AttributesStayExactPastTheIndexedLength)
+{
+    TXMLAttributeList list;
+    for (int i = 0; i < 40; ++i)
+        list.Set(QStringLiteral("a%1").arg(i), QString::number(i));
+    list.Set(QStringLiteral("a3"), QStringLiteral("again"));
+    list.Set(QStringLiteral("a39"), QStringLiteral("last"));
+    const TXMLAttributeList copy = list; // shares its data until written
+    list.Set(QStringLiteral("a0"), QStringLiteral("changed"));
+    EXPECT_EQ(list.Count(), 40);
+    EXPECT_EQ(list.Value(u"a3"), u"again");
+    EXPECT_EQ(list.Value(u"a39"), u"last");
+    EXPECT_EQ(list.Items().at(3).Value, u"again"); // the first place is kept
+    EXPECT_EQ(list.Value(u"A3", QStringLiteral("none")), u"none");
+    EXPECT_EQ(copy.Value(u"a0"), u"0");
+    EXPECT_EQ(list.Value(u"a0"), u"changed");
+}
+
+TEST(XmlParser, DeepTreesAreReleasedWithoutRecursion)
+{
+    // Far deeper than the call stack allows one frame per level.
+    auto root = std::make_unique<IXMLNode>();
+    IXMLNode *last = root.get();
+    for (int i = 0; i < 200000; ++i) {
+        last->Children.push_back(std::make_unique<IXMLNode>());
+        last->Children.back()->Parent = last;
+        last = last->Children.back().get();
+    }
+    root.reset(); // crashed here once, one destructor frame per level
+}
+
+TEST(XmlParser, TemplatesAskingForAbsurdValuesAreRefused)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("formats"));
+    const auto field = [](const char *attribute) {
+        return QStringLiteral("<export info=\"T\"><filename><str value=\"x.txt\"/></filename>"
+                              "<file><field id=\"FileTitle\" %1/></file></export>")
+            .arg(QString::fromLatin1(attribute));
+    };
+    test::PutText(folder + QStringLiteral("/export_a.xml"), field("width=\"1500000000\""));
+    test::PutText(folder + QStringLiteral("/export_b.xml"), field("backwidth=\"4097\""));
+    test::PutText(folder + QStringLiteral("/export_c.xml"), field("increment=\"2147483647\""));
+    test::PutText(folder + QStringLiteral("/export_d.xml"), field("width=\"4096\" increment=\"-1000000\""));
+    QStringList problems;
+    const TExportFormats formats = LoadExportFormats(folder, &problems);
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_TRUE(formats[0].TemplateFile.endsWith(QStringLiteral("export_d.xml")));
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("export_a.xml")) && problems[0].contains(QStringLiteral("1500000000")))
+        << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("backwidth 4097")));
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("increment 2147483647")));
+
+    // A template changed after start is checked again when it is used.
+    test::PutText(formats[0].TemplateFile, field("width=\"1500000000\""));
+    TPlayListRec list;
+    list.Files.append(TFileItem());
+    QString error;
+    EXPECT_TRUE(ExportPlayList(list, formats[0], tmp.filePath(QStringLiteral("out")), 0, false, true, 0, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("export_d.xml")) && error.contains(QStringLiteral("1500000000")))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("out/x.txt"))));
 }
