@@ -423,7 +423,7 @@ void TSoundPlayer::UpdateDisplay()
         return;
     }
     const double length = double(m_player->Length()) / 1000.0;
-    const double pos = double(m_player->Position()) / 1000.0;
+    const double pos = std::min(double(m_player->Position()) / 1000.0, length);
     m_posText->setText(Duration(pos));
     m_restText->setText(QStringLiteral("- ") + Duration(length - pos));
     m_lengthText->setText(Duration(length));
