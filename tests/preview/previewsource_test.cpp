@@ -124,18 +124,26 @@ TEST(PreviewSource, ForcedFadeEndsPlaybackOnce)
     EXPECT_NEAR(At(pcm, 4000, 5990), 0.0f, 0.01);
 }
 
+// A 6 s stereo tone as lame encodes it; empty when sox or lame is missing.
+QString ToneMp3(const QTemporaryDir &dir)
+{
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
+    const QStringList sox = {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                             QStringLiteral("-c"), QStringLiteral("2"), wav,
+                             QStringLiteral("synth"), QStringLiteral("6"), QStringLiteral("sine"),
+                             QStringLiteral("440")};
+    if (QProcess::execute(QStringLiteral("sox"), sox) != 0
+        || QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}) != 0)
+        return {};
+    return mp3;
+}
+
 TEST(PreviewSource, SeeksWithinAnMp3)
 {
     QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-    if (QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"),
-                                                  QStringLiteral("44100"), QStringLiteral("-c"),
-                                                  QStringLiteral("2"), wav, QStringLiteral("synth"),
-                                                  QStringLiteral("6"), QStringLiteral("sine"),
-                                                  QStringLiteral("440")})
-            != 0
-        || QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}) != 0)
+    const QString mp3 = ToneMp3(dir);
+    if (mp3.isEmpty())
         GTEST_SKIP() << "sox or lame missing";
     TPreviewSource source;
     ASSERT_EQ(source.Open(mp3), QString());
@@ -161,19 +169,27 @@ TEST(PreviewSource, BrokenFilesGiveTheMessage)
     for (int i = 0; i < 20000; ++i)
         mpegGarbage.append(char((i * 7919) % 251));
     const QByteArray wav = MonoPcm8Wav(QByteArray(kRate, char(200)), kRate);
+    const QByteArray mp3 = test::FileBytes(ToneMp3(dir));
+    if (mp3.isEmpty())
+        GTEST_SKIP() << "sox or lame missing";
+    // The start of the frame that tells the length, then nothing a decoder can use.
+    const QByteArray silentMp3 = mp3.left(200) + QByteArray(mp3.size() - 200, '\0');
     const struct
     {
         const char *name;
         QByteArray bytes; // null: the file is not there
-        QString message;  // empty: either refused or played to an end
+        QString message;  // empty: played to its end
     } cases[] = {
         {"vanished.wav", QByteArray(), QStringLiteral("Error.FileNotExist")},
         {"empty.mp3", QByteArray(""), QStringLiteral("Error.ZeroFileSize")},
         {"header-only.wav", wav.left(44), QStringLiteral("Error.ZeroFileDuration")},
         {"text.mp3", QByteArray(5000, 'x'), QStringLiteral("Error.ZeroFileDuration")},
-        {"absurd.wav", QByteArray(wav).replace(24, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)), QString()},
-        {"truncated.wav", wav.left(60), QString()},
-        {"garbage.mp3", mpegGarbage, QString()},
+        {"absurd.wav", QByteArray(wav).replace(24, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)), QStringLiteral("Error.ZeroFileDuration")},
+        {"tiny.wav", wav.left(60), QStringLiteral("Error.ZeroFileDuration")},
+        {"garbage.mp3", mpegGarbage, QStringLiteral("Error.ZeroFileDuration")},
+        {"frames-zeroed.mp3", silentMp3, QStringLiteral("Audio file is empty.")},
+        {"truncated.wav", wav.left(10000), QString()},
+        {"truncated.mp3", mp3.left(mp3.size() / 2), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +203,7 @@ TEST(PreviewSource, BrokenFilesGiveTheMessage)
             EXPECT_FALSE(source.IsOpen());
             continue;
         }
-        if (!error.isEmpty())
-            continue;
+        ASSERT_EQ(error, QString());
         source.Start(TFileSettings{}, 0);
         const std::vector<float> pcm = ReadAll(source);
         EXPECT_EQ(pcm.size() / 2, size_t(source.End() * kRate / 1000));
