@@ -152,6 +152,8 @@ private:
     QList<Rec> *namedList(TListKind kind);
     bool saveList(TListKind kind, QString *error);
     void announceCards(bool base, bool trash, bool found);
+    /// Runs a change of the collections busy, sorts them and announces base and trash.
+    TStoreResult changeCards(bool base, bool trash, const std::function<TStoreResult(TCardBase &)> &work);
 
     TProgramContext &m_context;
     bool m_busy = false;
