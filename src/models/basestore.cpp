@@ -361,7 +361,8 @@ bool TBaseStore::saveList(TListKind kind, QString *error)
     case TListKind::StopTimes: ok = SavePresetTimes(f.StopTimePreset, l.StopTimes, error); break;
     case TListKind::FadeTypes: ok = SaveFadeTypes(f.DefFades, error); break;
     case TListKind::Blocks: ok = SaveBlocks(f.BlockSettings, ScheduleOf(m_context).Blocks, error); break;
-    case TListKind::TimeTables: ok = true; break;
+    case TListKind::TimeTables:
+    case TListKind::CardColumns: ok = true; break;
     }
     // The list in memory is what the user now sees, saved or not.
     emit listChanged(kind);
@@ -477,6 +478,19 @@ bool TBaseStore::ReplaceBlocks(const TBlockRecArray &blocks, QString *error)
     }
     ScheduleOf(m_context).Blocks = blocks;
     return saveList(TListKind::Blocks, error);
+}
+
+void TBaseStore::SetCardColumns(const TColumnIDRecArray &columns)
+{
+    m_context.Lists.CardColumns = columns;
+    emit listChanged(TListKind::CardColumns);
+}
+
+void TBaseStore::SetCardColumnWidth(qsizetype index, int width)
+{
+    TColumnIDRecArray &columns = m_context.Lists.CardColumns;
+    if (index >= 0 && index < columns.size())
+        columns[index].Width = std::clamp(width, 0, kMaxColumnWidth);
 }
 
 bool TBaseStore::ReloadTimeTables(QStringList *problems)

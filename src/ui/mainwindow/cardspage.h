@@ -33,6 +33,7 @@ class TCardsPage : public QWidget
 public:
     TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
                QWidget *parent = nullptr);
+    ~TCardsPage() override;
 
     /// The trees and the list anew from the store (after the base was loaded).
     void Refresh();
@@ -63,6 +64,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyColumns();
     void buildTrees();
     void fillTree(QTreeWidget *tree, const QList<std::pair<QString, TColor>> &entries);
     void onTreeChanged(QTreeWidget *tree);

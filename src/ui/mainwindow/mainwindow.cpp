@@ -72,7 +72,11 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     updateTitle();
 }
 
-TSpotrel::~TSpotrel() = default;
+TSpotrel::~TSpotrel()
+{
+    // The pages show the store's data: they go before it does.
+    delete m_pages;
+}
 
 QWidget *TSpotrel::buildCardsPage()
 {
