@@ -272,10 +272,26 @@ void TCardsPage::applyColumns()
 
 void TCardsPage::Refresh()
 {
+    // The settings are read by now: the sort column and the panel widths they keep.
+    m_sortBox->setCurrentIndex(std::clamp(m_settings.ViewSortBox_ItemIndexSave, 0, kColumnCount - 1));
+    m_sectionWidth = m_settings.SectionPanel_Width;
+    m_groupWidth = m_settings.GroupPanel_Width;
+    QList<int> sizes = m_splitter->sizes();
+    sizes[0] = m_sectionWidth;
+    sizes[1] = m_groupWidth;
+    m_splitter->setSizes(sizes);
     applyColumns();
     buildTrees();
     m_model->Rebuild();
     UpdateCommands();
+}
+
+void TCardsPage::StoreState(TProgramSettings &settings) const
+{
+    settings.ViewSortBox_ItemIndexSave = m_sortBox->currentIndex();
+    const QList<int> sizes = m_splitter->sizes();
+    settings.SectionPanel_Width = sizes[0] > 20 ? sizes[0] : m_sectionWidth;
+    settings.GroupPanel_Width = sizes[1] > 20 ? sizes[1] : m_groupWidth;
 }
 
 // ---- Trees -------------------------------------------------------------------

@@ -37,6 +37,8 @@ public:
 
     /// The trees and the list anew from the store (after the base was loaded).
     void Refresh();
+    /// The sort column and the panel widths, for the settings saved at closing.
+    void StoreState(TProgramSettings &settings) const;
     /// Applies the access prohibitions of the settings to the buttons.
     void UpdateCommands();
 

@@ -217,6 +217,7 @@ void TSpotrel::storeWindowToSettings()
 {
     TProgramSettings &s = m_context.Settings;
     m_settingsPage->StoreControls();
+    m_cardsPage->StoreState(s);
     s.Selector_TabIndex = m_selector->currentIndex();
     s.MainPageControl_ActivePage = m_pages->currentWidget()->objectName();
     s.ShowCmd = isMaximized() ? 3 : 1;
