@@ -175,107 +175,80 @@ bool TBaseStore::RunExclusive(const std::function<void(TCardBase &)> &work)
     return true;
 }
 
-TStoreResult TBaseStore::MoveToTrash(const QStringList &files, TUserInteraction *ui)
+TStoreResult TBaseStore::changeCards(bool base, bool trash, const std::function<TStoreResult(TCardBase &)> &work)
 {
     if (m_busy)
         return Refused();
     TStoreResult result;
     {
         const TBusy busy(*this);
-        TCardBase &cards = m_context.Cards;
-        result = ForEachIndex(cards.Base, files, ui, QStringLiteral("Перемещение роликов в архив ..."),
-                              [&cards](qsizetype i, QString *error) { return MoveCardToTrash(cards, i, error); });
-        SortCollections(cards);
+        result = work(m_context.Cards);
+        SortCollections(m_context.Cards);
     }
-    announceCards(true, true, false);
+    announceCards(base, trash, false);
     return result;
+}
+
+TStoreResult TBaseStore::MoveToTrash(const QStringList &files, TUserInteraction *ui)
+{
+    return changeCards(true, true, [&](TCardBase &cards) {
+        return ForEachIndex(cards.Base, files, ui, QStringLiteral("Перемещение роликов в архив ..."),
+                            [&cards](qsizetype i, QString *error) { return MoveCardToTrash(cards, i, error); });
+    });
 }
 
 TStoreResult TBaseStore::Restore(const QStringList &files, TUserInteraction *ui)
 {
-    if (m_busy)
-        return Refused();
-    TStoreResult result;
-    {
-        const TBusy busy(*this);
-        TCardBase &cards = m_context.Cards;
-        result = ForEachIndex(cards.Trash, files, ui, QStringLiteral("Восстановление роликов из архива ..."),
-                              [&cards](qsizetype i, QString *error) { return RestoreCardFromTrash(cards, i, error); });
-        SortCollections(cards);
-    }
-    announceCards(true, true, false);
-    return result;
+    return changeCards(true, true, [&](TCardBase &cards) {
+        return ForEachIndex(cards.Trash, files, ui, QStringLiteral("Восстановление роликов из архива ..."),
+                            [&cards](qsizetype i, QString *error) { return RestoreCardFromTrash(cards, i, error); });
+    });
 }
 
 TStoreResult TBaseStore::DeleteForGood(const QStringList &files, TUserInteraction *ui)
 {
-    if (m_busy)
-        return Refused();
-    TStoreResult result;
-    {
-        const TBusy busy(*this);
-        TCardBase &cards = m_context.Cards;
-        result = ForEachIndex(cards.Trash, files, ui, QStringLiteral("Удаление роликов с диска ..."),
-                              [&cards](qsizetype i, QString *error) { return DeleteTrashCard(cards, i, error); });
-        SortCollections(cards);
-    }
-    announceCards(false, true, false);
-    return result;
+    return changeCards(false, true, [&](TCardBase &cards) {
+        return ForEachIndex(cards.Trash, files, ui, QStringLiteral("Удаление роликов с диска ..."),
+                            [&cards](qsizetype i, QString *error) { return DeleteTrashCard(cards, i, error); });
+    });
 }
 
 TStoreResult TBaseStore::MoveOldToTrash(double now, TUserInteraction *ui)
 {
-    if (m_busy)
-        return Refused();
-    TStoreResult result;
-    {
-        const TBusy busy(*this);
+    return changeCards(true, true, [&](TCardBase &cards) {
+        TStoreResult result;
         const std::unique_ptr<TProgress> progress =
-            StartProgress(ui, QStringLiteral("Перемещение роликов в архив ..."), m_context.Cards.Base.size());
-        result.Done = int(MoveOldCardsToTrash(m_context.Cards, now, &result.Errors, progress.get()).size());
-        SortCollections(m_context.Cards);
-    }
-    announceCards(true, true, false);
-    return result;
+            StartProgress(ui, QStringLiteral("Перемещение роликов в архив ..."), cards.Base.size());
+        result.Done = int(MoveOldCardsToTrash(cards, now, &result.Errors, progress.get()).size());
+        return result;
+    });
 }
 
 TStoreResult TBaseStore::SetChecked(const QStringList &files, bool checked)
 {
-    if (m_busy)
-        return Refused();
-    TStoreResult result;
-    {
-        const TBusy busy(*this);
-        QList<qsizetype> indexes = IndexesOf(m_context.Cards.Base, files, result.Errors);
-        result.Done = SetCardsChecked(m_context.Cards, indexes, checked, &result.Errors);
-        SortCollections(m_context.Cards);
-    }
-    announceCards(true, false, false);
-    return result;
+    return changeCards(true, false, [&](TCardBase &cards) {
+        TStoreResult result;
+        const QList<qsizetype> indexes = IndexesOf(cards.Base, files, result.Errors);
+        result.Done = SetCardsChecked(cards, indexes, checked, &result.Errors);
+        return result;
+    });
 }
 
 TStoreResult TBaseStore::Swap(const QString &a, const QString &b)
 {
-    if (m_busy)
-        return Refused();
-    TStoreResult result;
     const qsizetype ia = IndexOfFile(TCollection::Base, a);
     const qsizetype ib = IndexOfFile(TCollection::Base, b);
-    if (ia < 0 || ib < 0) {
-        result.Errors.append(NotInCollection(ia < 0 ? a : b));
-        return result;
-    }
-    {
-        const TBusy busy(*this);
+    return changeCards(true, false, [&](TCardBase &cards) {
+        TStoreResult result;
         QString error;
-        if (SwapCards(m_context.Cards, ia, ib, &error))
+        if (ia < 0 || ib < 0)
+            result.Errors.append(NotInCollection(ia < 0 ? a : b));
+        else if (SwapCards(cards, ia, ib, &error))
             result.Done = 2;
         else
             result.Errors.append(error);
-        SortCollections(m_context.Cards);
-    }
-    announceCards(true, false, false);
-    return result;
+        return result;
+    });
 }
 
 void TBaseStore::ClearFound()
@@ -388,7 +361,8 @@ bool TBaseStore::saveList(TListKind kind, QString *error)
     case TListKind::StopTimes: ok = SavePresetTimes(f.StopTimePreset, l.StopTimes, error); break;
     case TListKind::FadeTypes: ok = SaveFadeTypes(f.DefFades, error); break;
     case TListKind::Blocks: ok = SaveBlocks(f.BlockSettings, ScheduleOf(m_context).Blocks, error); break;
-    case TListKind::TimeTables: ok = true; break;
+    case TListKind::TimeTables:
+    case TListKind::CardColumns: ok = true; break;
     }
     // The list in memory is what the user now sees, saved or not.
     emit listChanged(kind);
@@ -504,6 +478,19 @@ bool TBaseStore::ReplaceBlocks(const TBlockRecArray &blocks, QString *error)
     }
     ScheduleOf(m_context).Blocks = blocks;
     return saveList(TListKind::Blocks, error);
+}
+
+void TBaseStore::SetCardColumns(const TColumnIDRecArray &columns)
+{
+    m_context.Lists.CardColumns = columns;
+    emit listChanged(TListKind::CardColumns);
+}
+
+void TBaseStore::SetCardColumnWidth(qsizetype index, int width)
+{
+    TColumnIDRecArray &columns = m_context.Lists.CardColumns;
+    if (index >= 0 && index < columns.size())
+        columns[index].Width = std::clamp(width, 0, kMaxColumnWidth);
 }
 
 bool TBaseStore::ReloadTimeTables(QStringList *problems)

@@ -36,6 +36,7 @@ enum class TListKind : int {
     FadeTypes,
     Blocks,
     TimeTables,
+    CardColumns, // the column set of the card list (written at closing)
 };
 
 /// What a change of the card collections did.
@@ -135,6 +136,10 @@ public:
     /// each saved after the change.
     bool ReplaceFadeTypes(const TFileArray &types, QString *error = nullptr);
     bool ReplaceBlocks(const TBlockRecArray &blocks, QString *error = nullptr);
+    /// The card list's column set, applied at once and written at closing.
+    void SetCardColumns(const TColumnIDRecArray &columns);
+    /// A column's new width, kept without announcing it (the list itself was resized).
+    void SetCardColumnWidth(qsizetype index, int width);
     /// The time-table list read again from its folder.
     bool ReloadTimeTables(QStringList *problems = nullptr);
 
@@ -152,6 +157,8 @@ private:
     QList<Rec> *namedList(TListKind kind);
     bool saveList(TListKind kind, QString *error);
     void announceCards(bool base, bool trash, bool found);
+    /// Runs a change of the collections busy, sorts them and announces base and trash.
+    TStoreResult changeCards(bool base, bool trash, const std::function<TStoreResult(TCardBase &)> &work);
 
     TProgramContext &m_context;
     bool m_busy = false;

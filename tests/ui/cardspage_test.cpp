@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,6 +304,18 @@ TEST_F(CardsPageTest, FocusFoldingAndMissingFilesSelection)
     EXPECT_EQ(splitter->sizes().at(0), 20);
     fold->click();
     EXPECT_EQ(splitter->sizes().at(0), before);
+}
+
+TEST_F(CardsPageTest, ANewColumnSetAppliesAtOnceAndKeepsItsWidths)
+{
+    Write(u"a"_s, 1);
+    Open();
+    store->SetCardColumns({{ciContrAgent, 150, ColumnCaption(ciContrAgent)}, {ciDescription, 90, {}}});
+    ASSERT_EQ(page->Model()->columnCount(), 2);
+    EXPECT_EQ(page->List()->header()->sectionSize(0), 150);
+    EXPECT_EQ(page->List()->model()->headerData(0, Qt::Horizontal).toString(), ColumnCaption(ciContrAgent));
+    page->List()->header()->resizeSection(1, 210);
+    EXPECT_EQ(context.Lists.CardColumns.at(1).Width, 210); // written with the set at closing
 }
 
 } // namespace

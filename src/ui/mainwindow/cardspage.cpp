@@ -5,6 +5,7 @@
 #include "database/programsettings.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
+#include "ui/refdialogs/columnsset.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,7 +104,6 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
 {
     setObjectName(QStringLiteral("CardsSheet"));
     m_model = new TCardViewModel(m_store, this);
-    m_model->SetColumns(m_store.Lists().CardColumns);
 
     m_selector = new QTabBar(this);
     m_selector->setObjectName(QStringLiteral("Selector"));
@@ -202,9 +202,16 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     auto *proxy = new TColorRoles(this);
     proxy->setSourceModel(m_model);
     m_list->setModel(proxy);
-    for (qsizetype i = 0; i < m_model->Columns().size(); ++i)
-        m_list->header()->resizeSection(int(i), m_model->Columns()[i].Width);
+    applyColumns();
     m_list->installEventFilter(this);
+    // A right click on the header edits the column set; it applies at once.
+    m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list->header(), &QWidget::customContextMenuRequested, this, [this] {
+        if (const std::optional<TColumnIDRecArray> set = EditColumnSet(this, m_store.Lists().CardColumns))
+            m_store.SetCardColumns(*set);
+    });
+    connect(m_list->header(), &QHeaderView::sectionResized, this,
+            [this](int index, int, int width) { m_store.SetCardColumnWidth(index, width); });
 
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(m_caption, 1);
@@ -234,9 +241,19 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     connect(&m_store, &TBaseStore::listChanged, this, [this](TListKind kind) {
         if (kind == TListKind::Sections || kind == TListKind::Groups)
             buildTrees();
+        if (kind == TListKind::CardColumns)
+            applyColumns();
     });
     buildTrees();
     onTabChanged(m_selector->currentIndex());
+}
+
+TCardsPage::~TCardsPage()
+{
+    // The list's header and models go after this page's own part: what they
+    // signal while going must not reach it.
+    m_list->header()->disconnect(this);
+    m_model->disconnect(this);
 }
 
 QAction *TCardsPage::Command(const QString &objectName) const
@@ -244,14 +261,37 @@ QAction *TCardsPage::Command(const QString &objectName) const
     return findChild<QAction *>(objectName);
 }
 
+void TCardsPage::applyColumns()
+{
+    const TColumnIDRecArray columns = m_store.Lists().CardColumns;
+    m_model->SetColumns(columns);
+    const QSignalBlocker block(m_list->header());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_list->header()->resizeSection(int(i), columns[i].Width);
+}
+
 void TCardsPage::Refresh()
 {
-    m_model->SetColumns(m_store.Lists().CardColumns);
-    for (qsizetype i = 0; i < m_model->Columns().size(); ++i)
-        m_list->header()->resizeSection(int(i), m_model->Columns()[i].Width);
+    // The settings are read by now: the sort column and the panel widths they keep.
+    m_sortBox->setCurrentIndex(std::clamp(m_settings.ViewSortBox_ItemIndexSave, 0, kColumnCount - 1));
+    m_sectionWidth = m_settings.SectionPanel_Width;
+    m_groupWidth = m_settings.GroupPanel_Width;
+    QList<int> sizes = m_splitter->sizes();
+    sizes[0] = m_sectionWidth;
+    sizes[1] = m_groupWidth;
+    m_splitter->setSizes(sizes);
+    applyColumns();
     buildTrees();
     m_model->Rebuild();
     UpdateCommands();
+}
+
+void TCardsPage::StoreState(TProgramSettings &settings) const
+{
+    settings.ViewSortBox_ItemIndexSave = m_sortBox->currentIndex();
+    const QList<int> sizes = m_splitter->sizes();
+    settings.SectionPanel_Width = sizes[0] > 20 ? sizes[0] : m_sectionWidth;
+    settings.GroupPanel_Width = sizes[1] > 20 ? sizes[1] : m_groupWidth;
 }
 
 // ---- Trees -------------------------------------------------------------------

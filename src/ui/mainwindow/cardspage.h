@@ -33,9 +33,12 @@ class TCardsPage : public QWidget
 public:
     TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
                QWidget *parent = nullptr);
+    ~TCardsPage() override;
 
     /// The trees and the list anew from the store (after the base was loaded).
     void Refresh();
+    /// The sort column and the panel widths, for the settings saved at closing.
+    void StoreState(TProgramSettings &settings) const;
     /// Applies the access prohibitions of the settings to the buttons.
     void UpdateCommands();
 
@@ -63,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyColumns();
     void buildTrees();
     void fillTree(QTreeWidget *tree, const QList<std::pair<QString, TColor>> &entries);
     void onTreeChanged(QTreeWidget *tree);

@@ -72,7 +72,11 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     updateTitle();
 }
 
-TSpotrel::~TSpotrel() = default;
+TSpotrel::~TSpotrel()
+{
+    // The pages show the store's data: they go before it does.
+    delete m_pages;
+}
 
 QWidget *TSpotrel::buildCardsPage()
 {
@@ -213,6 +217,7 @@ void TSpotrel::storeWindowToSettings()
 {
     TProgramSettings &s = m_context.Settings;
     m_settingsPage->StoreControls();
+    m_cardsPage->StoreState(s);
     s.Selector_TabIndex = m_selector->currentIndex();
     s.MainPageControl_ActivePage = m_pages->currentWidget()->objectName();
     s.ShowCmd = isMaximized() ? 3 : 1;
