@@ -66,13 +66,19 @@ const QString &FirmField(const TFirmRec &firm, int index)
     return FirmField(const_cast<TFirmRec &>(firm), index);
 }
 
-TFirmRec LoadFirm(const QString &file, QStringList *problems)
+TFirmRec LoadFirm(const QString &file, QStringList *problems, bool *unreadable)
 {
     TFirmRec firm;
     TSPStringList lines;
+    if (unreadable)
+        *unreadable = false;
     if (!LoadIfExists(lines, file)) {
-        if (problems && QFileInfo::exists(file))
-            problems->append(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+        if (QFileInfo::exists(file)) {
+            if (problems)
+                problems->append(QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file)));
+            if (unreadable)
+                *unreadable = true;
+        }
         return firm;
     }
     const QStringList &keys = FirmKeys();
@@ -121,9 +127,9 @@ bool SaveFirm(const QString &file, const TFirmRec &firm, QString *error)
     return SaveEnsuringFolder(FirmLines(firm), file, error);
 }
 
-TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems)
+TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems, bool *unreadable)
 {
-    return LoadFirm(files.MyFirm, problems);
+    return LoadFirm(files.MyFirm, problems, unreadable);
 }
 
 bool SaveFirmData(const TSettingsFiles &files, const TFirmRec &firm, QString *error)

@@ -176,6 +176,12 @@ QStringList CopyDefaults(const TFolderTable &f)
 bool WriteDefinitionFile(const TFolderTable &f, const QString &storedText, QString *error)
 {
     TIniFile32 def(f.DefinitionFile);
+    if (!def.LoadError().isEmpty()) {
+        // Rewriting a file that could not be read would drop whatever else it holds.
+        if (error)
+            *error = def.LoadError();
+        return false;
+    }
     def.WriteString(u"Main", u"IniFolder", storedText);
     const bool ok = def.UpdateFile();
     if (!ok && error)

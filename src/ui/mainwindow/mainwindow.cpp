@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +61,7 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     m_settingsPage->SetExportFormats(m_formats);
     m_settingsPage->LoadControls();
     m_loadSteps = ScheduleLoadSteps();
+    m_settingsPage->SetLoadSteps(&m_loadSteps);
 
     // Placed over the whole work area of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -199,11 +201,16 @@ void TSpotrel::applySettingsToWindow()
     }
     m_selector->setCurrentIndex(std::clamp(s.Selector_TabIndex, 0, 2));
     for (int i = 0; i < m_pages->count(); ++i) {
-        if (m_pages->widget(i)->objectName() == s.MainPageControl_ActivePage) {
-            const QSignalBlocker block(m_pages);
-            m_pages->setCurrentIndex(i);
-            m_lastPage = i;
+        if (m_pages->widget(i)->objectName() != s.MainPageControl_ActivePage)
+            continue;
+        if (m_pages->widget(i) == m_settingsPage && settingsLocked()) {
+            // Never open the locked page unasked: the password is asked when the window shows.
+            m_lockedRestoredPage = i;
+            continue;
         }
+        const QSignalBlocker block(m_pages);
+        m_pages->setCurrentIndex(i);
+        m_lastPage = i;
     }
     if (s.NormPos.isValid())
         setGeometry(s.NormPos);
@@ -238,14 +245,18 @@ QStringList TSpotrel::SaveAll()
     if (m_context.StartRefused)
         return {};
     storeWindowToSettings();
-    return SaveOnShutdown(m_context, m_saveSteps);
+    return SaveSettingsAndLists(m_context, m_saveSteps);
+}
+
+bool TSpotrel::settingsLocked() const
+{
+    return m_context.Settings.AccessChk_Checked && !m_context.Settings.PasswordEdt_Text.isEmpty();
 }
 
 void TSpotrel::onPageChanged(int index)
 {
     // The settings page may be locked behind the password.
-    if (m_pages->widget(index) == m_settingsPage && m_context.Settings.AccessChk_Checked
-        && !m_context.Settings.PasswordEdt_Text.isEmpty()) {
+    if (m_pages->widget(index) == m_settingsPage && settingsLocked()) {
         if (!AskPassword(this, m_context.Settings.PasswordEdt_Text)) {
             const QSignalBlocker block(m_pages);
             m_pages->setCurrentIndex(m_lastPage == index ? 0 : m_lastPage);
@@ -263,8 +274,36 @@ void TSpotrel::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_context.Settings.ShowCmd == 3)
         QTimer::singleShot(0, this, &QWidget::showMaximized);
+    if (m_lockedRestoredPage >= 0) {
+        // The page-change rule runs for the restored page: the password first.
+        QTimer::singleShot(0, this, [this] {
+            const int page = std::exchange(m_lockedRestoredPage, -1);
+            m_pages->setCurrentIndex(page);
+        });
+    }
     if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
         QTimer::singleShot(0, this, [this] { ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning); });
+    QTimer::singleShot(0, this, &TSpotrel::reportLoadProblems);
+}
+
+void TSpotrel::reportLoadProblems()
+{
+    if (m_loadProblemsReported || m_context.LoadProblems.isEmpty())
+        return;
+    m_loadProblemsReported = true;
+    const QString list = m_context.LoadProblems.join(QStringLiteral("\r\n"));
+    // Kept in the error log too, so that they can be looked at after the dialog is gone.
+    ReportErrorWithStack(QStringLiteral("LoadProblems"), QStringLiteral("Problems while loading the base"), list,
+                         QString(), false);
+    // A damaged base can name thousands of files; the dialog shows the first ones.
+    constexpr qsizetype kShown = 20;
+    const QStringList &all = m_context.LoadProblems;
+    QString text = QStringLiteral("При загрузке базы обнаружены ошибки:\r\n\r\n")
+                   + all.mid(0, kShown).join(QStringLiteral("\r\n"));
+    if (all.size() > kShown)
+        text += QStringLiteral("\r\n… и ещё %1 (полный список в журнале ошибок: %2)")
+                    .arg(QString::number(all.size() - kShown), QDir::toNativeSeparators(LogFilePath()));
+    ShowMessageDialog(this, text, TMessageKind::Warning);
 }
 
 void TSpotrel::closeEvent(QCloseEvent *event)
@@ -272,7 +311,10 @@ void TSpotrel::closeEvent(QCloseEvent *event)
     if (!m_closing) {
         m_closing = true;
         // Errors while saving at closing are not shown: the window is going away.
-        SaveAll();
+        if (!m_context.StartRefused) {
+            storeWindowToSettings();
+            SaveOnShutdown(m_context, m_saveSteps);
+        }
     }
     event->accept();
 }
