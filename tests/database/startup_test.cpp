@@ -5,6 +5,7 @@
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 
 #include "testfiles.h"
@@ -429,4 +430,44 @@ TEST_F(StartupTest, SavingTheSettingsBuildsNoArchives)
     EXPECT_TRUE(QDir(c.Folders.ArchiveFolder).isEmpty());
     SaveOnShutdown(c);
     EXPECT_EQ(QDir(c.Folders.ArchiveFolder).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(StartupTest, EveryKeyWithoutABuiltInTextHasAShippedRussianText)
+{
+    const QString shipped = QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelRUS.lng");
+    const QByteArray bytes = test::FileBytes(shipped);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "CR LF line ends";
+    test::PutBytes(P() + QStringLiteral("Language/SpotrelRUS.lng"), bytes);
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    EXPECT_EQ(CurrentLanguageFile(), P() + QStringLiteral("Language/SpotrelRUS.lng"));
+    for (const char *key : {"Ok", "Cancel", "Warning", "None", "CriticalError", "Wait", "WarningExport", "Playlists",
+                            "CastrelList", "WinampLists", "SaveOnlySelectedFiles", "Error.FileNotExist",
+                            "Error.ZeroFileDuration", "Error.ZeroFileSize", "ServerUpdateAvailable",
+                            "ServerUpdateDownload", "ServerUpdateOpen"}) {
+        const QString text = Translate(QString::fromLatin1(key));
+        EXPECT_NE(text, QLatin1String(key)) << key;
+        EXPECT_FALSE(text.trimmed().isEmpty()) << key;
+        // Russian, not a placeholder.
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; }))
+            << key;
+    }
+    EXPECT_TRUE(Translate(u"WarningExport").contains(u"\r\n"));
+    EXPECT_EQ(TranslateFormat(u"ServerUpdateAvailable", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+                  .count(u'%'),
+              0);
+    // The built-in texts stay as they are.
+    EXPECT_EQ(Translate(u"Question"), u"Вопрос");
+
+    // A language chosen in the settings file replaces the shipped one.
+    test::PutText(P() + QStringLiteral("Language/Other.lng"), QStringLiteral("[Messages]\r\nOk=Хорошо\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/SpotrelSet.ini"), QStringLiteral("[Language]\r\nLanguage=Language\\Other.lng\r\n"));
+    TProgramContext other;
+    ASSERT_TRUE(start(other));
+    EXPECT_EQ(CurrentLanguageFile(), P() + QStringLiteral("Language/Other.lng"));
+
+    ResetTranslation();
+    InitTranslation(tmp.filePath(QStringLiteral("none/")), QString());
 }
