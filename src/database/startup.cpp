@@ -78,12 +78,13 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
         MarkUnread(c, c.Files.ProgramSettings);
     }
 
-    c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     ApplyFolderSettings(c.Folders, c.Settings.Folders, &c.LoadProblems);
     // Playlists in week-day folders of the time-table folder take their day from it.
     SetPlayListTimeTableRoot(c.Folders.TimeTableFolder);
     EnsureFolders(c.Folders);
     CopyDefaults(c.Folders);
+    // Named after the defaults are in, so that each name is the file really there.
+    c.Files = SettingsFilesIn(c.Folders.SettingsFolder, &c.LoadProblems);
     c.Settings.Folders = FolderTextsOf(c.Folders);
 
     if (c.Settings.MainAccessCheck_Checked && !(askStartPassword && askStartPassword())) {

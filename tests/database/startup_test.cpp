@@ -471,3 +471,41 @@ TEST_F(StartupTest, EveryKeyWithoutABuiltInTextHasAShippedRussianText)
     ResetTranslation();
     InitTranslation(tmp.filePath(QStringLiteral("none/")), QString());
 }
+
+TEST_F(StartupTest, FilesOfABaseFromWindowsAreFoundWhateverTheirLetterCase)
+{
+    test::PutText(P() + QStringLiteral("Ini_Def/Groups.ini"), QStringLiteral("[Groups]\r\nGroupName=Default\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/SPOTRELSET.INI"),
+                  QStringLiteral("[Spotrel]\r\nMainAccessCheck_Checked=True\r\nPasswordEdt_Text=secret\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/GROUPS.INI"), QStringLiteral("[Groups]\r\nGroupName=Mine\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/MyFirm.ini"), QStringLiteral("Radio=Exact\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/MYFIRM.INI"), QStringLiteral("Radio=Upper\r\n"));
+    test::PutText(P() + QStringLiteral("Ads/Spot.CARD"), QStringLiteral("[Header]\r\nDescription=upper\r\n"));
+    test::PutText(P() + QStringLiteral("Ads/spot.card"), QStringLiteral("[Header]\r\nDescription=lower\r\n"));
+    PutList(P() + QStringLiteral("Base/1.pro"), QStringLiteral("one"));
+    PutList(P() + QStringLiteral("Base/1.PRO"), QStringLiteral("ONE"));
+
+    // The start password of "SPOTRELSET.INI" is asked for.
+    TProgramContext refused;
+    EXPECT_FALSE(start(refused, [] { return false; }));
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c, [] { return true; }));
+    EXPECT_EQ(c.Files.ProgramSettings, P() + QStringLiteral("Ini/SPOTRELSET.INI"));
+    ASSERT_EQ(c.Lists.Groups.size(), 1);
+    EXPECT_EQ(c.Lists.Groups.at(0).Name, u"Mine");
+    EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini/Groups.ini"))) << "default copied beside the user's own";
+    // Twins: the exact name, else the first in code-point order; each is named.
+    EXPECT_EQ(c.Lists.Firm.Radio, u"Exact");
+    EXPECT_EQ(Descriptions(c.Cards.Base), QStringList{QStringLiteral("upper")});
+    EXPECT_EQ(c.MiniBase.size(), 1);
+    for (const char *twin : {"\"MYFIRM.INI\"", "\"spot.card\"", "\"1.pro\""})
+        EXPECT_TRUE(c.LoadProblems.join(u'\n').contains(QLatin1String(twin))) << twin;
+
+    // The mini base left a twin unread, so closing does not write over either.
+    SaveOnShutdown(c);
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Base/1.pro")).contains(u"one"));
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Base/1.PRO")).contains(u"ONE"));
+    EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini/SpotrelSet.ini")));
+    EXPECT_FALSE(test::FileText(P() + QStringLiteral("Ini/SPOTRELSET.INI")).contains(u"secret"));
+}
