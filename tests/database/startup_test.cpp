@@ -450,11 +450,12 @@ TEST_F(StartupTest, EveryKeyWithoutABuiltInTextHasAShippedRussianText)
         const QString text = Translate(QString::fromLatin1(key));
         EXPECT_NE(text, QLatin1String(key)) << key;
         EXPECT_FALSE(text.trimmed().isEmpty()) << key;
+        EXPECT_FALSE(text.contains(u"##")) << key << ": a line break left as written";
         // Russian, not a placeholder.
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; }))
             << key;
     }
-    EXPECT_TRUE(Translate(u"WarningExport").contains(u"\r\n"));
+    EXPECT_TRUE(Translate(u"WarningExport").contains(u"\r\n\r\n"));
     EXPECT_EQ(TranslateFormat(u"ServerUpdateAvailable", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
                   .count(u'%'),
               0);

@@ -221,9 +221,12 @@ TEST_F(MainWindowTest, SettingsPageRestoredAtStartStillAsksThePassword)
         TSpotrel window(run);
         ASSERT_TRUE(window.LoadDatabase());
         EXPECT_NE(window.Pages()->currentIndex(), 2) << c.name << ": shown before the password was asked";
+        bool contentSeen = false;
+        QTimer::singleShot(40, [&] { contentSeen = window.SettingsPage()->isVisible(); });
         AnswerNextDialog(Qt::Key_Return, c.typed);
         window.show();
         QTest::qWait(400);
+        EXPECT_FALSE(contentSeen) << c.name << ": the page showed behind the password dialog";
         EXPECT_EQ(window.Pages()->currentIndex(), c.page) << c.name;
         window.hide();
     }

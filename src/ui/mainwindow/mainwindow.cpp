@@ -257,11 +257,14 @@ void TSpotrel::onPageChanged(int index)
 {
     // The settings page may be locked behind the password.
     if (m_pages->widget(index) == m_settingsPage && settingsLocked()) {
+        // The tab has already switched: keep the page's content out of sight while asking.
+        m_settingsPage->hide();
         if (!AskPassword(this, m_context.Settings.PasswordEdt_Text)) {
             const QSignalBlocker block(m_pages);
             m_pages->setCurrentIndex(m_lastPage == index ? 0 : m_lastPage);
             return;
         }
+        m_settingsPage->show();
     }
     m_lastPage = index;
 }
@@ -274,16 +277,15 @@ void TSpotrel::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_context.Settings.ShowCmd == 3)
         QTimer::singleShot(0, this, &QWidget::showMaximized);
-    if (m_lockedRestoredPage >= 0) {
-        // The page-change rule runs for the restored page: the password first.
-        QTimer::singleShot(0, this, [this] {
-            const int page = std::exchange(m_lockedRestoredPage, -1);
-            m_pages->setCurrentIndex(page);
-        });
-    }
-    if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
-        QTimer::singleShot(0, this, [this] { ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning); });
-    QTimer::singleShot(0, this, &TSpotrel::reportLoadProblems);
+    // Once the window is up, one after the other: the page-change rule for the
+    // restored page (the settings password), the export warning, the load problems.
+    QTimer::singleShot(0, this, [this] {
+        if (m_lockedRestoredPage >= 0)
+            m_pages->setCurrentIndex(std::exchange(m_lockedRestoredPage, -1));
+        if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
+            ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning);
+        reportLoadProblems();
+    });
 }
 
 void TSpotrel::reportLoadProblems()
