@@ -237,6 +237,7 @@ bool ChangeMovableFolder(TProgramContext &c, TMovableFolder which, const QString
         c.Cards.CardFolder = f.CardFolder;
         c.Cards.TrashFolder = f.TrashFolder;
         c.Cards.Lists = &c.Lists;
+        c.Cards.Found.clear();
         // A cancelled load leaves the old folder's cards; none of them may stay.
         if (!LoadAllCards(c.Cards, ui, &found)) {
             c.Cards.Base.clear();

@@ -62,6 +62,15 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     m_settingsPage->LoadControls();
     m_loadSteps = ScheduleLoadSteps();
     m_settingsPage->SetLoadSteps(&m_loadSteps);
+    // A moved folder has been read again below the window: the views show what it holds now.
+    connect(m_settingsPage, &TSettingsPage::cardFolderChanged, this, [this] {
+        for (const TCollection c : {TCollection::Base, TCollection::Trash, TCollection::Found})
+            emit m_store->collectionChanged(c);
+        emit m_store->listChanged(TListKind::Groups);
+        emit m_store->listChanged(TListKind::Sections);
+    });
+    connect(m_settingsPage, &TSettingsPage::timeTableFolderChanged, this,
+            [this] { emit m_store->listChanged(TListKind::TimeTables); });
 
     // Placed over the whole work area of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
