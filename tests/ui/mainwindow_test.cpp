@@ -4,6 +4,7 @@
 #include "foundations/errorreport.h"
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
+#include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "scheduling/schedulestate.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace spotrel;
 
@@ -276,6 +278,22 @@ TEST_F(MainWindowTest, ProblemsOfTheLoadAreShownOnceAndLogged)
     window.show();
     QTest::qWait(200);
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, MovingTheCardFolderShowsItsCards)
+{
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    ASSERT_EQ(window.CardsPage()->List()->model()->rowCount(), 0);
+    const QString other = tmp.filePath(QStringLiteral("Cards/"));
+    QDir().mkpath(other);
+    for (const char *name : {"a.card", "b.card"}) {
+        QFile card(other + QLatin1String(name));
+        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+        card.write(QByteArray("[Header]\r\nDescription=") + name + "\r\n");
+    }
+    ASSERT_TRUE(window.SettingsPage()->ChangeMovableFolder(QStringLiteral("AdsDir"), other));
+    EXPECT_EQ(window.CardsPage()->List()->model()->rowCount(), 2);
 }
 
 TEST_F(MainWindowTest, MovingTheTimeTableFolderListsItsTimeTables)
