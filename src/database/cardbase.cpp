@@ -5,6 +5,7 @@
 #include "database/referencelists.h"
 #include "playlists/fadetypes.h"
 
+#include "foundations/foldernames.h"
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
 #include "foundations/storedpath.h"
@@ -47,24 +48,20 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Card files directly in @p folder (no subfolders), in directory order.
-QStringList CardFilesIn(const QString &folder)
+// Card files directly in @p folder (no subfolders), the suffix in any case; of
+// names that differ only in case one is read and the others named in @p problems.
+QStringList CardFilesIn(const QString &folder, QStringList *problems)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (name.size() > CardSuffix().size() && name.endsWith(CardSuffix(), Qt::CaseInsensitive))
-            files.append(it.filePath());
-    }
+    for (const QString &name : FilesMatchingIgnoringCase(folder, {QStringLiteral("?*") + CardSuffix()}, problems))
+        files.append(QDir(folder).filePath(name));
     return files;
 }
 
 bool LoadFolder(const QString &folder, const QString &status, const TCardEnv &env,
                 TCardRecArray &into, TUserInteraction &ui, QStringList *problems)
 {
-    const QStringList files = CardFilesIn(folder);
+    const QStringList files = CardFilesIn(folder, problems);
     const std::unique_ptr<TProgress> progress = ui.StartProgress(true, true);
     if (progress) {
         progress->SetStatus(Translate(status));

@@ -167,14 +167,101 @@ bool SaveColumns(const QString &file, const QString &section, const TColumnIDRec
     return true;
 }
 
+TColumnIDRecArray DefaultCardColumns()
+{
+    const struct
+    {
+        int id;
+        int width;
+    } columns[] = {{0, 70}, {2, 250}, {3, 90}, {7, 160}, {12, 150}, {14, 100}, {15, 100}};
+    TColumnIDRecArray set;
+    for (const auto &c : columns)
+        set.append({c.id, c.width, ColumnCaption(c.id)});
+    return set;
+}
+
 void LoadColumnSet(const TSettingsFiles &files, TColumnIDRecArray &list, QStringList *problems)
 {
     LoadColumns(files.Columns, CardColumnsSection(), list, problems);
+    if (list.isEmpty())
+        list = DefaultCardColumns();
 }
 
 bool SaveColumnSet(const TSettingsFiles &files, const TColumnIDRecArray &list, QString *error)
 {
     return SaveColumns(files.Columns, CardColumnsSection(), list, error);
+}
+
+QString BlockViewSection()
+{
+    return QStringLiteral("Spotrel.BlockView");
+}
+
+QString FadeViewSection()
+{
+    return QStringLiteral("Spotrel.FadeView");
+}
+
+QList<int> DefaultBlockViewWidths()
+{
+    return {90, 250, 150}; // start time, description, tariff
+}
+
+QList<int> DefaultFadeViewWidths()
+{
+    return {40, 250}; // number, name
+}
+
+namespace {
+
+QString BracketedWidthKey(qsizetype n)
+{
+    return QStringLiteral("Width[") + QString::number(n) + u']';
+}
+
+} // namespace
+
+void LoadListWidths(const QString &file, const QString &section, QList<int> &widths, QStringList *problems)
+{
+    const TIniFile32 ini(file);
+    if (!ini.LoadError().isEmpty()) {
+        if (problems)
+            problems->append(ini.LoadError());
+        return;
+    }
+    for (qsizetype n = 0; n < widths.size(); ++n) {
+        const QString text = ini.ReadString(section, BracketedWidthKey(n), {});
+        if (text.isEmpty())
+            continue;
+        const auto w = TextToInteger(text);
+        if (!w || *w < 0 || *w > kMaxColumnWidth) {
+            if (problems)
+                problems->append(Where(file, section)
+                                 + QStringLiteral(": column %1: unusable width \"%2\"; %3 kept")
+                                       .arg(QString::number(n), text, QString::number(widths.at(n))));
+            continue;
+        }
+        widths[n] = int(*w);
+    }
+}
+
+bool SaveListWidths(const QString &file, const QString &section, const QList<int> &widths, QString *error)
+{
+    TIniFile32 ini(file);
+    if (!ini.LoadError().isEmpty()) {
+        if (error)
+            *error = ini.LoadError();
+        return false;
+    }
+    ini.EraseSection(section);
+    for (qsizetype n = 0; n < widths.size(); ++n)
+        ini.WriteInteger(section, BracketedWidthKey(n), widths.at(n));
+    if (!ini.UpdateFile()) {
+        if (error)
+            *error = ini.ErrorString();
+        return false;
+    }
+    return true;
 }
 
 qsizetype IndexOfColumn(const TColumnIDRecArray &set, int id)

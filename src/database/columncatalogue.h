@@ -70,11 +70,36 @@ void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray 
 bool SaveColumns(const QString &file, const QString &section, const TColumnIDRecArray &list,
                  QString *error = nullptr);
 
-/// The card list's set in "Columns.ini" "[Spotrel.Cards]".
+/// The set a card list starts with when "Columns.ini" holds none: the number,
+/// the description and the columns a day's work looks at.
+TColumnIDRecArray DefaultCardColumns();
+
+/// The card list's set in "Columns.ini" "[Spotrel.Cards]". A list without columns
+/// shows nothing at all, so when the file holds no set, or an empty one, the list
+/// gets DefaultCardColumns().
 void LoadColumnSet(const TSettingsFiles &files, TColumnIDRecArray &list,
                    QStringList *problems = nullptr);
 bool SaveColumnSet(const TSettingsFiles &files, const TColumnIDRecArray &list,
                    QString *error = nullptr);
+
+// ---- Column widths of the other lists ("SpotrelColumnSet.ini") -------------
+
+/// Sections of the block list and of the fade-type list.
+QString BlockViewSection();
+QString FadeViewSection();
+/// The widths of the fade-type and block lists when the file has none.
+QList<int> DefaultBlockViewWidths();
+QList<int> DefaultFadeViewWidths();
+
+/// Reads "Width[0]", "Width[1]", … of @p section into @p widths, one per column
+/// the list has; a missing or unusable width keeps the one the column had (the
+/// unusable ones are named in @p problems).
+void LoadListWidths(const QString &file, const QString &section, QList<int> &widths,
+                    QStringList *problems = nullptr);
+/// Writes the widths into @p section, replacing what it held; other sections stay.
+/// A file that cannot be read is not overwritten.
+bool SaveListWidths(const QString &file, const QString &section, const QList<int> &widths,
+                    QString *error = nullptr);
 
 // ---- Editing a set (the column set dialog) -------------------------------
 

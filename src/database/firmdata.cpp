@@ -62,12 +62,18 @@ const QString &FirmField(const TFirmRec &firm, int index)
     return FirmField(const_cast<TFirmRec &>(firm), index);
 }
 
-TFirmRec LoadFirm(const QString &file, QStringList *problems)
+TFirmRec LoadFirm(const QString &file, QStringList *problems, bool *unreadable)
 {
     TFirmRec firm;
     TSPStringList lines;
-    if (!ReadLinesIfExists(file, &lines, problems))
+    if (unreadable)
+        *unreadable = false;
+    if (!ReadLinesIfExists(file, &lines, problems)) {
+        // Something that exists but cannot be read must not be replaced at closing.
+        if (unreadable && QFileInfo::exists(file))
+            *unreadable = true;
         return firm;
+    }
     const QStringList &keys = FirmKeys();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
@@ -115,9 +121,9 @@ bool SaveFirm(const QString &file, const TFirmRec &firm, QString *error)
     return SaveEnsuringFolder(FirmLines(firm), file, error);
 }
 
-TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems)
+TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems, bool *unreadable)
 {
-    return LoadFirm(files.MyFirm, problems);
+    return LoadFirm(files.MyFirm, problems, unreadable);
 }
 
 bool SaveFirmData(const TSettingsFiles &files, const TFirmRec &firm, QString *error)

@@ -37,13 +37,14 @@ QString &FirmField(TFirmRec &firm, int index);
 const QString &FirmField(const TFirmRec &firm, int index);
 
 /// Reads the firm data; the keys count on any line, ignoring letter case. A missing
-/// file gives empty data.
-TFirmRec LoadFirm(const QString &file, QStringList *problems = nullptr);
+/// file gives empty data; a file that exists but cannot be read gives empty data
+/// too, and sets @p unreadable.
+TFirmRec LoadFirm(const QString &file, QStringList *problems = nullptr, bool *unreadable = nullptr);
 bool SaveFirm(const QString &file, const TFirmRec &firm, QString *error = nullptr);
 QByteArray FirmToBytes(const TFirmRec &firm);
 
 /// The same on the settings file "MyFirm.ini".
-TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems = nullptr);
+TFirmRec LoadFirmData(const TSettingsFiles &files, QStringList *problems = nullptr, bool *unreadable = nullptr);
 bool SaveFirmData(const TSettingsFiles &files, const TFirmRec &firm, QString *error = nullptr);
 
 } // namespace spotrel

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/folders.h"
 
+#include "foundations/foldernames.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 
@@ -68,7 +69,8 @@ void CopyMissing(const QString &from, const QString &to, const QString &pattern,
         if (!fi.fileName().endsWith(pattern, Qt::CaseInsensitive))
             continue;
         const QString target = to + fi.fileName();
-        if (QFileInfo::exists(target))
+        // A file of the same name in another letter case is the user's own (a base from Windows).
+        if (QFileInfo::exists(FindFileIgnoringCase(to, fi.fileName())))
             continue;
         if (QFile::copy(fi.filePath(), target)) {
             QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
@@ -84,7 +86,7 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems)
     TFolderTable f;
     f.ProgramFolder = Folder(QDir(programFolder).absolutePath());
     const QString p = f.ProgramFolder;
-    f.DefinitionFile = p + QStringLiteral("Spotrel.def");
+    f.DefinitionFile = FindFileIgnoringCase(p, QStringLiteral("Spotrel.def"));
     f.DefaultSettings = p + QStringLiteral("Ini_Def/");
     f.ExportFormats = p + QStringLiteral("ExportFormats/");
     f.LanguageFolder = p + QStringLiteral("Language");
@@ -107,25 +109,28 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems)
     return f;
 }
 
-TSettingsFiles SettingsFilesIn(const QString &s)
+TSettingsFiles SettingsFilesIn(const QString &s, QStringList *warnings)
 {
+    // A base from Windows may spell the names in any case ("SPOTRELSET.INI").
+    const TFolderNames names(s);
+    const auto in = [&](const char16_t *name) { return names.Find(QString::fromUtf16(name), warnings); };
     TSettingsFiles n;
-    n.ProgramSettings = s + QStringLiteral("SpotrelSet.ini");
-    n.ColumnWidths = s + QStringLiteral("SpotrelColumnSet.ini");
-    n.Columns = s + QStringLiteral("Columns.ini");
-    n.Groups = s + QStringLiteral("Groups.ini");
-    n.Agents = s + QStringLiteral("Agents.ini");
-    n.Managers = s + QStringLiteral("Managers.ini");
-    n.Prices = s + QStringLiteral("Prices.ini");
-    n.Templets = s + QStringLiteral("Templets.ini");
-    n.GridTemplets = s + QStringLiteral("GridTemplets.ini");
-    n.Sections = s + QStringLiteral("Sections.ini");
-    n.Priority = s + QStringLiteral("Priority.ini");
-    n.TimePreset = s + QStringLiteral("TimePreset.ini");
-    n.StopTimePreset = s + QStringLiteral("StopTimePreset.ini");
-    n.DefFades = s + QStringLiteral("DefFades.ini");
-    n.BlockSettings = s + QStringLiteral("BlockSettings.Ini");
-    n.MyFirm = s + QStringLiteral("MyFirm.ini");
+    n.ProgramSettings = in(u"SpotrelSet.ini");
+    n.ColumnWidths = in(u"SpotrelColumnSet.ini");
+    n.Columns = in(u"Columns.ini");
+    n.Groups = in(u"Groups.ini");
+    n.Agents = in(u"Agents.ini");
+    n.Managers = in(u"Managers.ini");
+    n.Prices = in(u"Prices.ini");
+    n.Templets = in(u"Templets.ini");
+    n.GridTemplets = in(u"GridTemplets.ini");
+    n.Sections = in(u"Sections.ini");
+    n.Priority = in(u"Priority.ini");
+    n.TimePreset = in(u"TimePreset.ini");
+    n.StopTimePreset = in(u"StopTimePreset.ini");
+    n.DefFades = in(u"DefFades.ini");
+    n.BlockSettings = in(u"BlockSettings.Ini");
+    n.MyFirm = in(u"MyFirm.ini");
     return n;
 }
 
@@ -176,6 +181,12 @@ QStringList CopyDefaults(const TFolderTable &f)
 bool WriteDefinitionFile(const TFolderTable &f, const QString &storedText, QString *error)
 {
     TIniFile32 def(f.DefinitionFile);
+    if (!def.LoadError().isEmpty()) {
+        // Rewriting a file that could not be read would drop whatever else it holds.
+        if (error)
+            *error = def.LoadError();
+        return false;
+    }
     def.WriteString(u"Main", u"IniFolder", storedText);
     const bool ok = def.UpdateFile();
     if (!ok && error)

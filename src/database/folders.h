@@ -68,8 +68,9 @@ struct TFolderTexts
 /// @p problems and the default is used.
 TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems = nullptr);
 
-/// S + each settings file name.
-TSettingsFiles SettingsFilesIn(const QString &settingsFolder);
+/// S + each settings file name, found there ignoring letter case; of names that
+/// differ only in case one is taken and the others are named in @p warnings.
+TSettingsFiles SettingsFilesIn(const QString &settingsFolder, QStringList *warnings = nullptr);
 
 /// The stored texts of the movable folders of @p folders, relative to S.
 TFolderTexts FolderTextsOf(const TFolderTable &folders);

@@ -218,6 +218,13 @@ bool RestoreSettingsFile(const QString &file, TProgramSettings &settings, QStrin
 bool SaveSettingsFile(const QString &file, TProgramSettings &settings, QString *error)
 {
     TIniFile32 ini(file);
+    if (!ini.LoadError().isEmpty()) {
+        // The other windows' sections and the language live in the same file:
+        // rewriting what could not be read would drop them.
+        if (error)
+            *error = ini.LoadError();
+        return false;
+    }
     SaveSettings(ini, settings);
     const bool ok = ini.UpdateFile();
     if (!ok && error)

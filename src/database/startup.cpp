@@ -9,6 +9,7 @@
 #include "playlists/playlist.h"
 #include "foundations/errorreport.h"
 #include "foundations/storedpath.h"
+#include "foundations/textcodec.h"
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 
@@ -45,19 +46,45 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
     return true;
 }
 
+namespace {
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void MarkUnread(TProgramContext &c, const QString &file)
+{
+    if (!c.UnreadFiles.contains(file))
+        c.UnreadFiles.append(file);
+}
+
+// The message for a settings file that is kept as it is because start could not read it.
+QString KeptUnread(const QString &file)
+{
+    return QStringLiteral("\"%1\" was not saved: it could not be read at start, and writing it now "
+                          "would replace what it holds")
+        .arg(Native(file));
+}
+
+} // namespace
+
 bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<bool()> &askStartPassword,
                   const std::vector<TLoadStep> &steps)
 {
     QString error;
-    if (!RestoreSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
+    if (!RestoreSettingsFile(c.Files.ProgramSettings, c.Settings, &error)) {
         c.LoadProblems.append(error);
+        MarkUnread(c, c.Files.ProgramSettings);
+    }
 
-    c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     ApplyFolderSettings(c.Folders, c.Settings.Folders, &c.LoadProblems);
     // Playlists in week-day folders of the time-table folder take their day from it.
     SetPlayListTimeTableRoot(c.Folders.TimeTableFolder);
     EnsureFolders(c.Folders);
     CopyDefaults(c.Folders);
+    // Named after the defaults are in, so that each name is the file really there.
+    c.Files = SettingsFilesIn(c.Folders.SettingsFolder, &c.LoadProblems);
     c.Settings.Folders = FolderTextsOf(c.Folders);
 
     if (c.Settings.MainAccessCheck_Checked && !(askStartPassword && askStartPassword())) {
@@ -66,6 +93,10 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
     }
 
     LoadColumnSet(c.Files, c.Lists.CardColumns, &c.LoadProblems);
+    c.BlockViewWidths = DefaultBlockViewWidths();
+    c.FadeViewWidths = DefaultFadeViewWidths();
+    LoadListWidths(c.Files.ColumnWidths, BlockViewSection(), c.BlockViewWidths, &c.LoadProblems);
+    LoadListWidths(c.Files.ColumnWidths, FadeViewSection(), c.FadeViewWidths, &c.LoadProblems);
     LoadReferenceLists(c.Files, c.Lists, &c.LoadProblems);
     for (const TLoadStep &step : steps) {
         if (step.Run)
@@ -75,9 +106,13 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
     if (!LoadFadeTypes(c.Files.DefFades, &error))
         c.LoadProblems.append(error);
     LoadPresetTimeLists(c.Files, c.Lists, &c.LoadProblems);
-    c.Lists.Firm = LoadFirmData(c.Files, &c.LoadProblems);
+    bool firmUnread = false;
+    c.Lists.Firm = LoadFirmData(c.Files, &c.LoadProblems, &firmUnread);
+    if (firmUnread)
+        MarkUnread(c, c.Files.MyFirm);
     // A damaged mini base must not stop the program: it is reported and left out.
-    c.MiniBaseLoaded = LoadBase(c.Folders.MiniBaseFolder, c.MiniBase, &error);
+    c.MiniBaseSource = c.Folders.MiniBaseFolder;
+    c.MiniBaseLoaded = LoadBase(c.MiniBaseSource, c.MiniBase, &error);
     if (!c.MiniBaseLoaded)
         c.LoadProblems.append(error);
     ui.ProcessEvents();
@@ -88,26 +123,44 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
     return true;
 }
 
-QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &steps)
+QStringList SaveSettingsAndLists(TProgramContext &c, const std::vector<TLoadStep> &steps)
 {
     QStringList problems;
     if (c.StartRefused)
         return problems;
     QString error;
-    if (!SaveFirmData(c.Files, c.Lists.Firm, &error))
+    // Each file is written only when start could read it (or it was not there).
+    const auto save = [&](const QString &file, const std::function<bool(QString *)> &write) {
+        if (c.UnreadFiles.contains(file)) {
+            problems.append(KeptUnread(file));
+            return;
+        }
+        if (!write(&error))
+            problems.append(error);
+    };
+    save(c.Files.MyFirm, [&](QString *e) { return SaveFirmData(c.Files, c.Lists.Firm, e); });
+    if (c.MiniBaseLoaded && !c.MiniBaseSource.isEmpty() && !SaveBase(c.MiniBaseSource, c.MiniBase, &error))
         problems.append(error);
-    if (c.MiniBaseLoaded && !SaveBase(c.Folders.MiniBaseFolder, c.MiniBase, &error))
-        problems.append(error);
-    if (!SaveSettingsFile(c.Files.ProgramSettings, c.Settings, &error))
-        problems.append(error);
-    if (!SaveColumnSet(c.Files, c.Lists.CardColumns, &error))
-        problems.append(error);
+    save(c.Files.ProgramSettings, [&](QString *e) { return SaveSettingsFile(c.Files.ProgramSettings, c.Settings, e); });
+    save(c.Files.Columns, [&](QString *e) { return SaveColumnSet(c.Files, c.Lists.CardColumns, e); });
+    save(c.Files.ColumnWidths, [&](QString *e) {
+        return SaveListWidths(c.Files.ColumnWidths, BlockViewSection(), c.BlockViewWidths, e)
+               && SaveListWidths(c.Files.ColumnWidths, FadeViewSection(), c.FadeViewWidths, e);
+    });
     for (const TLoadStep &step : steps) {
         if (step.Run) {
             TSilentInteraction quiet;
             step.Run(c, quiet);
         }
     }
+    return problems;
+}
+
+QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &steps)
+{
+    if (c.StartRefused)
+        return {};
+    QStringList problems = SaveSettingsAndLists(c, steps);
     if (c.Settings.MAutoExportBase_Checked) {
         const TArchiveResult r = ArchiveBase(c.Folders, BaseAutoSaveName(c.Folders));
         if (!r.Ok)
@@ -119,6 +172,126 @@ QStringList SaveOnShutdown(TProgramContext &c, const std::vector<TLoadStep> &ste
             problems.append(r.Error);
     }
     return problems;
+}
+
+namespace {
+
+// "SpotrelSet.ini" and "Spotrel.def" are Windows-1251: a folder name they cannot
+// hold would come back as another folder at the next start.
+bool RefuseUnstorable(const QString &folder, const QString &text, TUserInteraction &ui)
+{
+    if (FitsCp1251(text))
+        return false;
+    ui.Inform(QStringLiteral("Папку \"%1\" нельзя выбрать: её имя содержит символы, которые нельзя "
+                             "записать в файл настроек (кодировка Windows-1251). Переименуйте папку "
+                             "или выберите другую.")
+                  .arg(Native(folder)),
+              TMessageKind::Error);
+    return true;
+}
+
+} // namespace
+
+bool ChangeSettingsFolder(TProgramContext &c, const QString &chosenFolder, TUserInteraction &ui, QString *storedText)
+{
+    if (chosenFolder.trimmed().isEmpty())
+        return false;
+    const QString folder = WithTrailingSeparator(QDir::fromNativeSeparators(chosenFolder));
+    const QString stored = MakeRelativePath(c.Folders.ProgramFolder, folder);
+    if (RefuseUnstorable(folder, stored, ui))
+        return false;
+    const int answer = ui.Ask(
+        QStringLiteral("Для того чтобы использовать новые настройки приложение должно быть перезагружено!\r\nПродолжить?"),
+        TMessageKind::Question, mbYes | mbNo);
+    if (answer != mrYes)
+        return false;
+    QString error;
+    if (!WriteDefinitionFile(c.Folders, stored, &error)) {
+        ui.Inform(error, TMessageKind::Error);
+        return false;
+    }
+    if (storedText)
+        *storedText = stored;
+    return true;
+}
+
+bool ChangeMovableFolder(TProgramContext &c, TMovableFolder which, const QString &chosenFolder,
+                         TUserInteraction &ui, const std::vector<TLoadStep> &steps, QStringList *problems)
+{
+    if (which == TMovableFolder::None || chosenFolder.trimmed().isEmpty())
+        return false;
+    TFolderTable &f = c.Folders;
+    const QString folder = WithTrailingSeparator(QDir::fromNativeSeparators(chosenFolder));
+    const QString text = MakeRelativePath(f.SettingsFolder, folder);
+    if (RefuseUnstorable(folder, text, ui))
+        return false;
+
+    TFolderTexts &t = c.Settings.Folders;
+    QStringList found;
+    switch (which) {
+    case TMovableFolder::Cards:
+        f.CardFolder = folder;
+        f.TrashFolder = folder + QStringLiteral("Trash/");
+        t.Ads = text;
+        QDir().mkpath(f.TrashFolder);
+        c.Cards.CardFolder = f.CardFolder;
+        c.Cards.TrashFolder = f.TrashFolder;
+        c.Cards.Lists = &c.Lists;
+        c.Cards.Found.clear();
+        // A cancelled load leaves the old folder's cards; none of them may stay.
+        if (!LoadAllCards(c.Cards, ui, &found)) {
+            c.Cards.Base.clear();
+            c.Cards.Trash.clear();
+        }
+        break;
+    case TMovableFolder::TimeTables:
+        f.TimeTableFolder = folder;
+        t.TimeTable = text;
+        SetPlayListTimeTableRoot(folder);
+        break;
+    case TMovableFolder::MiniBase: {
+        // What the user changed in the old mini base belongs to the old folder.
+        QString error;
+        if (c.MiniBaseLoaded && !c.MiniBaseSource.isEmpty() && !SaveBase(c.MiniBaseSource, c.MiniBase, &error)) {
+            ui.Inform(QStringLiteral("Мини база не сохранена в \"%1\", папка не изменена.\r\n%2")
+                          .arg(Native(c.MiniBaseSource), error),
+                      TMessageKind::Error);
+            return false;
+        }
+        f.MiniBaseFolder = folder;
+        t.MiniBase = text;
+        c.MiniBaseSource = folder;
+        c.MiniBaseLoaded = LoadBase(folder, c.MiniBase, &error);
+        if (!c.MiniBaseLoaded)
+            found.append(error);
+        break;
+    }
+    case TMovableFolder::Reports:
+        f.ReportFolder = folder;
+        t.Report = text;
+        break;
+    case TMovableFolder::Archive:
+        f.ArchiveFolder = folder;
+        t.Archive = text;
+        break;
+    case TMovableFolder::ReportForms:
+        f.ReportFormsFolder = folder;
+        t.ReportForms = text;
+        break;
+    case TMovableFolder::None:
+        return false;
+    }
+    // The steps report into the start-up list; what they find now belongs to this change.
+    const qsizetype known = c.LoadProblems.size();
+    for (const TLoadStep &step : steps) {
+        if (step.Reads == which && step.Run)
+            step.Run(c, ui);
+    }
+    found += c.LoadProblems.mid(known);
+    c.LoadProblems.resize(known);
+    if (problems)
+        problems->append(found);
+    return true;
 }
 
 } // namespace spotrel

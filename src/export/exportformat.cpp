@@ -3,6 +3,7 @@
 #include "export/exportformat.h"
 
 #include "export/xmlparser.h"
+#include "foundations/foldernames.h"
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
 #include "foundations/formatpattern.h"
@@ -278,15 +279,7 @@ QString CheckExportTemplate(const IXMLNode &root)
 TExportFormats LoadExportFormats(const QString &folder, QStringList *problems)
 {
     TExportFormats formats;
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString &n) {
-                                   return !n.startsWith(QStringLiteral("export"), Qt::CaseInsensitive)
-                                          || !n.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
-                               }),
-                names.end());
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const QStringList names = FilesMatchingIgnoringCase(folder, {QStringLiteral("export*.xml")}, problems);
     for (const QString &name : names) {
         const QString path = QDir(folder).filePath(name);
         TXMLParser xml;

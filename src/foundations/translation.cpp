@@ -268,10 +268,19 @@ void InitTranslation(const QString &programFolder, const QString &settingsFile)
         const QString file = MakeAbsolutePath(programFolder, stored);
         if (fileExists(file))
             s.currentFile = file;
+    } else if (const QString shipped = DefaultLanguageFile(programFolder); fileExists(shipped)) {
+        // The program's own texts for the keys that have none built in, so that nobody
+        // sees a bare key; a language chosen in the settings file replaces it.
+        s.currentFile = shipped;
     }
     s.translator->SetLanguageFile(s.currentFile);
     s.translator->LoadMessages(s.currentFile);
     s.registered = true;
+}
+
+QString DefaultLanguageFile(const QString &programFolder)
+{
+    return WithTrailingSeparator(programFolder) + QStringLiteral("Language/SpotrelRUS.lng");
 }
 
 void ResetTranslation()

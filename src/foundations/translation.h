@@ -121,9 +121,14 @@ TLanguage &GlobalTranslator();
 
 /// Sets up the program-wide table: the current translation file is the
 /// "[Language]" "Language" value of @p settingsFile made absolute against
-/// @p programFolder (none when empty or missing), and its messages are loaded.
-/// Called once at start-up; later lookups see the file's texts.
+/// @p programFolder (none when it names no file); without that value it is the
+/// translation file shipped with the program, DefaultLanguageFile(), when present.
+/// Its messages are loaded. Called once at start-up; later lookups see the file's texts.
 void InitTranslation(const QString &programFolder, const QString &settingsFile);
+
+/// The translation file shipped beside the program: the Russian texts of the keys
+/// that have no built-in text ("Language/SpotrelRUS.lng" in the program folder).
+QString DefaultLanguageFile(const QString &programFolder);
 
 /// Back to the state before InitTranslation, for tests.
 void ResetTranslation();

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/minibase.h"
 
+#include "foundations/foldernames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,10 +75,12 @@ bool LoadBase(const QString &folder, TMiniBase &base, QString *error)
     if (!QFileInfo(folder).isDir())
         return true;
 
+    // A list named in another case is the same section on the file systems bases
+    // come from. With two such names one is read, and the base is reported as not
+    // read completely, so that no save replaces the other one.
+    QStringList twins;
     QList<SectionFile> files;
-    for (const QString &name : FilesOf(folder)) {
-        if (!IsProName(name))
-            continue;
+    for (const QString &name : FilesMatchingIgnoringCase(folder, {QStringLiteral("?*.pro")}, &twins)) {
         SectionFile f;
         f.name = name;
         const QStringView stem = QStringView(name).chopped(4);
@@ -88,7 +92,9 @@ bool LoadBase(const QString &folder, TMiniBase &base, QString *error)
     }
     std::sort(files.begin(), files.end(), SectionOrder);
 
-    bool ok = true;
+    bool ok = twins.isEmpty();
+    if (!ok && error)
+        *error = twins.first();
     const QDir dir(folder);
     for (const SectionFile &f : files) {
         TProListRec rec;

@@ -17,7 +17,8 @@ std::vector<TLoadStep> ScheduleLoadSteps()
         {QStringLiteral("time tables"),
          [](TProgramContext &c, TUserInteraction &) {
              ScheduleOf(c).TimeTables = ListTimeTables(c.Folders.TimeTableFolder, &c.LoadProblems);
-         }},
+         },
+         TMovableFolder::TimeTables},
         {QStringLiteral("air blocks"),
          [](TProgramContext &c, TUserInteraction &) {
              LoadBlocks(c.Files.BlockSettings, ScheduleOf(c).Blocks, &c.LoadProblems);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
+#include "database/columncatalogue.h"
 #include "database/startup.h"
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 
 #include "testfiles.h"
@@ -39,6 +41,36 @@ protected:
         return LoadDatabase(c, ui, password);
     }
 };
+
+// Answers Yes and keeps every notice it was shown.
+class NoticeRecorder : public TSilentInteraction
+{
+public:
+    QStringList notices;
+    void Inform(const QString &text, TMessageKind) override { notices.append(text); }
+};
+
+void PutList(const QString &file, const QString &description)
+{
+    test::PutText(file, QStringLiteral("[Header]\r\nDescription=") + description + QStringLiteral("\r\n[Files]\r\n"));
+}
+
+QStringList Descriptions(const TProListArray &lists)
+{
+    QStringList d;
+    for (const TProListRec &l : lists)
+        d.append(l.Description);
+    d.sort();
+    return d;
+}
+
+QStringList Descriptions(const TCardRecArray &cards)
+{
+    QStringList d;
+    for (const TCardRec &c : cards)
+        d.append(c.Description);
+    return d;
+}
 
 } // namespace
 
@@ -249,4 +281,232 @@ TEST(Cli, PathsAndExitCodes)
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_TRUE(run.readAllStandardOutput().contains("paths"));
+}
+
+TEST_F(StartupTest, MovingAFolderReadsWhatLivesThereAndSavesNothingAcross)
+{
+    PutList(P() + QStringLiteral("Base/1.pro"), QStringLiteral("old one"));
+    PutList(P() + QStringLiteral("Base/2.pro"), QStringLiteral("old two"));
+    test::PutText(P() + QStringLiteral("Ads/a.card"), QStringLiteral("[Header]\r\nDescription=old card\r\n"));
+    const QString lists = tmp.filePath(QStringLiteral("Lists/"));
+    PutList(lists + QStringLiteral("1.pro"), QStringLiteral("new one"));
+    PutList(lists + QStringLiteral("5.pro"), QStringLiteral("new five"));
+    PutList(lists + QStringLiteral("keep.pro"), QStringLiteral("keep"));
+    const QString cards = tmp.filePath(QStringLiteral("Cards/"));
+    test::PutText(cards + QStringLiteral("b.card"), QStringLiteral("[Header]\r\nDescription=new card\r\n"));
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    ASSERT_EQ(Descriptions(c.MiniBase), (QStringList{QStringLiteral("old one"), QStringLiteral("old two")}));
+    int timeTableReads = 0;
+    const std::vector<TLoadStep> steps = {
+        {QStringLiteral("time tables"), [&](TProgramContext &, TUserInteraction &) { ++timeTableReads; },
+         TMovableFolder::TimeTables}};
+
+    NoticeRecorder ui;
+    QStringList problems;
+    ASSERT_TRUE(ChangeMovableFolder(c, TMovableFolder::MiniBase, lists, ui, steps, &problems));
+    EXPECT_EQ(Descriptions(c.MiniBase),
+              (QStringList{QStringLiteral("keep"), QStringLiteral("new five"), QStringLiteral("new one")}));
+    EXPECT_EQ(c.Settings.Folders.MiniBase, u"..\\..\\Lists\\");
+    ASSERT_TRUE(ChangeMovableFolder(c, TMovableFolder::Cards, cards, ui, steps, &problems));
+    EXPECT_EQ(Descriptions(c.Cards.Base), QStringList{QStringLiteral("new card")});
+    EXPECT_EQ(c.Cards.TrashFolder, cards + QStringLiteral("Trash/"));
+    EXPECT_TRUE(QFileInfo(cards + QStringLiteral("Trash")).isDir());
+    EXPECT_EQ(timeTableReads, 0);
+    ASSERT_TRUE(ChangeMovableFolder(c, TMovableFolder::TimeTables, tmp.filePath(QStringLiteral("TT")), ui, steps));
+    EXPECT_EQ(timeTableReads, 1);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(ui.notices.isEmpty());
+
+    // Closing writes each folder's own lists back into it, never the old base into the new folder.
+    SaveOnShutdown(c);
+    TMiniBase back;
+    ASSERT_TRUE(LoadBase(lists, back));
+    EXPECT_EQ(Descriptions(back),
+              (QStringList{QStringLiteral("keep"), QStringLiteral("new five"), QStringLiteral("new one")}));
+    ASSERT_TRUE(LoadBase(P() + QStringLiteral("Base/"), back));
+    EXPECT_EQ(Descriptions(back), (QStringList{QStringLiteral("old one"), QStringLiteral("old two")}));
+    EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Ads/a.card")));
+
+    // The next start finds the new folders.
+    TProgramContext next;
+    ASSERT_TRUE(start(next));
+    EXPECT_EQ(next.Folders.CardFolder, cards);
+    EXPECT_EQ(Descriptions(next.Cards.Base), QStringList{QStringLiteral("new card")});
+}
+
+TEST_F(StartupTest, AFolderTheSettingsFileCannotHoldIsRefused)
+{
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    const TFolderTable before = c.Folders;
+    const QString german = tmp.filePath(QStringLiteral("Anzeigenä"));
+    QDir().mkpath(german);
+    for (const TMovableFolder which : {TMovableFolder::Cards, TMovableFolder::MiniBase, TMovableFolder::Reports}) {
+        NoticeRecorder ui;
+        EXPECT_FALSE(ChangeMovableFolder(c, which, german, ui));
+        ASSERT_EQ(ui.notices.size(), 1);
+        EXPECT_TRUE(ui.notices.at(0).contains(QStringLiteral("Anzeigenä")));
+    }
+    EXPECT_EQ(c.Folders.CardFolder, before.CardFolder);
+    EXPECT_EQ(c.Folders.ReportFolder, before.ReportFolder);
+    EXPECT_EQ(c.Settings.Folders.Ads, u"..\\Ads\\");
+
+    NoticeRecorder ui;
+    EXPECT_FALSE(ChangeSettingsFolder(c, german + QStringLiteral("/Ini"), ui));
+    EXPECT_EQ(ui.notices.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(c.Folders.DefinitionFile));
+    // A Cyrillic name is fine.
+    EXPECT_TRUE(ChangeMovableFolder(c, TMovableFolder::Reports, tmp.filePath(QStringLiteral("Отчёты")), ui));
+    EXPECT_EQ(c.Settings.Folders.Report, u"..\\..\\Отчёты\\");
+}
+
+TEST_F(StartupTest, FilesThatCouldNotBeReadAtStartAreNotRewritten)
+{
+    // A file that exists but gives a read error (as a damaged disk or a lock would).
+    const auto unreadable = [](const QString &file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));
+    };
+    unreadable(P() + QStringLiteral("Ini/SpotrelSet.ini"));
+    unreadable(P() + QStringLiteral("Ini/MyFirm.ini"));
+    unreadable(P() + QStringLiteral("Ini/SpotrelColumnSet.ini"));
+    unreadable(P() + QStringLiteral("Spotrel.def"));
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    EXPECT_GE(c.LoadProblems.size(), 3) << c.LoadProblems.join(u'\n').toStdString();
+    c.Lists.Firm.Radio = QStringLiteral("Radio");
+    const QStringList problems = SaveSettingsAndLists(c);
+    EXPECT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
+    for (const char *name : {"Ini/SpotrelSet.ini", "Ini/MyFirm.ini", "Ini/SpotrelColumnSet.ini", "Spotrel.def"})
+        EXPECT_TRUE(QFileInfo(P() + QLatin1String(name)).isSymLink()) << name;
+    EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Ini/Columns.ini")));
+
+    NoticeRecorder ui;
+    EXPECT_FALSE(ChangeSettingsFolder(c, tmp.filePath(QStringLiteral("Other/Ini")), ui));
+    EXPECT_EQ(ui.notices.size(), 1);
+    EXPECT_TRUE(QFileInfo(P() + QStringLiteral("Spotrel.def")).isSymLink());
+}
+
+TEST_F(StartupTest, ListsStartWithTheirOwnColumnsAndKeepTheirWidths)
+{
+    TProgramContext fresh;
+    ASSERT_TRUE(start(fresh));
+    ASSERT_GE(fresh.Lists.CardColumns.size(), 2);
+    EXPECT_EQ(fresh.Lists.CardColumns.at(0).Id, 0);
+    EXPECT_EQ(fresh.Lists.CardColumns.at(1).Id, 2);
+    EXPECT_EQ(fresh.Lists.CardColumns.at(1).Caption, u"Описание");
+    fresh.BlockViewWidths[1] = 333;
+    ASSERT_TRUE(SaveSettingsAndLists(fresh).isEmpty());
+    EXPECT_FALSE(test::FileText(P() + QStringLiteral("Ini/Columns.ini")).contains(u"Count=0"));
+    const QString widths = test::FileText(P() + QStringLiteral("Ini/SpotrelColumnSet.ini"));
+    EXPECT_TRUE(widths.contains(u"[Spotrel.BlockView]\r\nWidth[0]=90\r\nWidth[1]=333\r\nWidth[2]=150\r\n"))
+        << widths.toStdString();
+    EXPECT_TRUE(widths.contains(u"[Spotrel.FadeView]\r\nWidth[0]=40\r\n"));
+
+    // Stored widths come back; an empty stored set gives the list its own columns again.
+    test::PutText(P() + QStringLiteral("Ini/SpotrelColumnSet.ini"),
+                  QStringLiteral("[Spotrel.FadeView]\r\nWidth[0]=12\r\nWidth[1]=x\r\n[Other]\r\nA=1\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/Columns.ini"), QStringLiteral("[Spotrel.Cards]\r\nCount=0\r\n"));
+    TProgramContext next;
+    ASSERT_TRUE(start(next));
+    EXPECT_EQ(next.FadeViewWidths, (QList<int>{12, DefaultFadeViewWidths().at(1)}));
+    EXPECT_EQ(next.BlockViewWidths, DefaultBlockViewWidths());
+    EXPECT_EQ(next.Lists.CardColumns.size(), DefaultCardColumns().size());
+    EXPECT_EQ(next.LoadProblems.size(), 1) << next.LoadProblems.join(u'\n').toStdString();
+    ASSERT_TRUE(SaveSettingsAndLists(next).isEmpty());
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Ini/SpotrelColumnSet.ini")).contains(u"[Other]\r\nA=1\r\n"));
+}
+
+TEST_F(StartupTest, SavingTheSettingsBuildsNoArchives)
+{
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    c.Settings.MAutoExportBase_Checked = true;
+    c.Settings.MAutoExportConfig_Checked = true;
+    ASSERT_TRUE(SaveSettingsAndLists(c).isEmpty());
+    EXPECT_TRUE(QDir(c.Folders.ArchiveFolder).isEmpty());
+    SaveOnShutdown(c);
+    EXPECT_EQ(QDir(c.Folders.ArchiveFolder).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(StartupTest, EveryKeyWithoutABuiltInTextHasAShippedRussianText)
+{
+    const QString shipped = QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelRUS.lng");
+    const QByteArray bytes = test::FileBytes(shipped);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "CR LF line ends";
+    test::PutBytes(P() + QStringLiteral("Language/SpotrelRUS.lng"), bytes);
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c));
+    EXPECT_EQ(CurrentLanguageFile(), P() + QStringLiteral("Language/SpotrelRUS.lng"));
+    for (const char *key : {"Ok", "Cancel", "Warning", "None", "CriticalError", "Wait", "WarningExport", "Playlists",
+                            "CastrelList", "WinampLists", "SaveOnlySelectedFiles", "Error.FileNotExist",
+                            "Error.ZeroFileDuration", "Error.ZeroFileSize", "ServerUpdateAvailable",
+                            "ServerUpdateDownload", "ServerUpdateOpen"}) {
+        const QString text = Translate(QString::fromLatin1(key));
+        EXPECT_NE(text, QLatin1String(key)) << key;
+        EXPECT_FALSE(text.trimmed().isEmpty()) << key;
+        EXPECT_FALSE(text.contains(u"##")) << key << ": a line break left as written";
+        // Russian, not a placeholder.
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; }))
+            << key;
+    }
+    EXPECT_TRUE(Translate(u"WarningExport").contains(u"\r\n\r\n"));
+    EXPECT_EQ(TranslateFormat(u"ServerUpdateAvailable", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+                  .count(u'%'),
+              0);
+    // The built-in texts stay as they are.
+    EXPECT_EQ(Translate(u"Question"), u"Вопрос");
+
+    // A language chosen in the settings file replaces the shipped one.
+    test::PutText(P() + QStringLiteral("Language/Other.lng"), QStringLiteral("[Messages]\r\nOk=Хорошо\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/SpotrelSet.ini"), QStringLiteral("[Language]\r\nLanguage=Language\\Other.lng\r\n"));
+    TProgramContext other;
+    ASSERT_TRUE(start(other));
+    EXPECT_EQ(CurrentLanguageFile(), P() + QStringLiteral("Language/Other.lng"));
+
+    ResetTranslation();
+    InitTranslation(tmp.filePath(QStringLiteral("none/")), QString());
+}
+
+TEST_F(StartupTest, FilesOfABaseFromWindowsAreFoundWhateverTheirLetterCase)
+{
+    test::PutText(P() + QStringLiteral("Ini_Def/Groups.ini"), QStringLiteral("[Groups]\r\nGroupName=Default\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/SPOTRELSET.INI"),
+                  QStringLiteral("[Spotrel]\r\nMainAccessCheck_Checked=True\r\nPasswordEdt_Text=secret\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/GROUPS.INI"), QStringLiteral("[Groups]\r\nGroupName=Mine\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/MyFirm.ini"), QStringLiteral("Radio=Exact\r\n"));
+    test::PutText(P() + QStringLiteral("Ini/MYFIRM.INI"), QStringLiteral("Radio=Upper\r\n"));
+    test::PutText(P() + QStringLiteral("Ads/Spot.CARD"), QStringLiteral("[Header]\r\nDescription=upper\r\n"));
+    test::PutText(P() + QStringLiteral("Ads/spot.card"), QStringLiteral("[Header]\r\nDescription=lower\r\n"));
+    PutList(P() + QStringLiteral("Base/1.pro"), QStringLiteral("one"));
+    PutList(P() + QStringLiteral("Base/1.PRO"), QStringLiteral("ONE"));
+
+    // The start password of "SPOTRELSET.INI" is asked for.
+    TProgramContext refused;
+    EXPECT_FALSE(start(refused, [] { return false; }));
+
+    TProgramContext c;
+    ASSERT_TRUE(start(c, [] { return true; }));
+    EXPECT_EQ(c.Files.ProgramSettings, P() + QStringLiteral("Ini/SPOTRELSET.INI"));
+    ASSERT_EQ(c.Lists.Groups.size(), 1);
+    EXPECT_EQ(c.Lists.Groups.at(0).Name, u"Mine");
+    EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini/Groups.ini"))) << "default copied beside the user's own";
+    // Twins: the exact name, else the first in code-point order; each is named.
+    EXPECT_EQ(c.Lists.Firm.Radio, u"Exact");
+    EXPECT_EQ(Descriptions(c.Cards.Base), QStringList{QStringLiteral("upper")});
+    EXPECT_EQ(c.MiniBase.size(), 1);
+    for (const char *twin : {"\"MYFIRM.INI\"", "\"spot.card\"", "\"1.pro\""})
+        EXPECT_TRUE(c.LoadProblems.join(u'\n').contains(QLatin1String(twin))) << twin;
+
+    // The mini base left a twin unread, so closing does not write over either.
+    SaveOnShutdown(c);
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Base/1.pro")).contains(u"one"));
+    EXPECT_TRUE(test::FileText(P() + QStringLiteral("Base/1.PRO")).contains(u"ONE"));
+    EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini/SpotrelSet.ini")));
+    EXPECT_FALSE(test::FileText(P() + QStringLiteral("Ini/SPOTRELSET.INI")).contains(u"secret"));
 }

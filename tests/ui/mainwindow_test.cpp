@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/startup.h"
+#include "foundations/errorreport.h"
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
+#include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/mainwindow/passworddialog.h"
+#include "scheduling/schedulestate.h"
+#include "ui/common/messagedialog.h"
 #include "ui/mainwindow/settingspage.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +20,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace spotrel;
 
@@ -39,6 +46,26 @@ void AnswerNextDialog(Qt::Key key, const QString &text = {})
                 edit->setText(text);
         QTest::keyClick(dialog, key);
     });
+}
+
+// Notes the text of the next message dialog, then presses Enter.
+void ReadNextDialog(QString *text)
+{
+    QTimer::singleShot(50, [text] {
+        auto *dialog = qobject_cast<TForm_Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        *text = dialog->MessageLabel()->text();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+}
+
+void WriteSettings(const QString &file, std::initializer_list<std::pair<const char16_t *, QString>> values)
+{
+    TIniFile32 ini(file);
+    for (const auto &[key, value] : values)
+        ini.WriteString(u"Spotrel", QStringView(key), value);
+    ASSERT_TRUE(ini.UpdateFile());
 }
 
 class MainWindowTest : public ::testing::Test
@@ -176,4 +203,115 @@ TEST_F(MainWindowTest, RefusedStartPasswordSavesNothing)
     QFile f(context.Files.ProgramSettings);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(MainWindowTest, SettingsPageRestoredAtStartStillAsksThePassword)
+{
+    WriteSettings(context.Files.ProgramSettings, {{u"MainPageControl_ActivePage", QStringLiteral("SettingsSheet")},
+                                                  {u"AccessChk_Checked", QStringLiteral("True")},
+                                                  {u"PasswordEdt_Text", HashPassword(QStringLiteral("pw"))}});
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        int page;
+    };
+    for (const Case &c : {Case{"wrong", QStringLiteral("nope"), 0}, Case{"right", QStringLiteral("pw"), 2}}) {
+        TProgramContext run;
+        QString error;
+        ASSERT_TRUE(InitializeProgram(run, P(), QStringLiteral("spotrel"), {QStringLiteral("/Data=Data")}, &error));
+        TSpotrel window(run);
+        ASSERT_TRUE(window.LoadDatabase());
+        EXPECT_NE(window.Pages()->currentIndex(), 2) << c.name << ": shown before the password was asked";
+        bool contentSeen = false;
+        QTimer::singleShot(40, [&] { contentSeen = window.SettingsPage()->isVisible(); });
+        AnswerNextDialog(Qt::Key_Return, c.typed);
+        window.show();
+        QTest::qWait(400);
+        EXPECT_FALSE(contentSeen) << c.name << ": the page showed behind the password dialog";
+        EXPECT_EQ(window.Pages()->currentIndex(), c.page) << c.name;
+        window.hide();
+    }
+}
+
+TEST_F(MainWindowTest, SaveSettingsButtonOnlySaves)
+{
+    WriteSettings(context.Files.ProgramSettings, {{u"MAutoExportBase_Checked", QStringLiteral("True")},
+                                                  {u"MAutoExportConfig_Checked", QStringLiteral("True")}});
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    window.findChild<QCheckBox *>(QStringLiteral("GroupChk"))->setChecked(true);
+    auto *save = window.findChild<QPushButton *>(QStringLiteral("SaveSettingsBtn"));
+    ASSERT_TRUE(save);
+    save->click();
+    EXPECT_EQ(TIniFile32(context.Files.ProgramSettings).ReadString(u"Spotrel", u"GroupChk_Checked", {}), u"True");
+    EXPECT_TRUE(QDir(context.Folders.ArchiveFolder).isEmpty());
+    window.close();
+    EXPECT_EQ(QDir(context.Folders.ArchiveFolder).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(MainWindowTest, ProblemsOfTheLoadAreShownOnceAndLogged)
+{
+    {
+        QDir().mkpath(P() + QStringLiteral("Ads"));
+        QFile card(P() + QStringLiteral("Ads/nameless.card"));
+        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+        card.write("[Header]\r\nPriority=4\r\n");
+    }
+    QFile::remove(LogFilePath());
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    ASSERT_FALSE(context.LoadProblems.isEmpty());
+    QString shown;
+    ReadNextDialog(&shown);
+    window.show();
+    QTest::qWait(400);
+    EXPECT_TRUE(shown.contains(QStringLiteral("nameless.card"))) << shown.toStdString();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("nameless.card"));
+
+    // Once: showing the window again asks nothing.
+    window.hide();
+    shown.clear();
+    ReadNextDialog(&shown);
+    window.show();
+    QTest::qWait(200);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, MovingTheCardFolderShowsItsCards)
+{
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    ASSERT_EQ(window.CardsPage()->List()->model()->rowCount(), 0);
+    const QString other = tmp.filePath(QStringLiteral("Cards/"));
+    QDir().mkpath(other);
+    for (const char *name : {"a.card", "b.card"}) {
+        QFile card(other + QLatin1String(name));
+        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+        card.write(QByteArray("[Header]\r\nDescription=") + name + "\r\n");
+    }
+    ASSERT_TRUE(window.SettingsPage()->ChangeMovableFolder(QStringLiteral("AdsDir"), other));
+    EXPECT_EQ(window.CardsPage()->List()->model()->rowCount(), 2);
+}
+
+TEST_F(MainWindowTest, MovingTheTimeTableFolderListsItsTimeTables)
+{
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    EXPECT_TRUE(ScheduleOf(context).TimeTables.isEmpty());
+    const QString other = tmp.filePath(QStringLiteral("Tables/"));
+    QDir().mkpath(other + QStringLiteral("2026-05-01"));
+    QFile info(other + QStringLiteral("2026-05-01/TimeTable.ini"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("ListCount=3\r\nDate=01.05.2026\r\n");
+    info.close();
+    bool signalled = false;
+    QObject::connect(window.SettingsPage(), &TSettingsPage::timeTableFolderChanged, [&] { signalled = true; });
+    ASSERT_TRUE(window.SettingsPage()->ChangeMovableFolder(QStringLiteral("TimeTableDir"), other));
+    EXPECT_TRUE(signalled);
+    ASSERT_EQ(ScheduleOf(context).TimeTables.size(), 1);
+    EXPECT_EQ(ScheduleOf(context).TimeTables.at(0).ListCount, 3);
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("TimeTableDir"))->text(), u"..\\..\\Tables\\");
 }

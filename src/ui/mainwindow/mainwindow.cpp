@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +61,16 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     m_settingsPage->SetExportFormats(m_formats);
     m_settingsPage->LoadControls();
     m_loadSteps = ScheduleLoadSteps();
+    m_settingsPage->SetLoadSteps(&m_loadSteps);
+    // A moved folder has been read again below the window: the views show what it holds now.
+    connect(m_settingsPage, &TSettingsPage::cardFolderChanged, this, [this] {
+        for (const TCollection c : {TCollection::Base, TCollection::Trash, TCollection::Found})
+            emit m_store->collectionChanged(c);
+        emit m_store->listChanged(TListKind::Groups);
+        emit m_store->listChanged(TListKind::Sections);
+    });
+    connect(m_settingsPage, &TSettingsPage::timeTableFolderChanged, this,
+            [this] { emit m_store->listChanged(TListKind::TimeTables); });
 
     // Placed over the whole work area of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -203,11 +214,16 @@ void TSpotrel::applySettingsToWindow()
     }
     m_selector->setCurrentIndex(std::clamp(s.Selector_TabIndex, 0, 2));
     for (int i = 0; i < m_pages->count(); ++i) {
-        if (m_pages->widget(i)->objectName() == s.MainPageControl_ActivePage) {
-            const QSignalBlocker block(m_pages);
-            m_pages->setCurrentIndex(i);
-            m_lastPage = i;
+        if (m_pages->widget(i)->objectName() != s.MainPageControl_ActivePage)
+            continue;
+        if (m_pages->widget(i) == m_settingsPage && settingsLocked()) {
+            // Never open the locked page unasked: the password is asked when the window shows.
+            m_lockedRestoredPage = i;
+            continue;
         }
+        const QSignalBlocker block(m_pages);
+        m_pages->setCurrentIndex(i);
+        m_lastPage = i;
     }
     if (s.NormPos.isValid())
         setGeometry(s.NormPos);
@@ -243,19 +259,26 @@ QStringList TSpotrel::SaveAll()
     if (m_context.StartRefused)
         return {};
     storeWindowToSettings();
-    return SaveOnShutdown(m_context, m_saveSteps);
+    return SaveSettingsAndLists(m_context, m_saveSteps);
+}
+
+bool TSpotrel::settingsLocked() const
+{
+    return m_context.Settings.AccessChk_Checked && !m_context.Settings.PasswordEdt_Text.isEmpty();
 }
 
 void TSpotrel::onPageChanged(int index)
 {
     // The settings page may be locked behind the password.
-    if (m_pages->widget(index) == m_settingsPage && m_context.Settings.AccessChk_Checked
-        && !m_context.Settings.PasswordEdt_Text.isEmpty()) {
+    if (m_pages->widget(index) == m_settingsPage && settingsLocked()) {
+        // The tab has already switched: keep the page's content out of sight while asking.
+        m_settingsPage->hide();
         if (!AskPassword(this, m_context.Settings.PasswordEdt_Text)) {
             const QSignalBlocker block(m_pages);
             m_pages->setCurrentIndex(m_lastPage == index ? 0 : m_lastPage);
             return;
         }
+        m_settingsPage->show();
     }
     m_lastPage = index;
 }
@@ -268,8 +291,35 @@ void TSpotrel::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_context.Settings.ShowCmd == 3)
         QTimer::singleShot(0, this, &QWidget::showMaximized);
-    if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
-        QTimer::singleShot(0, this, [this] { ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning); });
+    // Once the window is up, one after the other: the page-change rule for the
+    // restored page (the settings password), the export warning, the load problems.
+    QTimer::singleShot(0, this, [this] {
+        if (m_lockedRestoredPage >= 0)
+            m_pages->setCurrentIndex(std::exchange(m_lockedRestoredPage, -1));
+        if (m_formats.isEmpty() || !m_settingsPage->HasExportFormatSelected())
+            ShowMessageDialog(this, Translate(u"WarningExport"), TMessageKind::Warning);
+        reportLoadProblems();
+    });
+}
+
+void TSpotrel::reportLoadProblems()
+{
+    if (m_loadProblemsReported || m_context.LoadProblems.isEmpty())
+        return;
+    m_loadProblemsReported = true;
+    const QString list = m_context.LoadProblems.join(QStringLiteral("\r\n"));
+    // Kept in the error log too, so that they can be looked at after the dialog is gone.
+    ReportErrorWithStack(QStringLiteral("LoadProblems"), QStringLiteral("Problems while loading the base"), list,
+                         QString(), false);
+    // A damaged base can name thousands of files; the dialog shows the first ones.
+    constexpr qsizetype kShown = 20;
+    const QStringList &all = m_context.LoadProblems;
+    QString text = QStringLiteral("При загрузке базы обнаружены ошибки:\r\n\r\n")
+                   + all.mid(0, kShown).join(QStringLiteral("\r\n"));
+    if (all.size() > kShown)
+        text += QStringLiteral("\r\n… и ещё %1 (полный список в журнале ошибок: %2)")
+                    .arg(QString::number(all.size() - kShown), QDir::toNativeSeparators(LogFilePath()));
+    ShowMessageDialog(this, text, TMessageKind::Warning);
 }
 
 void TSpotrel::closeEvent(QCloseEvent *event)
@@ -277,7 +327,10 @@ void TSpotrel::closeEvent(QCloseEvent *event)
     if (!m_closing) {
         m_closing = true;
         // Errors while saving at closing are not shown: the window is going away.
-        SaveAll();
+        if (!m_context.StartRefused) {
+            storeWindowToSettings();
+            SaveOnShutdown(m_context, m_saveSteps);
+        }
     }
     event->accept();
 }

@@ -40,7 +40,8 @@ public:
     /// when the start password was refused (the window must then close unsaved).
     bool LoadDatabase();
 
-    /// What "Сохранить настройки" and closing save. Errors are collected, not shown.
+    /// What "Сохранить настройки" saves (closing saves the same, then archives).
+    /// Errors are collected, not shown.
     QStringList SaveAll();
 
     /// The title line for @p now: application title, station name, clock line.
@@ -72,6 +73,8 @@ private:
     void storeWindowToSettings();
     void updateTitle();
     void onPageChanged(int index);
+    void reportLoadProblems();
+    bool settingsLocked() const;
 
     TProgramContext &m_context;
     std::unique_ptr<TBaseStore> m_store;
@@ -91,6 +94,10 @@ private:
     bool m_restart = false;
     bool m_closing = false;
     bool m_firstShow = true;
+    /// A restored page that needs the settings password: it is asked for once the
+    /// window shows, and the page opens only with it.
+    int m_lockedRestoredPage = -1;
+    bool m_loadProblemsReported = false;
     std::vector<TLoadStep> m_loadSteps;
     std::vector<TLoadStep> m_saveSteps;
     TExportFormats m_formats;

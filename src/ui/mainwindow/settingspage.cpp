@@ -4,8 +4,9 @@
 
 #include "foundations/passwords.h"
 #include "foundations/storedpath.h"
-#include "playlists/playlist.h"
+#include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
+#include "ui/common/progresswindow.h"
 #include "ui/common/timepicker.h"
 
 #include <QCheckBox>
@@ -525,18 +526,10 @@ void TSettingsPage::SelectNode(int index)
 
 bool TSettingsPage::ChangeSettingsFolder(const QString &chosenFolder)
 {
-    const int answer = AskYesNoTitled(
-        this,
-        QStringLiteral("Для того чтобы использовать новые настройки приложение должно быть перезагружено!\r\nПродолжить?"),
-        QStringLiteral("Вопрос."));
-    if (answer != mrYes)
+    TDialogInteraction ui(this);
+    QString stored;
+    if (!spotrel::ChangeSettingsFolder(m_context, chosenFolder, ui, &stored))
         return false;
-    const QString stored = MakeRelativePath(m_context.Folders.ProgramFolder, WithTrailingSeparator(chosenFolder));
-    QString error;
-    if (!WriteDefinitionFile(m_context.Folders, stored, &error)) {
-        ShowMessageDialog(this, error, TMessageKind::Error);
-        return false;
-    }
     m_iniDir->setText(stored);
     emit restartRequested();
     return true;
@@ -557,39 +550,42 @@ void TSettingsPage::browseFolder(const QString &field)
     }
 }
 
-void TSettingsPage::ChangeMovableFolder(const QString &field, const QString &chosenFolder)
+bool TSettingsPage::ChangeMovableFolder(const QString &field, const QString &chosenFolder)
 {
-    TFolderTable &f = m_context.Folders;
-    const QString folder = WithTrailingSeparator(QDir::fromNativeSeparators(chosenFolder));
-    const QString text = MakeRelativePath(f.SettingsFolder, folder);
-    TFolderTexts &t = m_context.Settings.Folders;
-    if (field == u"AdsDir") {
-        f.CardFolder = folder;
-        f.TrashFolder = folder + QStringLiteral("Trash/");
-        t.Ads = text;
-        emit cardFolderChanged();
-    } else if (field == u"TimeTableDir") {
-        f.TimeTableFolder = folder;
-        t.TimeTable = text;
-        SetPlayListTimeTableRoot(folder);
-        emit timeTableFolderChanged();
-    } else if (field == u"MiniBaseDir") {
-        f.MiniBaseFolder = folder;
-        t.MiniBase = text;
-        emit miniBaseFolderChanged();
-    } else if (field == u"SpravkaDir") {
-        f.ReportFolder = folder;
-        t.Report = text;
-    } else if (field == u"ArchiveDir") {
-        f.ArchiveFolder = folder;
-        t.Archive = text;
-    } else if (field == u"ReportFormDir") {
-        f.ReportFormsFolder = folder;
-        t.ReportForms = text;
-    } else {
-        return;
-    }
+    const struct
+    {
+        const char16_t *field;
+        TMovableFolder folder;
+    } fields[] = {
+        {u"AdsDir", TMovableFolder::Cards},          {u"TimeTableDir", TMovableFolder::TimeTables},
+        {u"MiniBaseDir", TMovableFolder::MiniBase},  {u"SpravkaDir", TMovableFolder::Reports},
+        {u"ArchiveDir", TMovableFolder::Archive},    {u"ReportFormDir", TMovableFolder::ReportForms},
+    };
+    TMovableFolder which = TMovableFolder::None;
+    for (const auto &f : fields)
+        if (field == QStringView(f.field))
+            which = f.folder;
+    if (which == TMovableFolder::None)
+        return false;
+
+    TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+        return std::make_unique<TWindowProgress>(withBar, cancellable);
+    });
+    QStringList problems;
+    static const std::vector<TLoadStep> noSteps;
+    if (!spotrel::ChangeMovableFolder(m_context, which, chosenFolder, ui, m_loadSteps ? *m_loadSteps : noSteps,
+                                      &problems))
+        return false;
     refreshFolderTexts();
+    if (!problems.isEmpty())
+        ShowMessageDialog(this, problems.join(QStringLiteral("\r\n")), TMessageKind::Warning);
+    switch (which) {
+    case TMovableFolder::Cards: emit cardFolderChanged(); break;
+    case TMovableFolder::TimeTables: emit timeTableFolderChanged(); break;
+    case TMovableFolder::MiniBase: emit miniBaseFolderChanged(); break;
+    default: break;
+    }
+    return true;
 }
 
 } // namespace spotrel

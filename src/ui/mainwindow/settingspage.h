@@ -47,11 +47,15 @@ public:
     int ActiveNode() const;
     void SelectNode(int index);
 
+    /// The load steps of the layers above, run again when the folder they read moves.
+    void SetLoadSteps(const std::vector<TLoadStep> *steps) { m_loadSteps = steps; }
+
     /// Handles a settings folder picked by the user: asks, writes "Spotrel.def"
     /// and asks the window to restart. Returns whether the change was made.
     bool ChangeSettingsFolder(const QString &chosenFolder);
-    /// Handles a movable folder picked by the user (field object name, e.g. "AdsDir").
-    void ChangeMovableFolder(const QString &field, const QString &chosenFolder);
+    /// Handles a movable folder picked by the user (field object name, e.g.
+    /// "AdsDir"): what lives there is read again. Returns whether it changed.
+    bool ChangeMovableFolder(const QString &field, const QString &chosenFolder);
 
 signals:
     /// "Сохранить настройки" was pressed.
@@ -75,6 +79,7 @@ private:
     void refreshFolderTexts();
 
     TProgramContext &m_context;
+    const std::vector<TLoadStep> *m_loadSteps = nullptr;
     QTreeWidget *m_tree;
     QStackedWidget *m_panels;
     std::vector<std::pair<QCheckBox *, bool TProgramSettings::*>> m_checks;
