@@ -126,12 +126,15 @@ TTimeTableRec ReadTimeTableInfo(const QString &file, QString *problem)
             continue;
         const NameValue nv = SplitNameValue(line);
         const auto is = [&](const char16_t *key) { return nv.name.compare(QStringView(key), Qt::CaseInsensitive) == 0; };
+        // Kept as a write would keep it: control characters out, and no outer blank
+        // left by the cut, which the next read would drop.
+        const auto text = [&] { return OneLineValue(nv.value).left(128).trimmed(); };
         if (is(u"Description"))
-            r.Description = nv.value.left(128).trimmed(); // the cut may end on a blank the next read drops
+            r.Description = text();
         else if (is(u"Section"))
-            r.Section = nv.value.left(128).trimmed();
+            r.Section = text();
         else if (is(u"GridTemplet"))
-            r.GridTemplet = nv.value.left(128).trimmed();
+            r.GridTemplet = text();
         else if (is(u"ListCount"))
             r.ListCount = int(TextToInteger(nv.value).value_or(0));
         else if (is(u"Date"))
