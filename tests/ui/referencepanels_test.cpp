@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+
 using namespace spotrel;
 
 namespace {
@@ -45,16 +47,27 @@ void AnswerEntryDialog(const QString &name, Qt::Key key, QString *message = null
     });
 }
 
-} // namespace
-
-TEST(ReferencePanels, KeysAddAndDeleteThroughTheDialogAndTheFileFollows)
+class ReferencePanels : public ::testing::Test
 {
+protected:
     QTemporaryDir tmp;
     TProgramContext context;
-    QString error;
-    ASSERT_TRUE(InitializeProgram(context, tmp.filePath(QStringLiteral("P")) + u'/', QStringLiteral("spotrel"),
-                                  {QStringLiteral("/Data=Data")}, &error));
-    TBaseStore store(context);
+    std::unique_ptr<TBaseStore> storage;
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(InitializeProgram(context, tmp.filePath(QStringLiteral("P")) + u'/', QStringLiteral("spotrel"),
+                                      {QStringLiteral("/Data=Data")}, &error));
+        storage = std::make_unique<TBaseStore>(context);
+    }
+};
+
+} // namespace
+
+TEST_F(ReferencePanels, KeysAddAndDeleteThroughTheDialogAndTheFileFollows)
+{
+    TBaseStore &store = *storage;
     TReferencePanel panel(store, TListKind::Groups);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -87,14 +100,9 @@ TEST(ReferencePanels, KeysAddAndDeleteThroughTheDialogAndTheFileFollows)
     EXPECT_FALSE(test::FileText(context.Files.Groups).contains(u"GroupName="));
 }
 
-TEST(ReferencePanels, SettingsPageGetsEveryPanelAndKeepsTheTaxRates)
+TEST_F(ReferencePanels, SettingsPageGetsEveryPanelAndKeepsTheTaxRates)
 {
-    QTemporaryDir tmp;
-    TProgramContext context;
-    QString error;
-    ASSERT_TRUE(InitializeProgram(context, tmp.filePath(QStringLiteral("P")) + u'/', QStringLiteral("spotrel"),
-                                  {QStringLiteral("/Data=Data")}, &error));
-    TBaseStore store(context);
+    TBaseStore &store = *storage;
     TSettingsPage page(context);
     InstallReferencePanels(&page, store);
     for (const char *name : {"Group_Set", "Section_Set", "Priority_Set", "GridTemplet_set", "Templet_set",
