@@ -13,6 +13,7 @@
 #include "ui/common/translateform.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
+#include "ui/mainwindow/referencepanels.h"
 #include "ui/mainwindow/settingspage.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     m_pages->addTab(buildCardsPage(), QStringLiteral("Карточки роликов"));
     m_pages->addTab(buildTimeTablePage(), QStringLiteral("Расписание"));
     m_settingsPage = new TSettingsPage(m_context, m_pages);
+    InstallReferencePanels(m_settingsPage, *m_store);
     m_pages->addTab(m_settingsPage, QStringLiteral("Настройки"));
     setCentralWidget(m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, &TSpotrel::onPageChanged);
