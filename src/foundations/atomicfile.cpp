@@ -278,6 +278,17 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
             *error = QStringLiteral("Cannot save \"%1\": the path cannot exist on this system").arg(path);
         return false;
     }
+    // A file reached through a symbolic link is replaced where it really lives:
+    // renaming over the link would turn it into a copy and leave the real file old.
+    QString target = path;
+    if (const QFileInfo info(path); info.isSymLink()) {
+        target = info.canonicalFilePath();
+        if (target.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Cannot save \"%1\": the link leads to no file").arg(path);
+            return false;
+        }
+    }
 #ifdef Q_OS_WIN
     // Another program (a virus scanner, the player) may hold the file for a moment.
     constexpr int kTries = 10;
@@ -285,7 +296,7 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
     constexpr int kTries = 1;
 #endif
     for (int i = 0; i < kTries; ++i) {
-        switch (attempt(path, data, error)) {
+        switch (attempt(target, data, error)) {
         case Outcome::Ok:
             if (error)
                 error->clear();

@@ -172,4 +172,25 @@ TEST(AtomicFile, PermissionsOfTheReplacedFileStay)
     EXPECT_EQ(stored(QFile::permissions(path)), stored(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(test::FileBytes(path), "b");
 }
+
+TEST(AtomicFile, SavingThroughALinkReplacesTheFileItNames)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("real"));
+    const QString real = dir.filePath(QStringLiteral("real/list.ini"));
+    const QString link = dir.filePath(QStringLiteral("list.ini"));
+    ASSERT_TRUE(WriteFileAtomic(real, "old"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/list.ini"), link));
+    ASSERT_TRUE(WriteFileAtomic(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::FileBytes(real), "new");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    const QString dangling = dir.filePath(QStringLiteral("gone.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere/gone.ini"), dangling));
+    QString error;
+    EXPECT_FALSE(WriteFileAtomic(dangling, "x", &error));
+    EXPECT_TRUE(error.contains(u"gone.ini"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+}
 #endif
