@@ -10,11 +10,6 @@
 
 namespace spotrel {
 
-namespace {
-
-// Escapes markup characters; line breaks become blanks so each entry keeps its
-// one line; characters outside Windows-1251 become numeric references so the
-// page shows them instead of "?".
 QString HtmlText(QStringView text)
 {
     QString out;
@@ -46,8 +41,6 @@ QString HtmlText(QStringView text)
     }
     return out;
 }
-
-} // namespace
 
 QString ListHtmlFileName(const QString &fileName)
 {

@@ -9,6 +9,11 @@
 
 namespace spotrel {
 
+/// @p text as it may stand in a page: markup characters escaped, line breaks
+/// turned into blanks so a value keeps its one line, characters outside
+/// Windows-1251 written as numeric references so the page shows them, not "?".
+QString HtmlText(QStringView text);
+
 /// The name the HTML page of a list is written under: @p fileName with its
 /// extension replaced by ".htm" (added when it has none).
 QString ListHtmlFileName(const QString &fileName);
