@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+// The grid pages made by the command-line tool on the demonstration base.
+#include "foundations/textcodec.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result
+{
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+Result Cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli"), args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ReportCli, GridPagesOfTheDemoBase)
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath(QStringLiteral("P"));
+    ASSERT_EQ(Cli({QStringLiteral("demo"), p, QStringLiteral("--cards"), QStringLiteral("40")}).Code, 0);
+    const auto report = [&](const QString &code, QStringList more) {
+        QStringList args{QStringLiteral("--program-dir"), p, QStringLiteral("report"), code};
+        return Cli(args + more);
+    };
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QStringList period{QStringLiteral("--html"), out, QStringLiteral("--from"), day, QStringLiteral("--to"),
+                             day};
+    const QString page = QDir(out).filePath(today.toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".htm"));
+
+    for (const char *code : {"14", "15"}) {
+        SCOPED_TRACE(code);
+        const Result made = report(QLatin1StringView(code), period);
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        EXPECT_EQ(made.Out.trimmed(), QDir::toNativeSeparators(page));
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = spotrel::FromCp1251(f.readAll());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<html>\r\n<head>\r\n")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Spotrel\r\n</body>\r\n</html>\r\n")));
+        // The entries page heads each block with its start; the blocks page has a heading row.
+        static const QRegularExpression blockHead(QStringLiteral("<strong>\\d\\d:\\d\\d</strong><big></td>"));
+        EXPECT_EQ(text.contains(blockHead), code[1] == '4');
+        EXPECT_EQ(text.contains(QStringLiteral("<b>Начало</b>")), code[1] == '5');
+    }
+
+    // A section without cards has no blocks: no page, the wizard's message.
+    QFile::remove(page);
+    const Result empty = report(QStringLiteral("15"), period + QStringList{QStringLiteral("--section"),
+                                                                          QStringLiteral("no such section")});
+    EXPECT_EQ(empty.Code, 1);
+    EXPECT_TRUE(empty.Err.contains(QStringLiteral("Нет данных для отчета.")));
+    EXPECT_FALSE(QFile::exists(page));
+
+    EXPECT_EQ(report(QStringLiteral("12"), period).Code, 2);
+    EXPECT_EQ(report(QStringLiteral("14"), period.mid(2)).Code, 2);
+}
