@@ -35,6 +35,9 @@ TPlayListArray FixtureDay(const QString &textFile)
     day[0].Description = QStringLiteral("Утро & <b>\"вечер\"</b>");
     day[0].Files << Entry(QStringLiteral("Client <A&B> \"x\" 'y' ✓"), 30);
     day[0].Files.last().CDLabel = QStringLiteral("L<1>");
+    // A mix shortens the block's length but not the running start times.
+    day[0].Files.last().FilePropType = QStringLiteral("*");
+    day[0].Files.last().Settings.Mix = 2;
     day[0].Files << Entry(QStringLiteral("unused"), 15);
     day[0].Files.last().TxtFile = QStringLiteral("/no-such-folder/Анонс <1>.TXT");
 
@@ -145,7 +148,7 @@ TEST_F(ScheduleHtmlTest, EntriesPageFollowsTheTemplateAndEscapesEveryText)
                                    "&#10003;"))
         + EntryRows(2, QStringLiteral("10:00:30"), QStringLiteral("00:15"),
                     QStringLiteral("Анонс &lt;1&gt;.TXT"))
-        + BlockEnd(QStringLiteral("10:00:45"), QStringLiteral("00:00:45"))
+        + BlockEnd(QStringLiteral("10:00:45"), QStringLiteral("00:00:43"))
         + BlockStart(QStringLiteral("12:30"))
         + EntryRows(1, QStringLiteral("12:30:00"), QStringLiteral("00:20"),
                     QStringLiteral("[CD] Купите &lt;сейчас&gt; &amp; всё<br>Line 2<br>"))
@@ -164,7 +167,7 @@ TEST_F(ScheduleHtmlTest, BlocksPageFollowsTheTemplateAndEscapesEveryText)
                          "bordercolor=\"#000000\" style=\"border-collapse: collapse\">\n")
         + BlockRow(QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Размер"),
                    QStringLiteral("Название"), "AAAAAA", "center")
-        + BlockRow(QStringLiteral("1"), QStringLiteral("10:00:00"), QStringLiteral("00:00:45"),
+        + BlockRow(QStringLiteral("1"), QStringLiteral("10:00:00"), QStringLiteral("00:00:43"),
                    QStringLiteral("Утро &amp; &lt;b&gt;&quot;вечер&quot;&lt;/b&gt;"))
         // An empty description is written as the template has it, without a semicolon.
         + BlockRow(QStringLiteral("2"), QStringLiteral("12:30:00"), QStringLiteral("01:02:25"),
