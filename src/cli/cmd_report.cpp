@@ -7,9 +7,29 @@
 #include "scheduling/schedulestate.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace spotrel {
 namespace {
+
+// The page of a stored time table: its playlists as they were written.
+int WriteTimeTablePage(TScheduleHtmlKind kind, const QString &timeTable, const QString &folder)
+{
+    if (!QFileInfo(timeTable).isDir())
+        return TCliRun::Fail(QStringLiteral("report: no time table folder '%1'").arg(QDir::toNativeSeparators(timeTable)));
+    QStringList problems;
+    const TPlayListArray blocks = ReadTimeTableBlocks(timeTable, &problems);
+    for (const QString &problem : problems)
+        TCliRun::Err(QStringLiteral("report: ") + problem);
+    if (blocks.isEmpty())
+        return TCliRun::Fail(QStringLiteral("report: Нет данных для отчета."));
+    QString written, error;
+    const QString file = QDir(folder).filePath(ScheduleHtmlProposedName(blocks.first().StartDate));
+    if (!WriteScheduleHtml(kind, blocks, file, &written, &error))
+        return TCliRun::Fail(QStringLiteral("report: ") + error);
+    TCliRun::Out(QDir::toNativeSeparators(written));
+    return kCliOk;
+}
 
 // The day's grid as an HTML page, one page a day of the period, built from the
 // cards as the report wizard builds it: the day's blocks without music, locks
@@ -33,6 +53,11 @@ int CmdReport(TCliRun &run, const QStringList &given)
         return TCliRun::Usage(usage + QStringLiteral("needs --html DIR"));
     const bool namesOnly = TakeFlag(args, QStringLiteral("--names-only"));
     const bool withoutFiles = TakeFlag(args, QStringLiteral("--cards-without-files"));
+    if (const auto timeTable = TakeOption(args, QStringLiteral("--timetable"))) {
+        if (!args.isEmpty())
+            return TCliRun::Usage(usage + QStringLiteral("unexpected '%1'").arg(args.first()));
+        return WriteTimeTablePage(kind, *timeTable, *folder);
+    }
     int exit = kCliUsage;
     const auto period = TakePeriodArgs(args, QStringLiteral("report"), &exit);
     if (!period)
@@ -80,8 +105,9 @@ int CmdReport(TCliRun &run, const QStringList &given)
 } // namespace
 
 SPOTREL_CLI_COMMAND(report, {QStringLiteral("report"),
-                             QStringLiteral("report 14|15 --html DIR --from DATE --to DATE [--template NAME] "
-                                            "[--section NAME|?|\"\"] [--names-only] [--cards-without-files]"),
+                             QStringLiteral("report 14|15 --html DIR (--timetable FOLDER | --from DATE --to DATE "
+                                            "[--template NAME] [--section NAME|?|\"\"] [--names-only] "
+                                            "[--cards-without-files])"),
                              &CmdReport});
 
 } // namespace spotrel

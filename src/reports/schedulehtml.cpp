@@ -6,6 +6,7 @@
 #include "foundations/linefile.h"
 #include "foundations/timetext.h"
 #include "playlists/listhtml.h"
+#include "playlists/playlisttypes.h"
 #include "scheduling/generation.h"
 
 #include <QFileInfo>
@@ -187,6 +188,23 @@ QString ScheduleHtmlProposedName(double startDate)
 QString ScheduleHtmlTarget(const QString &fileName)
 {
     return ListHtmlFileName(fileName);
+}
+
+TPlayListArray ReadTimeTableBlocks(const QString &folder, QStringList *problems)
+{
+    TPlayListArray headers = CollectPlayLists(folder, ltNone, false);
+    SortPlayLists(headers);
+    TPlayListArray blocks;
+    blocks.reserve(headers.size());
+    for (const TPlayListRec &header : headers) {
+        TPlayListRec list;
+        QString error;
+        if (ReadPlayList(header.FileName, list, &error))
+            blocks.append(std::move(list));
+        else if (problems)
+            problems->append(error);
+    }
+    return blocks;
 }
 
 QStringList ScheduleHtmlLines(TScheduleHtmlKind kind, TPlayListArray blocks)

@@ -27,6 +27,11 @@ QString ScheduleHtmlProposedName(double startDate);
 /// typed, replaced by ".htm".
 QString ScheduleHtmlTarget(const QString &fileName);
 
+/// The blocks of a stored time table in @p folder: every player playlist there,
+/// ordered by start, each read completely. A list that cannot be read is left
+/// out and its message added to @p problems.
+TPlayListArray ReadTimeTableBlocks(const QString &folder, QStringList *problems = nullptr);
+
 /// The lines of the page for @p blocks (one playlist per block of the day, in
 /// order). The block timing is run on a copy first, so the entries' planned
 /// times and the blocks' lengths are those the other grid reports print. No

@@ -72,6 +72,21 @@ TEST(ReportCli, GridPagesOfTheDemoBase)
     EXPECT_TRUE(empty.Err.contains(QStringLiteral("Нет данных для отчета.")));
     EXPECT_FALSE(QFile::exists(page));
 
+    // A stored time table makes the page of its own playlists.
+    ASSERT_EQ(Cli({QStringLiteral("--program-dir"), p, QStringLiteral("timetable"), QStringLiteral("create"),
+                   QStringLiteral("--from"), day, QStringLiteral("--to"), day})
+                  .Code,
+              0);
+    const QString timeTable = QDir(p).filePath(QStringLiteral("TimeTable/") + day);
+    const Result stored = report(QStringLiteral("15"), {QStringLiteral("--html"), out, QStringLiteral("--timetable"),
+                                                        timeTable});
+    ASSERT_EQ(stored.Code, 0) << stored.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(page));
+    const Result missing = report(QStringLiteral("15"), {QStringLiteral("--html"), out, QStringLiteral("--timetable"),
+                                                         timeTable + QStringLiteral("-none")});
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("-none")));
+
     EXPECT_EQ(report(QStringLiteral("12"), period).Code, 2);
     EXPECT_EQ(report(QStringLiteral("14"), period.mid(2)).Code, 2);
 }
