@@ -6,6 +6,7 @@
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "playlists/fadetypes.h"
+#include "playlists/prolist.h"
 #include "scheduling/schedulestate.h"
 
 #include <QFileInfo>
@@ -300,6 +301,52 @@ QSet<QString> TBaseStore::FindMissingFiles(TCollection which, const QStringList 
     // The cards are read whole now: the counts of the list may have changed.
     emit collectionChanged(which);
     return missing;
+}
+
+QString TBaseStore::WriteDragList(TCollection which, const QStringList &files, QStringList *errors)
+{
+    if (m_busy)
+        return {};
+    TProListRec list;
+    QString target;
+    {
+        const TBusy busy(*this);
+        TCardBase &cards = m_context.Cards;
+        TCardRecArray &collection = which == TCollection::Base    ? cards.Base
+                                    : which == TCollection::Trash ? cards.Trash
+                                                                  : cards.Found;
+        // The order of the selection, each card once; a card deleted on disk
+        // behind the program's back has nothing to give.
+        QList<qsizetype> indexes;
+        for (const QString &file : files) {
+            const qsizetype at = IndexOfFile(which, file);
+            if (at >= 0 && !indexes.contains(at) && QFileInfo::exists(collection[at].FileName))
+                indexes.append(at);
+        }
+        QStringList readErrors;
+        EnsureCardsLoaded(collection, indexes, cards.Env(), readErrors);
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            const TCardRec &card = collection[indexes[k]];
+            // Half a card's files would hand the other program a wrong list.
+            if (!readErrors.value(k).isEmpty() || !card.Loaded) {
+                if (errors)
+                    errors->append(readErrors.value(k).isEmpty() ? NotInCollection(card.FileName) : readErrors[k]);
+                continue;
+            }
+            list.Files.append(card.Files);
+        }
+        list.Count = qint32(list.Files.size());
+        target = m_context.Folders.ProgramTemp + QStringLiteral("Temp.pro");
+        QString error;
+        if (!WriteProList(target, list, &error)) {
+            if (errors)
+                errors->append(error);
+            target.clear();
+        }
+    }
+    // The cards are read whole now: the counts of the list may have changed.
+    emit collectionChanged(which);
+    return target;
 }
 
 bool TBaseStore::Reload(TUserInteraction &ui, QStringList *problems)

@@ -114,6 +114,14 @@ public:
     /// read whole is among them too, with its problem in @p errors.
     QSet<QString> FindMissingFiles(TCollection which, const QStringList &files, TUserInteraction *ui = nullptr,
                                    QStringList *errors = nullptr);
+    /// The file list handed to other programs when cards are dragged out:
+    /// every card of @p files in @p which whose card file still exists is read
+    /// whole, and all their files, card after card in the order given, are
+    /// written as "Temp.pro" in the program's temporary folder. Returns that
+    /// file's path, or an empty string when busy or when it could not be
+    /// written. A card that cannot be read whole is left out and named in
+    /// @p errors (as is a failed write).
+    QString WriteDragList(TCollection which, const QStringList &files, QStringList *errors = nullptr);
     /// Reads base and trash anew from their folders.
     bool Reload(TUserInteraction &ui, QStringList *problems = nullptr);
 

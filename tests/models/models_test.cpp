@@ -9,6 +9,7 @@
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
+#include "playlists/prolist.h"
 #include "scheduling/schedulestate.h"
 
 #include "testfiles.h"
@@ -381,6 +382,54 @@ TEST_F(ModelsTest, MissingFilesAndUnreadableCardsAreMarkedWithoutBlockingTheOthe
     EXPECT_EQ(m.data(m.index(row, 0)).toString(), u"broken");
     EXPECT_EQ(m.data(m.index(row, 1)).toString(), u"3");
     EXPECT_EQ(m.data(m.index(m.RowOfFile(lost), 1)).toString(), u"2");
+}
+
+TEST_F(ModelsTest, DraggedCardsGiveTheirFilesAsOneProListSkippingCardsWhoseFileIsGone)
+{
+    context.Folders.ProgramTemp = tmp.filePath(u"Temp/"_s);
+    const auto cardWith = [&](const QString &name, const QStringList &audio) {
+        TCardRec card;
+        card.Loaded = true;
+        card.Description = name;
+        for (const QString &a : audio) {
+            TFileItem f;
+            f.Path = tmp.filePath(a);
+            card.Files.append(f);
+        }
+        const QString file = context.Folders.CardFolder + name + u".card"_s;
+        EXPECT_TRUE(WriteCard(file, card));
+        return file;
+    };
+    const QString first = cardWith(u"first"_s, {u"a1.mp3"_s, u"a2.mp3"_s});
+    const QString second = cardWith(u"second"_s, {u"b1.mp3"_s});
+    const QString gone = cardWith(u"gone"_s, {u"g1.mp3"_s});
+    Load();
+    ASSERT_TRUE(QFile::remove(gone));
+
+    // Selection order is kept (not the base order); the vanished card adds nothing.
+    QStringList errors;
+    const QString written = store->WriteDragList(TCollection::Base, {second, gone, first}, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(written, context.Folders.ProgramTemp + u"Temp.pro"_s);
+    TProListRec list;
+    QString error;
+    ASSERT_TRUE(ReadProList(written, list, &error)) << error.toStdString();
+    QStringList paths;
+    for (const TFileItem &f : list.Files)
+        paths.append(f.Path);
+    EXPECT_EQ(paths, (QStringList{tmp.filePath(u"b1.mp3"_s), tmp.filePath(u"a1.mp3"_s), tmp.filePath(u"a2.mp3"_s)}));
+    EXPECT_EQ(list.Count, 3);
+
+    // Nothing left to give still writes an empty list, replacing the last one.
+    ASSERT_FALSE(store->WriteDragList(TCollection::Base, {gone}).isEmpty());
+    ClearProList(list);
+    ASSERT_TRUE(ReadProList(written, list));
+    EXPECT_TRUE(list.Files.isEmpty());
+
+    // While the store is busy nothing is read or written.
+    bool inner = true;
+    store->RunExclusive([&](TCardBase &) { inner = store->WriteDragList(TCollection::Base, {first}).isEmpty(); });
+    EXPECT_TRUE(inner);
 }
 
 TEST_F(ModelsTest, RowsCarryTextsColoursCheckAndPicture)
