@@ -15,11 +15,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -199,6 +201,88 @@ TEST_F(CardsPageTest, AltUpAndDownMoveTheSelectedRowsByPriority)
     QTest::keyClick(page->List(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Shown(), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
     EXPECT_EQ(SelectedRows(), QList<int>{1});
+}
+
+// A press on one row, the pointer through the rows to another, the release:
+// real mouse events on the list's viewport.
+void DragRow(QTreeView *list, int from, const QList<int> &through, Qt::KeyboardModifiers mods = {})
+{
+    QWidget *viewport = list->viewport();
+    const auto centre = [list](int row) { return list->visualRect(list->model()->index(row, 1)).center(); };
+    QTest::mousePress(viewport, Qt::LeftButton, mods, centre(from));
+    for (const int row : through)
+        QTest::mouseMove(viewport, centre(row));
+    QTest::mouseRelease(viewport, Qt::LeftButton, mods, centre(through.isEmpty() ? from : through.last()));
+}
+
+TEST_F(CardsPageTest, DraggingARowCarriesItsCardStepByStepToTheRowUnderThePointer)
+{
+    const QString a = Write(u"a"_s, 1);
+    const QString b = Write(u"b"_s, 2);
+    const QString c = Write(u"c"_s, 3);
+    const QString d = Write(u"d"_s, 4);
+    Open();
+    page->SortBox()->setCurrentIndex(ciNumber);
+
+    // Down two rows: each step exchanges places with the next card.
+    DragRow(page->List(), 0, {1, 2});
+    EXPECT_EQ(Shown(), (QStringList{u"b"_s, u"c"_s, u"a"_s, u"d"_s}));
+    EXPECT_EQ(SelectedRows(), QList<int>{2});
+    EXPECT_TRUE(test::FileBytes(a).contains("Priority=3"));
+    EXPECT_TRUE(test::FileBytes(b).contains("Priority=1"));
+    EXPECT_TRUE(test::FileBytes(c).contains("Priority=2"));
+    // Up three rows in a single jump of the pointer.
+    DragRow(page->List(), 3, {0});
+    EXPECT_EQ(Shown(), (QStringList{u"d"_s, u"b"_s, u"c"_s, u"a"_s}));
+    EXPECT_TRUE(test::FileBytes(d).contains("Priority=1"));
+    EXPECT_TRUE(test::FileBytes(a).contains("Priority=4"));
+
+    // Refused: editing forbidden, and outside the base tab.
+    const QByteArray before = test::FileBytes(d);
+    context.Settings.DoNotEditCards_Chk_Checked = true;
+    page->UpdateCommands();
+    DragRow(page->List(), 0, {1, 2});
+    EXPECT_EQ(Shown(), (QStringList{u"d"_s, u"b"_s, u"c"_s, u"a"_s}));
+    EXPECT_EQ(test::FileBytes(d), before);
+    context.Settings.DoNotEditCards_Chk_Checked = false;
+    page->UpdateCommands();
+    ASSERT_TRUE(store->MoveToTrash({b, c}).Ok());
+    page->Selector()->setCurrentIndex(1);
+    ASSERT_EQ(page->Model()->rowCount(), 2);
+    const QStringList trash = Shown();
+    DragRow(page->List(), 0, {1});
+    EXPECT_EQ(Shown(), trash);
+    EXPECT_TRUE(ui.told.isEmpty()) << ui.told.join(u'\n').toStdString();
+}
+
+TEST_F(CardsPageTest, CtrlDragOffersTheSelectedCardsFilesAsTempProOnlyPastNinePixels)
+{
+    context.Folders.ProgramTemp = tmp.filePath(u"Temp/"_s);
+    Write(u"a"_s, 1);
+    Write(u"b"_s, 2);
+    Open();
+    page->SortBox()->setCurrentIndex(ciNumber);
+    Select(0);
+    QWidget *viewport = page->List()->viewport();
+    const QPoint start = page->List()->visualRect(page->List()->model()->index(0, 1)).center();
+    const QString proFile = context.Folders.ProgramTemp + u"Temp.pro"_s;
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, start);
+    QTest::mouseMove(viewport, start + QPoint(9, 9)); // not yet
+    EXPECT_FALSE(QFile::exists(proFile));
+    EXPECT_EQ(page->List()->findChild<QDrag *>(), nullptr);
+    QTest::mouseMove(viewport, start + QPoint(0, 10));
+    EXPECT_TRUE(QFile::exists(proFile));
+    // The offscreen platform ends a drag at once; the drag object, a child
+    // of the list, still shows what it offered.
+    const QDrag *drag = page->List()->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(proFile)});
+    EXPECT_EQ(drag->supportedActions(), Qt::CopyAction);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, start + QPoint(0, 10));
+    // The Ctrl press kept its row selected, and no card moved.
+    EXPECT_EQ(SelectedRows(), QList<int>{0});
+    EXPECT_EQ(Shown(), (QStringList{u"a"_s, u"b"_s}));
 }
 
 TEST_F(CardsPageTest, TreesFilterAndDrawTheSelectedNodeBoldInTheEntryColour)

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,7 +27,11 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <utility>
 
 namespace spotrel {
 
@@ -204,6 +211,7 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     m_list->setModel(proxy);
     applyColumns();
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     // A right click on the header edits the column set; it applies at once.
     m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list->header(), &QWidget::customContextMenuRequested, this, [this] {
@@ -254,6 +262,8 @@ TCardsPage::~TCardsPage()
     // signal while going must not reach it.
     m_list->header()->disconnect(this);
     m_model->disconnect(this);
+    m_list->viewport()->removeEventFilter(this);
+    m_list->removeEventFilter(this);
 }
 
 QAction *TCardsPage::Command(const QString &objectName) const
@@ -605,8 +615,107 @@ void TCardsPage::Reload()
     selectAfterCommand(current);
 }
 
+// ---- Dragging in the list -------------------------------------------------------
+
+bool TCardsPage::dragAllowed() const
+{
+    return m_selector->currentIndex() == 0 && Command(QStringLiteral("MoveUp"))->isVisible();
+}
+
+bool TCardsPage::onListMouse(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint pos = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragging = false;
+        m_dragRow = -1;
+        m_pressTaken = false;
+        if (mouse->button() == Qt::LeftButton && dragAllowed()) {
+            m_dragStart = pos;
+            const QModelIndex at = m_list->indexAt(pos);
+            m_dragRow = at.row();
+            m_ctrlPress = mouse->modifiers() & Qt::ControlModifier;
+            // Ctrl on a selected row begins a file drag of the whole selection:
+            // the press must not toggle that row out of it.
+            m_pressTaken = m_ctrlPress && at.isValid()
+                           && m_list->selectionModel()->isRowSelected(at.row());
+        }
+        return m_pressTaken; // otherwise the press selects as usual
+    case QEvent::MouseMove:
+        if (m_dragRow < 0 || !(mouse->buttons() & Qt::LeftButton) || !dragAllowed())
+            return false;
+        if (m_ctrlPress || (mouse->modifiers() & Qt::ControlModifier)) {
+            const QPoint moved = pos - m_dragStart;
+            if (std::abs(moved.x()) > 9 || std::abs(moved.y()) > 9) {
+                m_dragRow = -1;
+                dragFiles();
+            }
+            return true;
+        }
+        dragRowTo(m_list->indexAt(pos).row());
+        return true; // no rubber band: the pointer carries the card
+    case QEvent::MouseButtonRelease: {
+        // After a move the carried card alone stays selected; the view's own
+        // release handling would select by where the press had been.
+        const bool moved = std::exchange(m_dragging, false);
+        if (moved && m_dragRow >= 0)
+            selectFiles({m_model->FileAt(m_dragRow)});
+        m_dragRow = -1;
+        return std::exchange(m_pressTaken, false) || moved;
+    }
+    default: return false;
+    }
+}
+
+void TCardsPage::dragRowTo(int row)
+{
+    if (row < 0 || row == m_dragRow || editingForbidden())
+        return;
+    m_dragging = true;
+    const QString file = m_model->FileAt(m_dragRow);
+    // One neighbour at a time, as the move buttons do; a sort that the
+    // exchange of places does not change leaves the card where it is.
+    const int step = row < m_dragRow ? -1 : 1;
+    while (m_dragRow != row) {
+        const TStoreResult r = m_store.Swap(file, m_model->FileAt(m_dragRow + step));
+        if (!r.Ok()) {
+            report(r);
+            break;
+        }
+        const int now = m_model->RowOfFile(file);
+        if (now != m_dragRow + step) {
+            m_dragRow = now;
+            break;
+        }
+        m_dragRow = now;
+    }
+    selectFiles({file});
+}
+
+void TCardsPage::dragFiles()
+{
+    QStringList errors;
+    const QStringList files = selectedFiles();
+    const QString list = m_store.WriteDragList(m_model->Collection(), files, &errors);
+    // Reading the cards whole rebuilt the list: the dragged cards stay selected.
+    selectFiles(files);
+    report(TStoreResult{0, errors, false});
+    if (list.isEmpty())
+        return;
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(list)});
+    auto *drag = new QDrag(m_list);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
 bool TCardsPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease))
+        return onListMouse(event);
     if (watched == m_list && event->type() == QEvent::FocusIn && m_list->selectionModel()
         && !m_list->selectionModel()->hasSelection() && m_model->rowCount() > 0) {
         // The list taking the focus without a selection selects its first row.

@@ -5,6 +5,7 @@
 #include "models/basestore.h"
 #include "models/cardviewmodel.h"
 
+#include <QPoint>
 #include <QWidget>
 
 class QAction;
@@ -80,6 +81,10 @@ private:
     void selectAfterCommand(int currentRow);
     void selectFiles(const QStringList &files);
     void move(int delta);
+    bool dragAllowed() const;
+    bool onListMouse(QEvent *event);
+    void dragRowTo(int row);
+    void dragFiles();
 
     TBaseStore &m_store;
     const TProgramSettings &m_settings;
@@ -101,6 +106,13 @@ private:
     QLineEdit *m_value = nullptr;
     QComboBox *m_scope = nullptr;
     QList<QAction *> m_baseOnly;
+    // The drag that began with the left button on the list: the row of the
+    // card being moved (-1 when none) and where the button went down.
+    int m_dragRow = -1;
+    QPoint m_dragStart;
+    bool m_dragging = false;
+    bool m_ctrlPress = false;  // Ctrl was held when the button went down
+    bool m_pressTaken = false; // a Ctrl press kept from unselecting its row
 };
 
 } // namespace spotrel
