@@ -317,11 +317,18 @@ QString TBaseStore::WriteDragList(TCollection which, const QStringList &files, Q
                                                                   : cards.Found;
         // The order of the selection, each card once; a card deleted on disk
         // behind the program's back has nothing to give.
+        QHash<QString, qsizetype> at;
+        at.reserve(collection.size());
+        for (qsizetype i = 0; i < collection.size(); ++i)
+            at.insert(collection[i].FileName, i);
         QList<qsizetype> indexes;
         for (const QString &file : files) {
-            const qsizetype at = IndexOfFile(which, file);
-            if (at >= 0 && !indexes.contains(at) && QFileInfo::exists(collection[at].FileName))
-                indexes.append(at);
+            const auto it = at.constFind(file);
+            if (it == at.constEnd())
+                continue;
+            if (QFileInfo::exists(file))
+                indexes.append(*it);
+            at.erase(it); // each card once
         }
         QStringList readErrors;
         EnsureCardsLoaded(collection, indexes, cards.Env(), readErrors);

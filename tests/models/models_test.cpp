@@ -406,9 +406,10 @@ TEST_F(ModelsTest, DraggedCardsGiveTheirFilesAsOneProListSkippingCardsWhoseFileI
     Load();
     ASSERT_TRUE(QFile::remove(gone));
 
-    // Selection order is kept (not the base order); the vanished card adds nothing.
+    // Selection order is kept (not the base order), each card once; the vanished
+    // card adds nothing.
     QStringList errors;
-    const QString written = store->WriteDragList(TCollection::Base, {second, gone, first}, &errors);
+    const QString written = store->WriteDragList(TCollection::Base, {second, gone, first, second}, &errors);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     ASSERT_EQ(written, context.Folders.ProgramTemp + u"Temp.pro"_s);
     TProListRec list;
