@@ -96,6 +96,8 @@ int main(int argc, char **argv)
             return;
         }
         window.show();
+        if (context.Settings.MAutoCheckForUpdates_Checked)
+            window.CheckForUpdates(true);
     });
 
     const int code = QApplication::exec();

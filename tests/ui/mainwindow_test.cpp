@@ -4,6 +4,7 @@
 #include "foundations/errorreport.h"
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
+#include "foundations/translation.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/mainwindow/passworddialog.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -24,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,4 +318,42 @@ TEST_F(MainWindowTest, MovingTheTimeTableFolderListsItsTimeTables)
     ASSERT_EQ(ScheduleOf(context).TimeTables.size(), 1);
     EXPECT_EQ(ScheduleOf(context).TimeTables.at(0).ListCount, 3);
     EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("TimeTableDir"))->text(), u"..\\..\\Tables\\");
+}
+
+TEST_F(MainWindowTest, UpdateCommandShowsTheServerErrorFromTheConfiguredAddress)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    {
+        TIniFile32 ini(context.Common->IniFile);
+        ini.WriteString(u"Internet", u"HomePage", QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    window.show();
+    QAction *command = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == u"Проверить наличие новых версий")
+            command = action;
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+
+    // The message comes later, from the event loop: watch for it, note it and close it.
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<TForm_Dialog *>(QApplication::activeModalWidget())) {
+            shown = dialog->MessageLabel()->text();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    watch.start(20);
+    command->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.contains(Translate(u"ServerError"))) << shown.toStdString();
 }

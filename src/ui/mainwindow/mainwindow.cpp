@@ -5,6 +5,7 @@
 #include "foundations/errorreport.h"
 #include "foundations/timetext.h"
 #include "scheduling/schedulestate.h"
+#include "services/updatecheck.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "ui/common/dialoginteraction.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace spotrel {
@@ -165,13 +168,41 @@ void TSpotrel::buildMenu()
     item(help, QStringLiteral("Первоначальная настройка программы"));
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
-    item(about, QStringLiteral("Проверить наличие новых версий"));
+    QAction *checkUpdates = item(about, QStringLiteral("Проверить наличие новых версий"), true);
+    connect(checkUpdates, &QAction::triggered, this, [this] { CheckForUpdates(false); });
     m_autoCheckUpdates = check(about, QStringLiteral("Проверять наличие новых версий при запуске"),
                                &TProgramSettings::MAutoCheckForUpdates_Checked);
     about->addSeparator();
     for (const char16_t *caption : {u"Версия", u"Что нового?", u"Домашняя страница в Интернет",
                                     u"Пожелания и предложения", u"Нужна помощь автора", u"Сообщить автору об ошибке"})
         item(about, QString::fromUtf16(caption));
+}
+
+void TSpotrel::CheckForUpdates(bool quiet)
+{
+    if (!m_updateChecker) {
+        const QString settingsFile = m_context.Common ? m_context.Common->IniFile : QString();
+        m_updateChecker = new TUpdateChecker(HomePageAddress(settingsFile),
+                                             TCommonSettings::BuildVersion(), this);
+        connect(m_updateChecker, &TUpdateChecker::Finished, this,
+                [this](const TUpdateCheckResult &result) {
+                    using TOutcome = TUpdateCheckResult::TOutcome;
+                    if (result.Outcome == TOutcome::NoUpdate || result.Outcome == TOutcome::Error) {
+                        ShowMessageDialog(this, result.Text, result.Kind);
+                    } else if (result.Outcome == TOutcome::Update) {
+                        constexpr int download = 100;
+                        constexpr int page = 101;
+                        const int chosen = ShowButtonDialog(
+                            this, result.Text, result.Caption, {}, result.Kind,
+                            TDialogButtons{{download, page, mrCancel}, result.Buttons});
+                        if (chosen == download)
+                            QDesktopServices::openUrl(QUrl(result.DownloadAddress));
+                        else if (chosen == page)
+                            QDesktopServices::openUrl(QUrl(result.PageAddress));
+                    }
+                });
+    }
+    m_updateChecker->Check(quiet);
 }
 
 QString TSpotrel::TitleFor(double now) const

@@ -24,6 +24,7 @@ class TBaseStore;
 class TCardsPage;
 class TDialogInteraction;
 class TSettingsPage;
+class TUpdateChecker;
 
 /// The main window: the card base, the time tables and every setting on three
 /// pages, a menu and a one-second clock. It owns the program's in-memory base
@@ -61,6 +62,10 @@ public:
     std::vector<TLoadStep> &LoadSteps() { return m_loadSteps; }
     std::vector<TLoadStep> &SaveSteps() { return m_saveSteps; }
 
+    /// Asks the program's web site for a newer version without blocking the window;
+    /// the answer is shown when it comes. A quiet check shows only the update question.
+    void CheckForUpdates(bool quiet);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -89,6 +94,7 @@ private:
     QAction *m_autoArchiveBase = nullptr;
     QAction *m_autoArchiveConfig = nullptr;
     QAction *m_autoCheckUpdates = nullptr;
+    TUpdateChecker *m_updateChecker = nullptr;
     QTimer *m_clock = nullptr;
     int m_lastPage = 0;
     bool m_restart = false;
