@@ -256,7 +256,8 @@ bool TSpotrel::LoadDatabase()
     if (ok) {
         m_cardsPage->Refresh();
         applySettingsToWindow();
-        m_store->ReloadTimeTables();
+        // The load filled the lists behind the models' backs.
+        m_store->AnnounceAll();
     }
     return ok;
 }

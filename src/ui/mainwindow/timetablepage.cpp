@@ -57,7 +57,7 @@ TTimeTablePage::TTimeTablePage(TBaseStore &store, TProgramContext &context, cons
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(2, QHeaderView::Stretch);
-    for (auto [column, width] : {std::pair{0, 40}, {1, 90}, {3, 60}, {4, 140}, {5, 140}, {6, 130}})
+    for (auto [column, width] : {std::pair{0, 40}, {1, 90}, {3, 60}, {4, 140}, {5, 140}, {6, 150}})
         m_list->setColumnWidth(column, width);
     m_list->installEventFilter(this);
     connect(m_list, &QTreeView::doubleClicked, this, &TTimeTablePage::View);
