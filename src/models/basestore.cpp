@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "models/basestore.h"
 
+#include "database/firmdata.h"
 #include "database/startup.h"
+#include "foundations/timetext.h"
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "playlists/fadetypes.h"
@@ -13,6 +15,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace spotrel {
 
@@ -554,6 +558,57 @@ bool TBaseStore::ReloadTimeTables(QStringList *problems)
     ScheduleOf(m_context).TimeTables = ListTimeTables(m_context.Folders.TimeTableFolder, problems);
     emit listChanged(TListKind::TimeTables);
     return true;
+}
+
+void TBaseStore::AnnounceAll()
+{
+    announceCards(true, true, true);
+    for (TListKind kind : {TListKind::Sections, TListKind::Groups, TListKind::Priorities, TListKind::Managers,
+                           TListKind::ContrAgents, TListKind::Prices, TListKind::Templets, TListKind::GridTemplets,
+                           TListKind::StartTimes, TListKind::StopTimes, TListKind::FadeTypes, TListKind::Blocks,
+                           TListKind::TimeTables})
+        emit listChanged(kind);
+}
+
+bool TBaseStore::SetFirm(const TFirmRec &firm, QString *error)
+{
+    if (m_busy) {
+        if (error)
+            *error = BusyText();
+        return false;
+    }
+    m_context.Lists.Firm = firm;
+    return SaveFirmData(m_context.Files, firm, error);
+}
+
+QStringList TBaseStore::CardPlanTimes(TUserInteraction *ui, QStringList *errors)
+{
+    if (m_busy)
+        return {};
+    QSet<QString> times;
+    {
+        const TBusy busy(*this);
+        TCardBase &cards = m_context.Cards;
+        for (TCardRecArray *collection : {&cards.Base, &cards.Trash}) {
+            QList<qsizetype> indexes(collection->size());
+            std::iota(indexes.begin(), indexes.end(), qsizetype(0));
+            const std::unique_ptr<TProgress> progress =
+                StartProgress(ui, QStringLiteral("Чтение карточек роликов ..."), indexes.size());
+            QStringList readErrors;
+            EnsureCardsLoaded(*collection, indexes, cards.Env(), readErrors, progress.get(), ui);
+            for (const QString &e : std::as_const(readErrors))
+                if (errors && !e.isEmpty())
+                    errors->append(e);
+            for (const TCardRec &card : std::as_const(*collection))
+                for (const TCardTimeRec &t : card.MaskTimes)
+                    times.insert(TimeText(t.Time - std::floor(t.Time)));
+        }
+    }
+    // The cards are read whole now: counts shown in the lists may have changed.
+    announceCards(true, true, false);
+    QStringList sorted(times.cbegin(), times.cend());
+    sorted.sort();
+    return sorted;
 }
 
 #define SPOTREL_STORE_ENTRY(Rec)                                                                        \

@@ -150,6 +150,13 @@ public:
     void SetCardColumnWidth(qsizetype index, int width);
     /// The time-table list read again from its folder.
     bool ReloadTimeTables(QStringList *problems = nullptr);
+    /// Says that every collection and list changed (after the files were read anew).
+    void AnnounceAll();
+    /// The station's own details, saved to their file.
+    bool SetFirm(const TFirmRec &firm, QString *error = nullptr);
+    /// Every media-plan time of base and trash as "hh:nn:ss", each once and
+    /// sorted; the cards are read whole for it (busy meanwhile). Empty when busy.
+    QStringList CardPlanTimes(TUserInteraction *ui = nullptr, QStringList *errors = nullptr);
 
 signals:
     /// The collection's cards or their order changed.

@@ -4,6 +4,7 @@
 #include "models/cardviewmodel.h"
 #include "models/listmodels.h"
 
+#include "database/firmdata.h"
 #include "database/startup.h"
 #include "foundations/timetext.h"
 #include "foundations/userinteraction.h"
@@ -547,3 +548,28 @@ TEST_F(ModelsTest, BlocksOfADayAndTimeTables)
 }
 
 } // namespace
+
+TEST_F(ModelsTest, PlanTimesOfAllCardsAndTheFirmDataAreReadAndSaved)
+{
+    // Headers only in memory: the times come from the whole cards of base and trash.
+    Write({u"Alpha"_s, 1, {}, {}, DateToDays(QDate(2024, 5, 1)) + 8.5 / 24});
+    Write({u"Beta"_s, 2, {}, {}, DateToDays(QDate(2024, 5, 2)) + 7.0 / 24}, true);
+    Write({u"Gamma"_s, 3, {}, {}, DateToDays(QDate(2024, 5, 3)) + 8.5 / 24});
+    Load();
+    EXPECT_EQ(store->CardPlanTimes(), QStringList({u"07:00:00"_s, u"08:30:00"_s}));
+    ASSERT_TRUE(store->RunExclusive([&](TCardBase &) {
+        EXPECT_TRUE(store->CardPlanTimes().isEmpty()) << "refused while busy";
+        TFirmRec refused;
+        EXPECT_FALSE(store->SetFirm(refused));
+    }));
+
+    TFirmRec firm;
+    firm.Radio = u"Радио Волна"_s;
+    firm.Logo = u"logo.bmp"_s;
+    QString error;
+    ASSERT_TRUE(store->SetFirm(firm, &error)) << error.toStdString();
+    EXPECT_EQ(store->Lists().Firm.Radio, firm.Radio);
+    const TFirmRec back = LoadFirmData(context.Files);
+    EXPECT_EQ(back.Radio, firm.Radio);
+    EXPECT_EQ(back.Logo, firm.Logo);
+}

@@ -12,15 +12,19 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/translateform.h"
+#include "ui/mainwindow/archivecommands.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "ui/mainwindow/referencepanels.h"
 #include "ui/mainwindow/settingspage.h"
+#include "ui/mainwindow/timetablepage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,7 +49,7 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     m_pages->setObjectName(QStringLiteral("MainPageControl"));
     m_pages->addTab(buildCardsPage(), QStringLiteral("Карточки роликов"));
     m_pages->addTab(buildTimeTablePage(), QStringLiteral("Расписание"));
-    m_settingsPage = new TSettingsPage(m_context, m_pages);
+    m_settingsPage = new TSettingsPage(m_context, m_pages, m_store.get(), m_interaction.get());
     InstallReferencePanels(m_settingsPage, *m_store);
     m_pages->addTab(m_settingsPage, QStringLiteral("Настройки"));
     setCentralWidget(m_pages);
@@ -109,23 +113,8 @@ QWidget *TSpotrel::buildCardsPage()
 
 QWidget *TSpotrel::buildTimeTablePage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("TimeTableSheet"));
-    auto *tools = new QToolBar(page);
-    for (const char16_t *caption : {u"Создать", u"Удалить", u"Просмотр", u"Экспорт"}) {
-        QAction *a = tools->addAction(QString::fromUtf16(caption));
-        a->setEnabled(false); // time tables come with their own commands
-    }
-    auto *view = new QTreeWidget(page);
-    view->setObjectName(QStringLiteral("TimeTableView"));
-    view->setRootIsDecorated(false);
-    view->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Описание"),
-                           QStringLiteral("Листов"), QStringLiteral("Раздел"), QStringLiteral("Шаблон сетки"),
-                           QStringLiteral("Изменено")});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(tools);
-    layout->addWidget(view, 1);
-    return page;
+    m_timeTablePage = new TTimeTablePage(*m_store, m_context, m_formats);
+    return m_timeTablePage;
 }
 
 void TSpotrel::buildMenu()
@@ -143,15 +132,30 @@ void TSpotrel::buildMenu()
     };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
-    item(file, QStringLiteral("Обновить бaзу роликов с диска"));
+    connect(item(file, QStringLiteral("Обновить бaзу роликов с диска"), true), &QAction::triggered, this,
+            [this] { m_cardsPage->Reload(); });
     file->addSeparator();
-    item(file, QStringLiteral("Архивировать базу"));
-    item(file, QStringLiteral("Восстановить базу из архива"));
+    connect(item(file, QStringLiteral("Архивировать базу"), true), &QAction::triggered, this,
+            [this] { ArchiveBaseCommand(m_context, *m_interaction, QDate::currentDate()); });
+    connect(item(file, QStringLiteral("Восстановить базу из архива"), true), &QAction::triggered, this, [this] {
+        const QString zip = QFileDialog::getOpenFileName(this, QString(), m_context.Folders.ArchiveFolder,
+                                                         QStringLiteral("ZIP (base*.zip Base*.zip)"));
+        if (RestoreBaseCommand(m_context, *m_store, *m_interaction, zip))
+            m_cardsPage->Refresh();
+    });
     m_autoArchiveBase = check(file, QStringLiteral("Автоматическое архивирование базы при выходе"),
                               &TProgramSettings::MAutoExportBase_Checked);
     file->addSeparator();
-    item(file, QStringLiteral("Архивировать конфигурацию"));
-    item(file, QStringLiteral("Восстановить конфигурацию из архива"));
+    connect(item(file, QStringLiteral("Архивировать конфигурацию"), true), &QAction::triggered, this,
+            [this] { ArchiveConfigCommand(m_context, *m_interaction, QDate::currentDate()); });
+    connect(item(file, QStringLiteral("Восстановить конфигурацию из архива"), true), &QAction::triggered, this, [this] {
+        const QString zip = QFileDialog::getOpenFileName(this, QString(), m_context.Folders.ArchiveFolder,
+                                                         QStringLiteral("ZIP (config*.zip Config*.zip)"));
+        RestoreConfigCommand(m_context, *m_interaction, zip, [this] {
+            LoadDatabase();
+            m_store->AnnounceAll();
+        });
+    });
     m_autoArchiveConfig = check(file, QStringLiteral("Автоматическое ахивирование конфигурации при выходе"),
                                 &TProgramSettings::MAutoExportConfig_Checked);
     file->addSeparator();
@@ -283,6 +287,8 @@ bool TSpotrel::LoadDatabase()
     if (ok) {
         m_cardsPage->Refresh();
         applySettingsToWindow();
+        // The load filled the lists behind the models' backs.
+        m_store->AnnounceAll();
     }
     return ok;
 }
@@ -313,6 +319,12 @@ void TSpotrel::onPageChanged(int index)
         }
         m_settingsPage->show();
     }
+    // The prohibitions set on the settings page hold as soon as it is left.
+    if (m_pages->widget(m_lastPage) == m_settingsPage && index != m_lastPage) {
+        m_settingsPage->StoreControls();
+        m_cardsPage->UpdateCommands();
+    }
+    m_timeTablePage->UpdateCommands();
     m_lastPage = index;
 }
 

@@ -25,6 +25,7 @@ class TCardsPage;
 class TDialogInteraction;
 class TSettingsPage;
 class TUpdateChecker;
+class TTimeTablePage;
 
 /// The main window: the card base, the time tables and every setting on three
 /// pages, a menu and a one-second clock. It owns the program's in-memory base
@@ -50,6 +51,7 @@ public:
 
     TSettingsPage *SettingsPage() const { return m_settingsPage; }
     TCardsPage *CardsPage() const { return m_cardsPage; }
+    TTimeTablePage *TimeTablePage() const { return m_timeTablePage; }
     QTabWidget *Pages() const { return m_pages; }
 
     /// The export templates found at start.
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TBaseStore> m_store;
     std::unique_ptr<TDialogInteraction> m_interaction;
     TCardsPage *m_cardsPage = nullptr;
+    TTimeTablePage *m_timeTablePage = nullptr;
     QTabWidget *m_pages = nullptr;
     TSettingsPage *m_settingsPage = nullptr;
     QTabBar *m_selector = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/timepicker.h"
+#include "ui/mainwindow/settingspanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,8 +53,8 @@ QString Native(const QString &path)
 
 } // namespace
 
-TSettingsPage::TSettingsPage(TProgramContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context)
+TSettingsPage::TSettingsPage(TProgramContext &context, QWidget *parent, TBaseStore *store, TUserInteraction *ui)
+    : QWidget(parent), m_context(context), m_store(store), m_ui(ui)
 {
     setObjectName(QStringLiteral("SettingsSheet"));
     m_tree = new QTreeWidget(this);
@@ -108,6 +109,8 @@ TSettingsPage::TSettingsPage(TProgramContext &context, QWidget *parent)
             panel = buildPricePanel();
         else if (panelName == u"Time_set")
             panel = buildTimePanel();
+        else if (QWidget *listPanel = buildListPanel(panelName))
+            panel = listPanel;
         else
             panel = buildPlaceholder(caption);
         panel->setObjectName(panelName);
@@ -405,14 +408,36 @@ QWidget *TSettingsPage::buildPricePanel()
 
 QWidget *TSettingsPage::buildTimePanel()
 {
+    QCheckBox *autoAdd = addCheck(nullptr, QStringLiteral("TimeAutoAdd"),
+                                  QStringLiteral("Автодобавление при вводе нового времени"),
+                                  &TProgramSettings::TimeAutoAdd_Checked);
+    if (m_store && m_ui)
+        return new TPresetTimesPanel(*m_store, TListKind::StartTimes, autoAdd, *m_ui);
     auto *panel = new QWidget;
     auto *layout = new QVBoxLayout(panel);
-    layout->addWidget(addCheck(panel, QStringLiteral("TimeAutoAdd"),
-                               QStringLiteral("Автодобавление при вводе нового времени"),
-                               &TProgramSettings::TimeAutoAdd_Checked));
+    layout->addWidget(autoAdd);
     layout->addWidget(new QLabel(QStringLiteral("Список времени начала блоков появится в следующей версии."), panel));
     layout->addStretch();
     return panel;
+}
+
+QWidget *TSettingsPage::buildListPanel(const QString &panelName)
+{
+    if (!m_store || !m_ui)
+        return nullptr;
+    if (panelName == u"FadeList_Set")
+        return new TFadeTypesPanel(*m_store, *m_ui);
+    if (panelName == u"Block_set")
+        return new TBlocksPanel(*m_store, *m_ui);
+    if (panelName == u"MyFirm_set")
+        return m_firmPanel = new TFirmPanel(*m_store, *m_ui);
+    if (panelName == u"StopTime_Set") {
+        // Only the start times keep their auto-add choice in the settings.
+        auto *autoAdd = new QCheckBox(QStringLiteral("Автодобавление при вводе нового времени"));
+        autoAdd->setObjectName(QStringLiteral("StopTimeAutoAdd"));
+        return new TPresetTimesPanel(*m_store, TListKind::StopTimes, autoAdd, *m_ui);
+    }
+    return nullptr;
 }
 
 QWidget *TSettingsPage::buildPlaceholder(const QString &title)
@@ -452,6 +477,8 @@ void TSettingsPage::LoadControls()
     const TProgramSettings &s = m_context.Settings;
     for (auto &[box, member] : m_checks)
         box->setChecked(s.*member);
+    if (m_firmPanel)
+        m_firmPanel->LoadFields();
     refreshFolderTexts();
     m_playerPath->setText(s.PlayerPath_Text);
     m_proDir->setText(s.ProDir_Text);
@@ -482,6 +509,8 @@ void TSettingsPage::StoreControls()
     TProgramSettings &s = m_context.Settings;
     for (auto &[box, member] : m_checks)
         s.*member = box->isChecked();
+    if (m_firmPanel)
+        m_firmPanel->StoreFields();
     s.PlayerPath_Text = m_playerPath->text();
     s.ProDir_Text = m_proDir->text();
     s.CopyDir_Text = m_copyDir->text();

@@ -21,7 +21,10 @@ class QTreeWidgetItem;
 
 namespace spotrel {
 
+class TBaseStore;
+class TFirmPanel;
 class TSPHMSTimePicker;
+class TUserInteraction;
 
 /// The settings page of the main window: a navigation tree and one panel at a
 /// time. Controls are named after their settings keys (control name + "_" +
@@ -31,7 +34,9 @@ class TSettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit TSettingsPage(TProgramContext &context, QWidget *parent = nullptr);
+    /// With @p store and @p ui the panels of the lists edit them; without, they are left out.
+    explicit TSettingsPage(TProgramContext &context, QWidget *parent = nullptr, TBaseStore *store = nullptr,
+                           TUserInteraction *ui = nullptr);
 
     /// Shows the values of the program settings in the controls.
     void LoadControls();
@@ -74,12 +79,16 @@ private:
     QWidget *buildPricePanel();
     QWidget *buildTimePanel();
     QWidget *buildPlaceholder(const QString &title);
+    QWidget *buildListPanel(const QString &panelName);
     QCheckBox *addCheck(QWidget *parent, const QString &name, const QString &caption, bool TProgramSettings::*member);
     void browseFolder(const QString &field);
     void refreshFolderTexts();
 
     TProgramContext &m_context;
     const std::vector<TLoadStep> *m_loadSteps = nullptr;
+    TBaseStore *m_store = nullptr;
+    TUserInteraction *m_ui = nullptr;
+    TFirmPanel *m_firmPanel = nullptr;
     QTreeWidget *m_tree;
     QStackedWidget *m_panels;
     std::vector<std::pair<QCheckBox *, bool TProgramSettings::*>> m_checks;
