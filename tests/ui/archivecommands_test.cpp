@@ -7,6 +7,8 @@
 #include "foundations/userinteraction.h"
 #include "models/basestore.h"
 
+#include "scriptedinteraction.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,19 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScriptedInteraction : public TSilentInteraction
-{
-public:
-    QList<int> answers;
-    QStringList asked;
-    QStringList told;
-    int Ask(const QString &text, TMessageKind, int) override
-    {
-        asked.append(text);
-        return answers.isEmpty() ? int(mrYes) : answers.takeFirst();
-    }
-    void Inform(const QString &text, TMessageKind) override { told.append(text); }
-};
+using test::ScriptedInteraction;
 
 class ArchiveCommandsTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 
+#include "scriptedinteraction.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers every question with the next prepared answer (Yes when none is
-// left) and keeps what was asked and told.
-class ScriptedInteraction : public TSilentInteraction
-{
-public:
-    QList<int> answers;
-    QStringList asked;
-    QStringList told;
-    int Ask(const QString &text, TMessageKind, int) override
-    {
-        asked.append(text);
-        return answers.isEmpty() ? int(mrYes) : answers.takeFirst();
-    }
-    void Inform(const QString &text, TMessageKind) override { told.append(text); }
-};
+using test::ScriptedInteraction;
 
 class CardsPageTest : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "scheduling/schedulestate.h"
 #include "ui/common/timepicker.h"
 
+#include "scriptedinteraction.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScriptedInteraction : public TSilentInteraction
-{
-public:
-    QList<int> answers;
-    QStringList asked;
-    QStringList told;
-    int Ask(const QString &text, TMessageKind, int) override
-    {
-        asked.append(text);
-        return answers.isEmpty() ? int(mrYes) : answers.takeFirst();
-    }
-    void Inform(const QString &text, TMessageKind) override { told.append(text); }
-};
+using test::ScriptedInteraction;
 
 class SettingsPanelsTest : public ::testing::Test
 {
