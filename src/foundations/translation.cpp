@@ -249,7 +249,7 @@ const QStringList &DefaultMessageStrings()
     return lines;
 }
 
-TLanguage &GlobalTranslator()
+const TLanguage &GlobalTranslator()
 {
     return *state().translator;
 }

@@ -116,8 +116,10 @@ private:
 const QStringList &DefaultMessageStrings();
 
 /// The program's translator. Its table holds the built-in texts from the start,
-/// but Translate answers from it only after InitTranslation.
-TLanguage &GlobalTranslator();
+/// but Translate answers from it only after InitTranslation. Read-only: only
+/// InitTranslation (once, at start-up) and ResetTranslation change it, so windows
+/// and worker threads may read it side by side afterwards.
+const TLanguage &GlobalTranslator();
 
 /// Sets up the program-wide table: the current translation file is the
 /// "[Language]" "Language" value of @p settingsFile made absolute against
