@@ -15,13 +15,13 @@ namespace {
 // The planned start of each entry follows the list's own timing: entries play one
 // after another from the start time, each for its effective length (its length less
 // the fade-in start and the mix into the next one).
-int ShowPlayList(const QString &file)
+int ShowPlayList(const QString &file, const TPlayListEnv &env)
 {
     if (!QFileInfo(file).isFile())
         return TCliRun::Fail(QStringLiteral("no playlist file \"%1\"").arg(QDir::toNativeSeparators(file)));
     TPlayListRec rec;
     QString error;
-    const bool ok = ReadPlayList(file, rec, &error);
+    const bool ok = ReadPlayList(file, rec, env, &error);
 
     const QStringList header = PlayListHeaderLines(file, rec);
     TCliRun::Out(QStringLiteral("Version=%1").arg(GetPlayListVersion(file)));
@@ -47,11 +47,12 @@ int CmdPlayList(TCliRun &run, const QStringList &args)
         return TCliRun::Usage(QStringLiteral("playlist takes: show FILE"));
     // The week days of lists in week-day folders and the fade types of the entries
     // come from the loaded base.
-    SetPlayListTimeTableRoot(run.Context.Folders.TimeTableFolder);
+    TFileArray fadeTypes;
     QString fadeError;
-    if (!LoadFadeTypes(run.Context.Files.DefFades, &fadeError))
+    if (!LoadFadeTypes(run.Context.Files.DefFades, fadeTypes, &fadeError))
         TCliRun::Err(QStringLiteral("spotrel-cli: ") + fadeError);
-    return ShowPlayList(QFileInfo(args.at(1)).absoluteFilePath());
+    return ShowPlayList(QFileInfo(args.at(1)).absoluteFilePath(),
+                        TPlayListEnv{fadeTypes, run.Context.Folders.TimeTableFolder});
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "database/cardbase.h"
 
 #include "database/referencelists.h"
-#include "playlists/fadetypes.h"
 
 #include "foundations/foldernames.h"
 #include "foundations/atomicfile.h"
@@ -217,9 +216,8 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
     // The readers share nothing with this thread but their own slots: they get
     // the file names up front and read into cards of their own, which join the
     // array here, in order, as they come. Window events may run meanwhile and
-    // see the array as it is. The fade types the reader consults are made
-    // ready before, and the names a card brings to the lists join them here.
-    DefFades();
+    // see the array as it is. The card reader consults no fade types, and the
+    // names a card brings to the lists join them here.
     std::vector<TCardRec> fresh(static_cast<size_t>(count));
     QStringList why(count);
     std::vector<char> finished(static_cast<size_t>(count), 0); // guarded by lock

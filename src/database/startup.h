@@ -32,7 +32,8 @@ struct TProgramContext
     TSettingsFiles Files;
     TProgramSettings Settings;
     /// The reference lists, the card base and the mini base: the in-memory base
-    /// every window works on. (Fade types are the program-wide DefFades().)
+    /// every window works on. (Fade types are still the program's DefFades(), which
+    /// the layers above hand on where they can.)
     TReferenceLists Lists;
     TCardBase Cards;
     TMiniBase MiniBase;

@@ -27,6 +27,11 @@ TFileArray &FadeList()
 
 } // namespace
 
+TFileArray DefaultFadeTypes()
+{
+    return TFileArray{DefaultFadeType()};
+}
+
 TFileArray &DefFades()
 {
     // Callers may clear or replace the list; the default type must survive that.
@@ -82,52 +87,59 @@ TSPStringList FadeTypesLines(const TFileArray &types)
     return lines;
 }
 
+bool LoadFadeTypes(const QString &file, TFileArray &types, QString *error)
+{
+    types = TFileArray{DefaultFadeType()};
+    if (!QFileInfo::exists(file))
+        return true;
+    TSPStringList lines;
+    if (!lines.LoadFromFile(file, error))
+        return false;
+    return ParseFadeTypes(lines, file, types, error);
+}
+
 bool LoadFadeTypes(const QString &file, QString *error)
 {
-    TFileArray types{DefaultFadeType()};
-    if (!QFileInfo::exists(file)) {
-        FadeList() = types;
-        return true;
-    }
-    TSPStringList lines;
-    if (!lines.LoadFromFile(file, error)) {
-        FadeList() = types;
-        return false;
-    }
-    const bool ok = ParseFadeTypes(lines, file, types, error);
+    TFileArray types;
+    const bool ok = LoadFadeTypes(file, types, error);
     FadeList() = types;
     return ok;
 }
 
-bool SaveFadeTypes(const QString &file, QString *error)
+bool SaveFadeTypes(const QString &file, const TFileArray &types, QString *error)
 {
-    return SaveEnsuringFolder(FadeTypesLines(DefFades()), file, error);
+    return SaveEnsuringFolder(FadeTypesLines(types), file, error);
 }
 
-int FindFadeType(QStringView name)
+bool SaveFadeTypes(const QString &file, QString *error)
+{
+    return SaveFadeTypes(file, DefFades(), error);
+}
+
+int FindFadeType(const TFileArray &types, QStringView name)
 {
     if (name.isEmpty())
         return 0;
     if (name.compare(kPersonalFadeType, Qt::CaseInsensitive) == 0)
         return -1;
-    const TFileArray &types = DefFades();
     for (qsizetype i = 0; i < types.size(); ++i)
         if (types.at(i).FilePropType.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return 0;
 }
 
-void ApplyFadeType(TFileItem &item, QStringView name, bool readTags)
+void ApplyFadeType(const TFileArray &types, TFileItem &item, QStringView name, bool readTags)
 {
+    static const TFileItem defaultType = DefaultFadeType();
     // The name often points into the entry's own FilePropType, cleared below.
     const QString wanted = name.toString();
     item.FilePropType.clear();
-    const int i = FindFadeType(wanted);
+    const int i = FindFadeType(types, wanted);
     if (i < 0) {
         item.FilePropType = wanted;
         item.FilePropColor = kNoFileColor;
-    } else if (i < DefFades().size()) {
-        const TFileItem &type = DefFades().at(i);
+    } else if (i < types.size() || types.isEmpty()) {
+        const TFileItem &type = types.isEmpty() ? defaultType : types.at(i);
         item.FilePropType = type.FilePropType;
         item.FilePropColor = type.FilePropColor;
         item.Settings = type.Settings;
@@ -140,6 +152,11 @@ void ApplyFadeType(TFileItem &item, QStringView name, bool readTags)
         ReadTagSettings(item.Path, item, true);
     }
     ClampFileSettings(item);
+}
+
+void ApplyFadeType(TFileItem &item, QStringView name, bool readTags)
+{
+    ApplyFadeType(DefFades(), item, name, readTags);
 }
 
 } // namespace spotrel

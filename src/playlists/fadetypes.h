@@ -8,19 +8,31 @@
 
 namespace spotrel {
 
-/// The program-wide fade types in stored order. Each is an entry of which only
-/// FilePropType (the name), FilePropColor and Settings count. The first one is the
-/// default type (empty name); it always exists: the list is never seen empty.
+// Fade types are kept in stored order. Each is an entry of which only FilePropType
+// (the name), FilePropColor and Settings count. The first one is the default type
+// (empty name). A list of types is handed to whatever applies them, so that lists
+// read on other threads or side by side see only the types they were given.
+
+/// The single default type (Volume 100, white).
+TFileArray DefaultFadeTypes();
+
+/// The program's own fade types, for callers that are not yet handed the list they
+/// work with; it always holds the default type (it is never seen empty). Everything
+/// that can be handed a list takes it as a parameter instead.
 TFileArray &DefFades();
 /// Back to the single default type (Volume 100, white).
 void ResetDefFades();
 
-/// Replaces DefFades with the types of @p file ("DefFades.ini"). A missing file
+/// Replaces @p types with the types of @p file ("DefFades.ini"). A missing file
 /// gives the single default type and true. False with @p error (file and line)
 /// when the file cannot be read or a value in it is unreadable; the types read are
 /// kept either way.
+bool LoadFadeTypes(const QString &file, TFileArray &types, QString *error = nullptr);
+/// The same into DefFades.
 bool LoadFadeTypes(const QString &file, QString *error = nullptr);
-/// Writes DefFades whole to @p file (replaced atomically).
+/// Writes @p types whole to @p file (replaced atomically).
+bool SaveFadeTypes(const QString &file, const TFileArray &types, QString *error = nullptr);
+/// The same for DefFades.
 bool SaveFadeTypes(const QString &file, QString *error = nullptr);
 
 /// The fade types held by @p lines (a loaded "DefFades.ini"); the first is always
@@ -30,12 +42,15 @@ bool ParseFadeTypes(const TSPStringList &lines, const QString &fileName, TFileAr
 /// The lines SaveFadeTypes writes for @p types.
 TSPStringList FadeTypesLines(const TFileArray &types);
 
-/// Index in DefFades: 0 for an empty or unknown name, -1 for personal ("*").
-int FindFadeType(QStringView name);
+/// Index in @p types: 0 for an empty or unknown name, -1 for personal ("*").
+int FindFadeType(const TFileArray &types, QStringView name);
 
-/// Gives @p item the type's name, colour and settings (personal: keeps its own
-/// settings). With @p readTags, settings and marks kept in the MP3 tag are read.
-/// The settings are then clamped to the entry's length.
+/// Gives @p item the name, colour and settings of the type of @p types (personal:
+/// keeps its own settings; an empty list counts as the default type alone). With
+/// @p readTags, settings and marks kept in the MP3 tag are read. The settings are
+/// then clamped to the entry's length.
+void ApplyFadeType(const TFileArray &types, TFileItem &item, QStringView name, bool readTags);
+/// The same against DefFades.
 void ApplyFadeType(TFileItem &item, QStringView name, bool readTags);
 
 } // namespace spotrel

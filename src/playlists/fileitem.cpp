@@ -294,6 +294,11 @@ bool ApplyFileItemKey(TFileItem &item, QStringView name, QStringView value,
 
 void FinishFileItem(TFileItem &item)
 {
+    FinishFileItem(item, DefFades());
+}
+
+void FinishFileItem(TFileItem &item, const TFileArray &fadeTypes)
+{
     if (IsTextFileName(item.Path)) {
         item.TxtFile = item.Path;
         item.Path.clear();
@@ -301,7 +306,7 @@ void FinishFileItem(TFileItem &item)
     }
     if (item.FilePropColor == 0)
         item.FilePropColor = kNoFileColor;
-    ApplyFadeType(item, QString(item.FilePropType), false);
+    ApplyFadeType(fadeTypes, item, QString(item.FilePropType), false);
 }
 
 void ClampFileSettings(TFileItem &item)

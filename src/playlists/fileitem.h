@@ -116,7 +116,10 @@ bool ApplyFileItemKey(TFileItem &item, QStringView name, QStringView value,
                       const QString &baseFileName, QString *error = nullptr);
 
 /// The fix-up after a list was read: a path with a text extension becomes the text
-/// file, a zero colour becomes white, and the entry's fade type is applied.
+/// file, a zero colour becomes white, and the entry's fade type of @p fadeTypes is
+/// applied.
+void FinishFileItem(TFileItem &item, const TFileArray &fadeTypes);
+/// The same against the program's fade types (DefFades).
 void FinishFileItem(TFileItem &item);
 
 /// With a known length, keeps the marks and the time settings within 0..length.

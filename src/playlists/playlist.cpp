@@ -8,6 +8,7 @@
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
 #include "foundations/valueformat.h"
+#include "playlists/fadetypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,24 +380,25 @@ int DeriveDay(int day, double date, const QString &fileName, const QString &root
     return DayOfFolder(fileName, root);
 }
 
-bool ReadFromFile(const QString &fileName, TPlayListRec &rec, TPlayListParts parts, QString *error)
+bool ReadFromFile(const QString &fileName, TPlayListRec &rec, TPlayListParts parts,
+                  const TPlayListEnv &env, QString *error)
 {
     if (!QFileInfo(fileName).isFile()) {
         // A missing list reads as an empty one; the header reader also forgets the name.
         if (parts != TPlayListParts::Files)
             InitPlayListRec(rec);
         rec.FileName = parts == TPlayListParts::Header ? QString() : fileName;
-        NormalizePlayListRec(rec);
+        NormalizePlayListRec(rec, env.TimeTableRoot);
         return true;
     }
     QByteArray bytes;
     if (!ReadWholeFile(fileName, &bytes, error)) {
         if (parts != TPlayListParts::Files)
             InitPlayListRec(rec);
-        NormalizePlayListRec(rec);
+        NormalizePlayListRec(rec, env.TimeTableRoot);
         return false;
     }
-    return ParsePlayList(bytes, fileName, rec, parts, error);
+    return ParsePlayList(bytes, fileName, rec, parts, env, error);
 }
 
 } // namespace
@@ -416,6 +418,11 @@ void SetPlayListTimeTableRoot(const QString &folder)
 QString PlayListTimeTableRoot()
 {
     return TimeTableRoot();
+}
+
+TPlayListEnv ProgramPlayListEnv()
+{
+    return TPlayListEnv{DefFades(), TimeTableRoot()};
 }
 
 void NormalizePlayListRec(TPlayListRec &rec, const QString &timeTableRoot)
@@ -439,6 +446,12 @@ void NormalizePlayListRec(TPlayListRec &rec)
 
 bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
                    TPlayListParts parts, QString *error)
+{
+    return ParsePlayList(bytes, fileName, rec, parts, ProgramPlayListEnv(), error);
+}
+
+bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
+                   TPlayListParts parts, const TPlayListEnv &env, QString *error)
 {
     const bool header = parts != TPlayListParts::Files;
     const bool files = parts != TPlayListParts::Header;
@@ -484,7 +497,7 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
             item.PlayListType = rec.ListType;
             if (!rec.FileDefType.isEmpty() && item.FilePropType.isEmpty())
                 item.FilePropType = rec.FileDefType;
-            FinishFileItem(item);
+            FinishFileItem(item, env.FadeTypes);
         }
         rec.Files = std::move(entries);
         // A list of folders, other lists or a source has no entries here; the
@@ -492,23 +505,40 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
         if (rec.FilesType == ftFiles || !rec.Files.isEmpty())
             rec.FilesCount = qint32(rec.Files.size());
     }
-    NormalizePlayListRec(rec);
+    NormalizePlayListRec(rec, env.TimeTableRoot);
     return problems.Report(error);
 }
 
 bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, QString *error)
 {
-    return ReadFromFile(fileName, rec, TPlayListParts::Header, error);
+    return ReadFromFile(fileName, rec, TPlayListParts::Header, ProgramPlayListEnv(), error);
 }
 
 bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, QString *error)
 {
-    return ReadFromFile(fileName, rec, TPlayListParts::Files, error);
+    return ReadFromFile(fileName, rec, TPlayListParts::Files, ProgramPlayListEnv(), error);
 }
 
 bool ReadPlayList(const QString &fileName, TPlayListRec &rec, QString *error)
 {
-    return ReadFromFile(fileName, rec, TPlayListParts::All, error);
+    return ReadFromFile(fileName, rec, TPlayListParts::All, ProgramPlayListEnv(), error);
+}
+
+bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
+                        QString *error)
+{
+    return ReadFromFile(fileName, rec, TPlayListParts::Header, env, error);
+}
+
+bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
+                       QString *error)
+{
+    return ReadFromFile(fileName, rec, TPlayListParts::Files, env, error);
+}
+
+bool ReadPlayList(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env, QString *error)
+{
+    return ReadFromFile(fileName, rec, TPlayListParts::All, env, error);
 }
 
 QStringList PlayListHeaderLines(const QString &fileName, const TPlayListRec &rec)

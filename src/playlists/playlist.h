@@ -123,6 +123,19 @@ void NormalizePlayListRec(TPlayListRec &rec);
 void SetPlayListTimeTableRoot(const QString &folder);
 QString PlayListTimeTableRoot();
 
+/// What a list reader takes from the program rather than from the file: the fade
+/// types the entries take their settings from, and the time-table root whose
+/// week-day folders give a list its day (empty: only dates count). A reader sees
+/// only what it is handed, so readers on other threads need nothing else.
+struct TPlayListEnv
+{
+    const TFileArray &FadeTypes;
+    QString TimeTableRoot;
+};
+/// The program's fade types (DefFades) and the root set by SetPlayListTimeTableRoot,
+/// for the readers below that are called without an environment.
+TPlayListEnv ProgramPlayListEnv();
+
 // Readers. A missing file is not an error: the record stays initialised (the header
 // reader also leaves FileName empty). A value that cannot be read (a number, date or
 // time; integers read as 0 silently) keeps its default while the rest of the file is
@@ -137,12 +150,22 @@ bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, QString *err
 bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
 /// Header and entries (the file is loaded once).
 bool ReadPlayList(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
+/// The three readers against @p env rather than the program's own.
+bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
+                        QString *error = nullptr);
+bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
+                       QString *error = nullptr);
+bool ReadPlayList(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
+                  QString *error = nullptr);
 
 /// What a parse of loaded text reads.
 enum class TPlayListParts { Header, Files, All };
 /// The readers' work on file bytes already loaded (Windows-1251, any line ends);
 /// @p fileName is the base of stored paths and names the file in errors. Header and
 /// All start from an initialised record; Files keeps the rest of @p rec.
+bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
+                   TPlayListParts parts, const TPlayListEnv &env, QString *error = nullptr);
+/// The same against ProgramPlayListEnv.
 bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
                    TPlayListParts parts, QString *error = nullptr);
 

@@ -5,6 +5,7 @@
 #include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
+#include "playlists/fadetypes.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,12 @@ void ClearProList(TProListRec &rec)
 
 bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
                   QString *error)
+{
+    return ParseProList(bytes, fileName, rec, DefFades(), error);
+}
+
+bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
+                  const TFileArray &fadeTypes, QString *error)
 {
     const QStringList lines = SplitLines(FromCp1251(bytes));
     static const QString filesLine = QStringLiteral("[Files]");
@@ -55,19 +62,25 @@ bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec 
     }
 
     for (TFileItem &f : rec.Files)
-        FinishFileItem(f);
+        FinishFileItem(f, fadeTypes);
 
     return problems.Report(error);
 }
 
 bool ReadProList(const QString &fileName, TProListRec &rec, QString *error)
 {
+    return ReadProList(fileName, rec, DefFades(), error);
+}
+
+bool ReadProList(const QString &fileName, TProListRec &rec, const TFileArray &fadeTypes,
+                 QString *error)
+{
     if (!QFileInfo(fileName).isFile())
         return true;
     QByteArray bytes;
     if (!ReadWholeFile(fileName, &bytes, error))
         return false;
-    return ParseProList(bytes, fileName, rec, error);
+    return ParseProList(bytes, fileName, rec, fadeTypes, error);
 }
 
 TSPStringList ProListLines(const QString &fileName, const TProListRec &rec)

@@ -34,10 +34,17 @@ void ClearProList(TProListRec &rec);
 /// keeps its default while the rest of the file is still read; then false is
 /// returned and @p error names the file and the first such line. False with
 /// @p error also when the file exists but cannot be read.
+/// The entries take their settings from @p fadeTypes.
+bool ReadProList(const QString &fileName, TProListRec &rec, const TFileArray &fadeTypes,
+                 QString *error = nullptr);
+/// The same against the program's fade types (DefFades).
 bool ReadProList(const QString &fileName, TProListRec &rec, QString *error = nullptr);
 
 /// The reader's work on bytes already loaded (Windows-1251, any line ends);
 /// @p fileName is the base of the stored paths and names the file in errors.
+bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
+                  const TFileArray &fadeTypes, QString *error = nullptr);
+/// The same against the program's fade types (DefFades).
 bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
                   QString *error = nullptr);
 

@@ -162,12 +162,12 @@ TEST_F(FadeTypesTest, FindFadeType)
 {
     DefFades().append(Type(QStringLiteral("Soft")));
     DefFades().append(Type(Str("Жёсткий")));
-    EXPECT_EQ(FindFadeType(u""), 0);
-    EXPECT_EQ(FindFadeType(u"*"), -1);
-    EXPECT_EQ(FindFadeType(u"soft"), 1);
-    EXPECT_EQ(FindFadeType(Str("ЖЁСТКИЙ")), 2);
-    EXPECT_EQ(FindFadeType(u"Unknown"), 0);
-    EXPECT_EQ(FindFadeType(u"Default"), 0);
+    EXPECT_EQ(FindFadeType(DefFades(), u""), 0);
+    EXPECT_EQ(FindFadeType(DefFades(), u"*"), -1);
+    EXPECT_EQ(FindFadeType(DefFades(), u"soft"), 1);
+    EXPECT_EQ(FindFadeType(DefFades(), Str("ЖЁСТКИЙ")), 2);
+    EXPECT_EQ(FindFadeType(DefFades(), u"Unknown"), 0);
+    EXPECT_EQ(FindFadeType(DefFades(), u"Default"), 0);
 }
 
 TEST_F(FadeTypesTest, ApplyFadeType)

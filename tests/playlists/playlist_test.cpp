@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <thread>
 
 using namespace spotrel;
 
@@ -840,6 +841,57 @@ TEST_F(WholeListTest, EntriesTakeTheListTypeAndTheDefaultFadeType)
     EXPECT_EQ(rec.Files[1].Settings.Volume, 70);
     EXPECT_TRUE(rec.Files[2].FilePropType.isEmpty()) << "an unknown type falls back to the default";
     EXPECT_EQ(rec.Files[0].Path, QDir(dir.path()).filePath(QStringLiteral("a.mp3")));
+}
+
+TEST_F(WholeListTest, ReadersSideBySideSeeOnlyTheEnvironmentTheyWereHanded)
+{
+    // The same list read at once on two threads, each with its own fade types and
+    // time-table root; the program's own list (holding another "Soft") is not read.
+    TFileItem programSoft;
+    InitFileItem(programSoft);
+    programSoft.FilePropType = QStringLiteral("Soft");
+    programSoft.Settings.Volume = 10;
+    DefFades().append(programSoft);
+
+    const QString root = path(QStringLiteral("TimeTable"));
+    const QString file = fixture(Str("TimeTable/Среда/07-00-00.jpl"),
+                                 {QStringLiteral("Version=2"), QStringLiteral("[Header]"),
+                                  QStringLiteral("ListType=Jin"), QStringLiteral("[Files]"),
+                                  QStringLiteral("Path=a.mp3"), QStringLiteral("FilePropType=soft")});
+    TFileArray softTypes = DefaultFadeTypes();
+    TFileItem soft = programSoft;
+    soft.FilePropColor = 0x00FF00;
+    soft.Settings.Volume = 60;
+    softTypes.append(soft);
+    const TFileArray plainTypes = DefaultFadeTypes();
+
+    // Days to derive (no file stores one): the entries reader keeps the header as it is.
+    TPlayListRec withSoft, plain;
+    withSoft.StartDay = plain.StartDay = 0;
+    bool okSoft = false, okPlain = false;
+    std::thread a([&] { okSoft = ReadPlayListFiles(file, withSoft, TPlayListEnv{softTypes, root}); });
+    std::thread b([&] { okPlain = ReadPlayListFiles(file, plain, TPlayListEnv{plainTypes, QString()}); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(okSoft);
+    ASSERT_TRUE(okPlain);
+    ASSERT_EQ(withSoft.Files.size(), 1);
+    ASSERT_EQ(plain.Files.size(), 1);
+
+    EXPECT_EQ(withSoft.Files[0].FilePropType, u"Soft");
+    EXPECT_EQ(withSoft.Files[0].FilePropColor, 0x00FF00u);
+    EXPECT_EQ(withSoft.Files[0].Settings.Volume, 60.0f);
+    EXPECT_EQ(withSoft.StartDay, 3) << "the week-day folder under the root handed in";
+
+    EXPECT_TRUE(plain.Files[0].FilePropType.isEmpty()) << "an unknown type is the default one";
+    EXPECT_EQ(plain.Files[0].FilePropColor, 0xFFFFFFu);
+    EXPECT_EQ(plain.Files[0].Settings.Volume, 100.0f);
+    EXPECT_EQ(plain.StartDay, 0) << "no root, no folder rule";
+
+    // An empty list handed in counts as the default type alone.
+    TPlayListRec none;
+    ASSERT_TRUE(ReadPlayList(file, none, TPlayListEnv{TFileArray(), QString()}));
+    EXPECT_EQ(none.Files[0].Settings.Volume, 100.0f);
 }
 
 TEST_F(WholeListTest, FilesReaderWithoutFilesPartKeepsTheEntries)
