@@ -227,25 +227,47 @@ QString MakeAbsolutePath(const QString &base, const QString &stored)
         return stored;
 
     // The common case, every file of every card: plain names below a folder
-    // already in its normal form are that folder's text and theirs, with the
-    // folder's separator. Whether the folder is normal is kept for the last one.
-    if (EndsWithSep(base) && PlainRelative(stored)) {
-        thread_local QString lastBase;
-        thread_local bool lastNormal = false;
-        thread_local QChar lastSep;
-        if (lastBase.isNull() || base != lastBase) {
-            const SplitPath b = BaseFolder(base);
-            lastNormal = Join(b) == base;
-            lastSep = b.style == Style::Windows ? QLatin1Char('\\') : QLatin1Char('/');
-            lastBase = base;
+    // already in its normal form, or above it by leading "..", are that folder's
+    // text (less a name for each "..", never above its root) and theirs, with the
+    // folder's separator. What the folder looks like is kept for the last one.
+    if (EndsWithSep(base)) {
+        qsizetype pos = 0;
+        int up = 0;
+        while (stored.size() - pos >= 3 && stored.at(pos) == u'.' && stored.at(pos + 1) == u'.'
+               && IsSep(stored.at(pos + 2))) {
+            pos += 3;
+            ++up;
         }
-        if (lastNormal) {
-            QString out = base + stored;
-            const QChar other = lastSep == u'/' ? QLatin1Char('\\') : QLatin1Char('/');
-            for (qsizetype i = base.size(); i < out.size(); ++i)
-                if (out.at(i) == other)
-                    out[i] = lastSep;
-            return out;
+        const QStringView rest = QStringView(stored).sliced(pos);
+        if (PlainRelative(rest)) {
+            thread_local QString lastBase;
+            thread_local bool lastNormal = false;
+            thread_local QChar lastSep;
+            thread_local qsizetype lastNamesStart = 0; // where the folder names begin
+            if (lastBase.isNull() || base != lastBase) {
+                const SplitPath b = BaseFolder(base);
+                lastNormal = Join(b) == base;
+                lastSep = b.style == Style::Windows ? QLatin1Char('\\') : QLatin1Char('/');
+                const qsizetype names = b.parts.join(lastSep).size();
+                lastNamesStart = base.size() - (b.parts.isEmpty() ? 0 : names + 1);
+                lastBase = base;
+            }
+            if (lastNormal) {
+                qsizetype keep = base.size();
+                for (int i = 0; i < up && keep > lastNamesStart; ++i) {
+                    qsizetype j = keep - 2;
+                    while (j >= lastNamesStart && !IsSep(base.at(j)))
+                        --j;
+                    keep = j + 1;
+                }
+                QString out = base.first(keep);
+                out += rest;
+                const QChar other = lastSep == u'/' ? QLatin1Char('\\') : QLatin1Char('/');
+                for (qsizetype i = keep; i < out.size(); ++i)
+                    if (out.at(i) == other)
+                        out[i] = lastSep;
+                return out;
+            }
         }
     }
 

@@ -58,15 +58,17 @@ TEST(StoredPath, AbsoluteForms)
     EXPECT_EQ(MakeAbsolutePath(QStringLiteral("/a/"), QStringLiteral("..\\..\\..\\b")), u"/b");
 }
 
-// Plain names below a folder in normal form take a short way; the same folder
-// written with a detour takes the general one. Both must agree, and forms that
-// are not plain must never take the short way.
+// Plain names below a folder in normal form, or above it by leading "..", take a
+// short way; the same folder written with a detour takes the general one. Both
+// must agree, and forms that are not plain must never take the short way.
 TEST(StoredPath, PlainNamesBelowANormalFolderResolveLikeAnyOther)
 {
-    const char *bases[] = {"c:\\P\\Ads\\", "C:\\", "\\\\srv\\share\\Ads\\", "/home/u/Ads/", "/"};
+    const char *bases[] = {"c:\\P\\Ads\\", "C:\\", "\\\\srv\\share\\Ads\\", "/home/u/Ads/", "/", "rel/Ads/"};
     const char *stored[] = {"a.mp3", "Audio\\ролик 1.mp3", "Audio/x/y.wav", "Audio\\", "Audio\\\\x.mp3",
                             ".\\a.mp3", "Audio\\..\\a.mp3", "..\\a.mp3", "Audio\\.\\a.mp3", "\\a.mp3",
-                            "d:x.mp3", "a.mp3\\..", "Audio//"};
+                            "d:x.mp3", "a.mp3\\..", "Audio//", "..\\..\\..\\audio\\spot1.mp3",
+                            "../Audio/a.mp3", "..\\..\\..\\..\\..\\x.mp3", "..\\..\\", "..\\.\\a.mp3",
+                            "..\\Audio\\", "...\\a.mp3", "..a\\b.mp3"};
     for (const char *b : bases) {
         const QString base = QString::fromUtf8(b);
         const QChar sep = base.contains(u'\\') || base.contains(u':') ? u'\\' : u'/';
