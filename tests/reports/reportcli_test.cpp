@@ -3,6 +3,8 @@
 // The grid pages made by the command-line tool on the demonstration base.
 #include "foundations/textcodec.h"
 
+#include "clirun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -14,21 +16,8 @@
 
 namespace {
 
-struct Result
-{
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-Result Cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(SPOTREL_BIN_DIR "/spotrel-cli"), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using spotrel::test::Cli;
+using Result = spotrel::test::CliResult;
 
 } // namespace
 
