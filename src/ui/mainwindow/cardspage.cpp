@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/cardspage.h"
 
+#include "ui/mainwindow/colorroles.h"
+
 #include "database/programsettings.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
@@ -14,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,33 +56,22 @@ QIcon PositionPicture(int picture)
     return QIcon(pixmap);
 }
 
-// Turns the colour numbers of the models into what the views draw.
-class TColorRoles : public QIdentityProxyModel
+// The card list adds the position picture to the shared colours.
+class TCardRoles : public TColorRoles
 {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    using TColorRoles::TColorRoles;
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        switch (role) {
-        case Qt::BackgroundRole: {
-            const QVariant rgb = QIdentityProxyModel::data(index, BackgroundRgbRole);
-            return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
-        }
-        case Qt::ForegroundRole: {
-            const QVariant rgb = QIdentityProxyModel::data(index, TextRgbRole);
-            return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
-        }
-        case Qt::DecorationRole: {
-            const QVariant picture = QIdentityProxyModel::data(index, PositionPictureRole);
-            if (!picture.isValid())
-                return {};
-            static const QIcon pictures[] = {PositionPicture(0), PositionPicture(1), PositionPicture(2),
-                                             PositionPicture(3), PositionPicture(4)};
-            return pictures[std::clamp(picture.toInt(), 0, 4)];
-        }
-        default: return QIdentityProxyModel::data(index, role);
-        }
+        if (role != Qt::DecorationRole)
+            return TColorRoles::data(index, role);
+        const QVariant picture = QIdentityProxyModel::data(index, PositionPictureRole);
+        if (!picture.isValid())
+            return {};
+        static const QIcon pictures[] = {PositionPicture(0), PositionPicture(1), PositionPicture(2),
+                                         PositionPicture(3), PositionPicture(4)};
+        return pictures[std::clamp(picture.toInt(), 0, 4)];
     }
 };
 
@@ -206,7 +196,7 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *proxy = new TColorRoles(this);
+    auto *proxy = new TCardRoles(this);
     proxy->setSourceModel(m_model);
     m_list->setModel(proxy);
     applyColumns();

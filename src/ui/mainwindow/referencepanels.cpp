@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/referencepanels.h"
 
+#include "ui/mainwindow/colorroles.h"
+
 #include "models/listmodels.h"
 #include "ui/common/messagedialog.h"
 #include "ui/refdialogs/refdialogs.h"
 
 #include <QHBoxLayout>
-#include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -58,21 +59,6 @@ std::optional<QString> EditIn(QWidget *owner, TBaseStore &store, TListKind kind,
     return EntryName(record);
 }
 
-// Draws the entry colours that the list model gives as numbers.
-class TEntryColors : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::BackgroundRole)
-            return QIdentityProxyModel::data(index, role);
-        const QVariant rgb = QIdentityProxyModel::data(index, BackgroundRgbRole);
-        return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
-    }
-};
-
 template <typename Rec>
 qsizetype RowOf(const QList<Rec> &list, const QString &name)
 {
@@ -90,7 +76,7 @@ TReferencePanel::TReferencePanel(TBaseStore &store, TListKind kind, QWidget *par
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *colors = new TEntryColors(m_list);
+    auto *colors = new TColorRoles(m_list);
     colors->setSourceModel(new TReferenceListModel(store, kind, colors));
     m_list->setModel(colors);
     m_list->header()->setStretchLastSection(true);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/settingspanels.h"
 
+#include "ui/mainwindow/colorroles.h"
+
 #include "database/firmdata.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
@@ -19,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,28 +38,12 @@ namespace spotrel {
 
 namespace {
 
-// Draws the colour numbers of the list models.
-class TListColors : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::BackgroundRole) {
-            const QVariant rgb = QIdentityProxyModel::data(index, BackgroundRgbRole);
-            return rgb.isValid() ? QVariant(QBrush(QColor::fromRgba(rgb.toUInt()))) : QVariant();
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
 QTreeView *MakeList(QAbstractItemModel *model, QWidget *parent, const QString &name,
                     QAbstractItemView::SelectionMode mode)
 {
     auto *list = new QTreeView(parent);
     list->setObjectName(name);
-    auto *colors = new TListColors(list);
+    auto *colors = new TColorRoles(list);
     colors->setSourceModel(model);
     list->setModel(colors);
     list->setRootIsDecorated(false);
