@@ -8,6 +8,7 @@
 // the raw read of the same file gives the floor.
 #include "database/cardfile.h"
 #include "foundations/settingsstore.h"
+#include "playlists/fadetypes.h"
 #include "playlists/foreignlists.h"
 #include "playlists/playlist.h"
 #include "playlists/prolist.h"
@@ -171,7 +172,7 @@ QByteArray ListLine(qsizetype size)
 bool PlayList(const QString &file)
 {
     TPlayListRec rec;
-    return ReadPlayList(file, rec) && !rec.Files.isEmpty();
+    return ReadPlayList(file, rec, TPlayListEnv{DefaultFadeTypes(), {}}) && !rec.Files.isEmpty();
 }
 
 void BM_PlayListEntries(benchmark::State &s) { ReadBig(s, "list-entries", ListEntries, PlayList); }
@@ -196,7 +197,7 @@ QByteArray ProLine(qsizetype size)
 bool ProList(const QString &file)
 {
     TProListRec rec;
-    return ReadProList(file, rec) && !rec.Files.isEmpty();
+    return ReadProList(file, rec, DefaultFadeTypes()) && !rec.Files.isEmpty();
 }
 
 void BM_ProListEntries(benchmark::State &s) { ReadBig(s, "pro-entries", ProEntries, ProList); }

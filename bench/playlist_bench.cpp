@@ -3,6 +3,7 @@
 // Writing and reading a day-sized playlist of 10,000 entries through the playlist
 // writer and reader, against writing and reading the same bytes raw.
 #include "foundations/timetext.h"
+#include "playlists/fadetypes.h"
 #include "playlists/playlist.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ struct Fixture
     QByteArray bytes;
     Fixture()
     {
-        WritePlayList(list, rec);
+        WritePlayList(list, rec, QString());
         QFile f(list);
         if (f.open(QIODevice::ReadOnly))
             bytes = f.readAll();
@@ -66,7 +67,7 @@ void BM_WritePlayList(benchmark::State &state)
 {
     Fixture &f = Shared();
     for (auto _ : state) {
-        if (!WritePlayList(f.list, f.rec))
+        if (!WritePlayList(f.list, f.rec, QString()))
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
@@ -78,7 +79,7 @@ void BM_ReadPlayList(benchmark::State &state)
     Fixture &f = Shared();
     for (auto _ : state) {
         TPlayListRec rec;
-        ReadPlayList(f.list, rec);
+        ReadPlayList(f.list, rec, TPlayListEnv{DefaultFadeTypes(), {}});
         if (rec.Files.size() != kEntries)
             state.SkipWithError("wrong number of entries");
         benchmark::DoNotOptimize(rec);

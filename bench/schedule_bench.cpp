@@ -8,6 +8,7 @@
 #include "database/cardbase.h"
 #include "foundations/timetext.h"
 #include "foundations/userinteraction.h"
+#include "playlists/fadetypes.h"
 #include "scheduling/generation.h"
 #include "scheduling/gridmatrix.h"
 
@@ -130,7 +131,7 @@ void BM_Generate(benchmark::State &state)
     qsizetype lists = 0;
     qsizetype placed = 0;
     for (auto _ : state) {
-        const TGenerationSources sources{&cards, TCardEnv{}, &f.lists, &f.blocks, &f.miniBase};
+        const TGenerationSources sources{&cards, TCardEnv{}, &f.lists, &f.blocks, &f.miniBase, DefaultFadeTypes()};
         const TGenerationResult r = Generate(sources, options, ui);
         lists = r.PlayLists.size();
         placed = r.Report.PlacedSpots;
@@ -217,7 +218,7 @@ void BM_GenerateWeekCold(benchmark::State &state)
         state.ResumeTiming();
         const Clock::time_point coldStart = Clock::now();
         const double coldCpuStart = ProcessCpuMs();
-        const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase};
+        const TGenerationSources sources{&cards, env, &f.lists, &f.blocks, &f.miniBase, DefaultFadeTypes()};
         benchmark::DoNotOptimize(ColdWeekOnce(sources, options, ui));
         coldCpu += ProcessCpuMs() - coldCpuStart;
         cold += Clock::now() - coldStart;

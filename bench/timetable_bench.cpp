@@ -6,6 +6,7 @@
 #include "common/schedulegen.h"
 #include "export/exportrun.h"
 #include "foundations/userinteraction.h"
+#include "playlists/fadetypes.h"
 #include "foundations/valueformat.h"
 #include "scheduling/generation.h"
 #include "scheduling/timetables.h"
@@ -58,7 +59,7 @@ TMonthFixture &Fixture()
         o.StartDate = x->shape.FirstDate + 100;
         o.StopDate = o.StartDate + kDays - 1;
         TSilentInteraction ui;
-        x->month = Generate({&x->cards, TCardEnv{}, &x->lists, &x->blocks, &x->miniBase}, o, ui).PlayLists;
+        x->month = Generate({&x->cards, TCardEnv{}, &x->lists, &x->blocks, &x->miniBase, DefaultFadeTypes()}, o, ui).PlayLists;
         x->formats = LoadExportFormats(QStringLiteral(SPOTREL_SOURCE_DIR "/data/ExportFormats"));
         return x;
     }();
@@ -77,7 +78,7 @@ QStringList WriteMonth(TMonthFixture &f, const QString &root)
             folder = TimeTableFolderFor(root, date);
             folders.append(folder);
         }
-        WritePlayList(MakePlayListFileName(folder, list.ListType, list.StartTime), list);
+        WritePlayList(MakePlayListFileName(folder, list.ListType, list.StartTime), list, QString());
     }
     return folders;
 }

@@ -208,22 +208,22 @@ int Run(TCliRun &, const QStringList &given)
     d.Check(SaveColumnSet(d.Files, columns, &error), error);
 
     // Fade types: the default and two presets used by jingles and music.
-    ResetDefFades();
+    TFileArray fadeTypes = DefaultFadeTypes();
     TFileItem jingleType;
     InitFileItem(jingleType);
     jingleType.FilePropType = QStringLiteral("Джингл");
     jingleType.FilePropColor = 0xD0FFD0;
     jingleType.Settings.Volume = 100;
     jingleType.Settings.Mix = 0.5f;
-    DefFades().append(jingleType);
+    fadeTypes.append(jingleType);
     TFileItem musicType = jingleType;
     musicType.FilePropType = QStringLiteral("Подложка");
     musicType.FilePropColor = 0xFFE0D0;
     musicType.Settings.OutStart = 3;
     musicType.Settings.OutLength = 3;
     musicType.Settings.Mix = 1;
-    DefFades().append(musicType);
-    d.Check(SaveFadeTypes(d.Files.DefFades, &error), error);
+    fadeTypes.append(musicType);
+    d.Check(SaveFadeTypes(d.Files.DefFades, fadeTypes, &error), error);
 
     // Audio: jingles, filler music and the spots themselves.
     const TFileItem openJingle = d.Audio(QStringLiteral("Audio/Jingles/Начало блока.wav"), QStringLiteral("Начало рекламы"), 4, 660);

@@ -40,7 +40,7 @@ int CmdExport(TCliRun &run, const QStringList &given)
 
     if (const auto refused = RefuseWhileProgramRuns(run, args))
         return *refused;
-    TExportSettings s = StoredExportSettings(c.Settings, c.Folders.TimeTableFolder);
+    TExportSettings s = StoredExportSettings(c);
     bool bad = false;
     if (const auto v = TakeIndex(args, QStringLiteral("--format"), &bad))
         s.TypeIndex = *v;

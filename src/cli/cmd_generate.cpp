@@ -28,7 +28,7 @@ int CmdGenerate(TCliRun &run, const QStringList &given)
     options.Section = period->Section;
     options.StartDate = period->Start;
     options.StopDate = period->Stop;
-    const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase};
+    const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase, c.FadeTypes};
     const TGenerationResult result = Generate(sources, options, run.Ui);
     if (!result.Report.Refused.isEmpty())
         return TCliRun::Fail(QStringLiteral("generate: ") + result.Report.Refused);

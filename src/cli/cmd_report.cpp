@@ -13,19 +13,20 @@ namespace spotrel {
 namespace {
 
 // The page of a stored time table: its playlists as they were written.
-int WriteTimeTablePage(TScheduleHtmlKind kind, const QString &timeTable, const QString &folder)
+int WriteTimeTablePage(const TProgramContext &c, TScheduleHtmlKind kind, const QString &timeTable,
+                       const QString &folder)
 {
     if (!QFileInfo(timeTable).isDir())
         return TCliRun::Fail(QStringLiteral("report: no time table folder '%1'").arg(QDir::toNativeSeparators(timeTable)));
     QStringList problems;
-    const TPlayListArray blocks = ReadTimeTableBlocks(timeTable, &problems);
+    const TPlayListArray blocks = ReadTimeTableBlocks(timeTable, c.PlayListEnv(), &problems);
     for (const QString &problem : problems)
         TCliRun::Err(QStringLiteral("report: ") + problem);
     if (blocks.isEmpty())
         return TCliRun::Fail(QStringLiteral("report: Нет данных для отчета."));
     QString written, error;
     const QString file = QDir(folder).filePath(ScheduleHtmlProposedName(blocks.first().StartDate));
-    if (!WriteScheduleHtml(kind, blocks, file, &written, &error))
+    if (!WriteScheduleHtml(kind, blocks, c.FadeTypes, file, &written, &error))
         return TCliRun::Fail(QStringLiteral("report: ") + error);
     TCliRun::Out(QDir::toNativeSeparators(written));
     return kCliOk;
@@ -56,7 +57,7 @@ int CmdReport(TCliRun &run, const QStringList &given)
     if (const auto timeTable = TakeOption(args, QStringLiteral("--timetable"))) {
         if (!args.isEmpty())
             return TCliRun::Usage(usage + QStringLiteral("unexpected '%1'").arg(args.first()));
-        return WriteTimeTablePage(kind, *timeTable, *folder);
+        return WriteTimeTablePage(run.Context, kind, *timeTable, *folder);
     }
     int exit = kCliUsage;
     const auto period = TakePeriodArgs(args, QStringLiteral("report"), &exit);
@@ -76,7 +77,7 @@ int CmdReport(TCliRun &run, const QStringList &given)
     options.Section = period->Section;
     options.StartDate = period->Start;
     options.StopDate = period->Stop;
-    const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase};
+    const TGenerationSources sources{&c.Cards.Base, c.Cards.Env(), &c.Lists, &blocks, &c.MiniBase, c.FadeTypes};
     const TGenerationResult result = Generate(sources, options, run.Ui);
     if (!result.Report.Refused.isEmpty())
         return TCliRun::Fail(usage + result.Report.Refused);
@@ -92,7 +93,7 @@ int CmdReport(TCliRun &run, const QStringList &given)
             day.append(result.PlayLists[i++]);
         QString written, error;
         const QString file = QDir(*folder).filePath(ScheduleHtmlProposedName(date));
-        if (!WriteScheduleHtml(kind, day, file, &written, &error))
+        if (!WriteScheduleHtml(kind, day, c.FadeTypes, file, &written, &error))
             return TCliRun::Fail(usage + error);
         TCliRun::Out(QDir::toNativeSeparators(written));
         ++pages;

@@ -74,7 +74,7 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     if (exportAfter) {
         QStringList problems;
         const TExportFormats formats = LoadExportFormats(c.Folders.ExportFormats, &problems);
-        const TExportSettings s = StoredExportSettings(c.Settings, c.Folders.TimeTableFolder);
+        const TExportSettings s = StoredExportSettings(c);
         QStringList folders;
         for (const TTimeTableRec &t : result.Created)
             folders.append(t.Folder);

@@ -79,8 +79,6 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
     }
 
     ApplyFolderSettings(c.Folders, c.Settings.Folders, &c.LoadProblems);
-    // Playlists in week-day folders of the time-table folder take their day from it.
-    SetPlayListTimeTableRoot(c.Folders.TimeTableFolder);
     EnsureFolders(c.Folders);
     CopyDefaults(c.Folders);
     // Named after the defaults are in, so that each name is the file really there.
@@ -103,7 +101,7 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
             step.Run(c, ui);
         ui.ProcessEvents();
     }
-    if (!LoadFadeTypes(c.Files.DefFades, &error))
+    if (!LoadFadeTypes(c.Files.DefFades, c.FadeTypes, &error))
         c.LoadProblems.append(error);
     LoadPresetTimeLists(c.Files, c.Lists, &c.LoadProblems);
     bool firmUnread = false;
@@ -112,7 +110,7 @@ bool LoadDatabase(TProgramContext &c, TUserInteraction &ui, const std::function<
         MarkUnread(c, c.Files.MyFirm);
     // A damaged mini base must not stop the program: it is reported and left out.
     c.MiniBaseSource = c.Folders.MiniBaseFolder;
-    c.MiniBaseLoaded = LoadBase(c.MiniBaseSource, c.MiniBase, &error);
+    c.MiniBaseLoaded = LoadBase(c.MiniBaseSource, c.MiniBase, c.FadeTypes, &error);
     if (!c.MiniBaseLoaded)
         c.LoadProblems.append(error);
     ui.ProcessEvents();
@@ -247,7 +245,6 @@ bool ChangeMovableFolder(TProgramContext &c, TMovableFolder which, const QString
     case TMovableFolder::TimeTables:
         f.TimeTableFolder = folder;
         t.TimeTable = text;
-        SetPlayListTimeTableRoot(folder);
         break;
     case TMovableFolder::MiniBase: {
         // What the user changed in the old mini base belongs to the old folder.
@@ -261,7 +258,7 @@ bool ChangeMovableFolder(TProgramContext &c, TMovableFolder which, const QString
         f.MiniBaseFolder = folder;
         t.MiniBase = text;
         c.MiniBaseSource = folder;
-        c.MiniBaseLoaded = LoadBase(folder, c.MiniBase, &error);
+        c.MiniBaseLoaded = LoadBase(folder, c.MiniBase, c.FadeTypes, &error);
         if (!c.MiniBaseLoaded)
             found.append(error);
         break;

@@ -8,7 +8,9 @@
 #include "database/folders.h"
 #include "database/programsettings.h"
 #include "database/referencelists.h"
+#include "playlists/fadetypes.h"
 #include "playlists/minibase.h"
+#include "playlists/playlist.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,12 @@ struct TProgramContext
     TFolderTable Folders;
     TSettingsFiles Files;
     TProgramSettings Settings;
-    /// The reference lists, the card base and the mini base: the in-memory base
-    /// every window works on. (Fade types are still the program's DefFades(), which
-    /// the layers above hand on where they can.)
+    /// The reference lists, the card base, the mini base and the fade types: the
+    /// in-memory base every window works on. Whatever reads lists is handed the
+    /// fade types and the time-table folder from here (PlayListEnv), never a
+    /// program-wide copy, so workers on other threads see only what they were given.
     TReferenceLists Lists;
+    TFileArray FadeTypes = DefaultFadeTypes();
     TCardBase Cards;
     TMiniBase MiniBase;
     /// False when the mini base could not be read completely: closing must then
@@ -57,6 +61,10 @@ struct TProgramContext
     bool StartRefused = false;
     /// Problems met while loading that the user should hear about (file and reason).
     QStringList LoadProblems;
+
+    /// What list readers and writers take from the program: the fade types and the
+    /// time-table folder whose week-day folders give a list its day.
+    TPlayListEnv PlayListEnv() const { return TPlayListEnv{FadeTypes, Folders.TimeTableFolder}; }
 };
 
 /// The folders of the table that the settings page can move while the program runs.

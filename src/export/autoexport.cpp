@@ -48,10 +48,12 @@ TTimeTableRequest AutoExportRequest(const TProgramContext &c, double today)
     return r;
 }
 
-TExportSettings StoredExportSettings(const TProgramSettings &settings, const QString &timeTableFolder)
+TExportSettings StoredExportSettings(const TProgramContext &context)
 {
+    const TProgramSettings &settings = context.Settings;
     TExportSettings s;
-    s.TimeTableFolder = timeTableFolder;
+    s.TimeTableFolder = context.Folders.TimeTableFolder;
+    s.FadeTypes = context.FadeTypes;
     s.ProDir = settings.ProDir_Text;
     s.CopyDir = settings.CopyDir_Text;
     s.TypeIndex = settings.TypeIndex;
@@ -71,7 +73,7 @@ TAutoExportOutcome RunAutoExport(TProgramContext &context, const TExportFormats 
         folders.append(t.Folder);
     if (folders.isEmpty())
         return out;
-    TExportRun run(formats, StoredExportSettings(context.Settings, context.Folders.TimeTableFolder), context.Folders.ProgramFolder, ui);
+    TExportRun run(formats, StoredExportSettings(context), context.Folders.ProgramFolder, ui);
     out.Exported = run.ExportTimeTables(folders, true);
     return out;
 }

@@ -32,8 +32,9 @@ private:
 /// template the creation dialog last kept.
 TTimeTableRequest AutoExportRequest(const TProgramContext &context, double today);
 
-/// The export settings kept with the program settings, kept out of @p timeTableFolder.
-TExportSettings StoredExportSettings(const TProgramSettings &settings, const QString &timeTableFolder);
+/// The export settings kept with the program settings, kept out of the time-table
+/// folder of @p context, with its fade types.
+TExportSettings StoredExportSettings(const TProgramContext &context);
 
 struct TAutoExportOutcome
 {

@@ -235,13 +235,13 @@ QString DecodeExportEscapes(const QString &value)
     return out;
 }
 
-QList<TEntryTimes> ComputeListTimes(TPlayListRec &record)
+QList<TEntryTimes> ComputeListTimes(TPlayListRec &record, const TFileArray &fadeTypes)
 {
     QList<TEntryTimes> times;
     double t = record.StartTime;
     double total = 0;
     for (TFileItem &item : record.Files) {
-        ApplyFadeType(item, item.FilePropType, false);
+        ApplyFadeType(fadeTypes, item, item.FilePropType, false);
         const double length = EffectiveLength(item);
         times.append({t, t + length});
         t += length;
@@ -342,11 +342,12 @@ bool ReplacesWholeTarget(const TExportFormat &format)
     return root && IsPlayerType(root->Attributes.Value(u"type"));
 }
 
-QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format, const QString &targetFolder,
+QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, const TExportFormat &format,
+                       const QString &targetFolder,
                        int nameVariant, bool nameOnly, bool firstTime, int listIndex, QString *error, QString *skipped)
 {
     TPlayListRec record = original;
-    const QList<TEntryTimes> times = ComputeListTimes(record);
+    const QList<TEntryTimes> times = ComputeListTimes(record, env.FadeTypes);
 
     TXMLParser xml;
     const IXMLNode *root = ReadTemplate(format, xml, error);
@@ -405,7 +406,7 @@ QString ExportPlayList(const TPlayListRec &original, const TExportFormat &format
                 record.StartDay = 0;
             }
             QString writeError;
-            if (!WritePlayList(target, record, &writeError)) {
+            if (!WritePlayList(target, record, env.TimeTableRoot, &writeError)) {
                 if (error)
                     *error = writeError;
                 return {};

@@ -47,7 +47,9 @@ inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";
 /// applied (the target stays as it was) and @p error says which template and why,
 /// as it does for a failed write; @p skipped says why a list was left out as the
 /// template asks (no target to add to, no mark line in it).
-QString ExportPlayList(const TPlayListRec &record, const TExportFormat &format, const QString &targetFolder,
+/// The entries' times come from the fade types of @p env.
+QString ExportPlayList(const TPlayListRec &record, const TPlayListEnv &env, const TExportFormat &format,
+                       const QString &targetFolder,
                        int nameVariant, bool nameOnly, bool firstTime, int listIndex = 0, QString *error = nullptr,
                        QString *skipped = nullptr);
 
@@ -67,6 +69,6 @@ struct TEntryTimes
     double Start = 0;
     double Stop = 0;
 };
-QList<TEntryTimes> ComputeListTimes(TPlayListRec &record);
+QList<TEntryTimes> ComputeListTimes(TPlayListRec &record, const TFileArray &fadeTypes);
 
 } // namespace spotrel

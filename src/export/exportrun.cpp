@@ -141,10 +141,11 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
     // Every list of the time table is read before anything is written: a list
     // with a value that cannot be read stops the time table as it stands,
     // instead of going out with default values.
+    const TPlayListEnv env{m_settings.FadeTypes, m_settings.TimeTableFolder};
     QList<TPlayListRec> records(files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         QString readError;
-        if (!ReadPlayList(files.at(i), records[i], &readError)) {
+        if (!ReadPlayList(files.at(i), records[i], env, &readError)) {
             out.Error = readError.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(Native(files.at(i))) : readError;
             return false;
         }
@@ -161,7 +162,7 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
         if (m_settings.ExportNewOnly && m_now >= record.StartDate + record.StartTime)
             continue;
         QString skipped;
-        const QString name = ExportPlayList(record, format, target, m_settings.FileNameIndex, true, true, int(i), &out.Error,
+        const QString name = ExportPlayList(record, env, format, target, m_settings.FileNameIndex, true, true, int(i), &out.Error,
                                             &skipped);
         if (!out.Error.isEmpty())
             return false;
@@ -181,7 +182,7 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
                     return false;
             }
         }
-        const QString written = ExportPlayList(record, format, target, m_settings.FileNameIndex, false, first, int(i),
+        const QString written = ExportPlayList(record, env, format, target, m_settings.FileNameIndex, false, first, int(i),
                                                &out.Error, &skipped);
         if (!out.Error.isEmpty())
             return false;

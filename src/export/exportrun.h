@@ -23,6 +23,7 @@ struct TExportSettings
     bool ClearLists = false; // delete old lists of the same kind before the first new one
     bool ExportNewOnly = false; // skip lists whose start has come
     QString TimeTableFolder; // the database's time-table folder: the target and the copy stay out of it
+    TFileArray FadeTypes;    // the entries' settings come from these (empty: the default type alone)
 };
 
 /// What a run did.

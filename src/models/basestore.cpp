@@ -417,7 +417,7 @@ bool TBaseStore::saveList(TListKind kind, QString *error)
     case TListKind::GridTemplets: ok = SaveTemplets(f.GridTemplets, l.GridTemplets, error); break;
     case TListKind::StartTimes: ok = SavePresetTimes(f.TimePreset, l.StartTimes, error); break;
     case TListKind::StopTimes: ok = SavePresetTimes(f.StopTimePreset, l.StopTimes, error); break;
-    case TListKind::FadeTypes: ok = SaveFadeTypes(f.DefFades, error); break;
+    case TListKind::FadeTypes: ok = SaveFadeTypes(f.DefFades, m_context.FadeTypes, error); break;
     case TListKind::Blocks: ok = SaveBlocks(f.BlockSettings, ScheduleOf(m_context).Blocks, error); break;
     case TListKind::TimeTables:
     case TListKind::CardColumns: ok = true; break;
@@ -523,8 +523,18 @@ bool TBaseStore::ReplaceFadeTypes(const TFileArray &types, QString *error)
             *error = m_busy ? BusyText() : WrongList();
         return false;
     }
-    DefFades() = types;
+    m_context.FadeTypes = types;
     return saveList(TListKind::FadeTypes, error);
+}
+
+const TFileArray &TBaseStore::FadeTypes() const
+{
+    return m_context.FadeTypes;
+}
+
+TPlayListEnv TBaseStore::PlayListEnv() const
+{
+    return m_context.PlayListEnv();
 }
 
 bool TBaseStore::ReplaceBlocks(const TBlockRecArray &blocks, QString *error)

@@ -4,6 +4,7 @@
 
 #include "database/cardbase.h"
 #include "database/referencelists.h"
+#include "playlists/playlist.h"
 #include "scheduling/blocks.h"
 
 #include <QObject>
@@ -143,6 +144,10 @@ public:
     /// Fade types (the first, the default, is never removed) and air blocks,
     /// each saved after the change.
     bool ReplaceFadeTypes(const TFileArray &types, QString *error = nullptr);
+    /// The fade types every list of the base takes its entries' settings from.
+    const TFileArray &FadeTypes() const;
+    /// What list readers and writers are handed: the fade types and the time-table folder.
+    TPlayListEnv PlayListEnv() const;
     bool ReplaceBlocks(const TBlockRecArray &blocks, QString *error = nullptr);
     /// The card list's column set, applied at once and written at closing.
     void SetCardColumns(const TColumnIDRecArray &columns);

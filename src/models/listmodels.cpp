@@ -120,7 +120,8 @@ QVariant TReferenceListModel::headerData(int section, Qt::Orientation orientatio
 
 // ---- Fade types -------------------------------------------------------------
 
-TFadeTypesModel::TFadeTypesModel(TBaseStore &store, QObject *parent) : QAbstractTableModel(parent)
+TFadeTypesModel::TFadeTypesModel(TBaseStore &store, QObject *parent)
+    : QAbstractTableModel(parent), m_store(store)
 {
     ResetOn(store, TListKind::FadeTypes, this, [this] {
         beginResetModel();
@@ -130,7 +131,7 @@ TFadeTypesModel::TFadeTypesModel(TBaseStore &store, QObject *parent) : QAbstract
 
 int TFadeTypesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(DefFades().size());
+    return parent.isValid() ? 0 : int(m_store.FadeTypes().size());
 }
 
 int TFadeTypesModel::columnCount(const QModelIndex &parent) const
@@ -140,7 +141,7 @@ int TFadeTypesModel::columnCount(const QModelIndex &parent) const
 
 QVariant TFadeTypesModel::data(const QModelIndex &index, int role) const
 {
-    const TFileArray &types = DefFades();
+    const TFileArray &types = m_store.FadeTypes();
     if (!index.isValid() || index.row() >= types.size())
         return {};
     const TFileItem &type = types[index.row()];

@@ -50,6 +50,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    TBaseStore &m_store;
 };
 
 /// The air blocks of one day (0 any day, 1 Monday … 7 Sunday) in the order of

@@ -19,31 +19,11 @@ TFileItem DefaultFadeType()
     return t;
 }
 
-TFileArray &FadeList()
-{
-    static TFileArray list{DefaultFadeType()};
-    return list;
-}
-
 } // namespace
 
 TFileArray DefaultFadeTypes()
 {
     return TFileArray{DefaultFadeType()};
-}
-
-TFileArray &DefFades()
-{
-    // Callers may clear or replace the list; the default type must survive that.
-    TFileArray &list = FadeList();
-    if (list.isEmpty())
-        list.append(DefaultFadeType());
-    return list;
-}
-
-void ResetDefFades()
-{
-    FadeList() = TFileArray{DefaultFadeType()};
 }
 
 bool ParseFadeTypes(const TSPStringList &lines, const QString &fileName, TFileArray &types,
@@ -98,22 +78,9 @@ bool LoadFadeTypes(const QString &file, TFileArray &types, QString *error)
     return ParseFadeTypes(lines, file, types, error);
 }
 
-bool LoadFadeTypes(const QString &file, QString *error)
-{
-    TFileArray types;
-    const bool ok = LoadFadeTypes(file, types, error);
-    FadeList() = types;
-    return ok;
-}
-
 bool SaveFadeTypes(const QString &file, const TFileArray &types, QString *error)
 {
     return SaveEnsuringFolder(FadeTypesLines(types), file, error);
-}
-
-bool SaveFadeTypes(const QString &file, QString *error)
-{
-    return SaveFadeTypes(file, DefFades(), error);
 }
 
 int FindFadeType(const TFileArray &types, QStringView name)
@@ -152,11 +119,6 @@ void ApplyFadeType(const TFileArray &types, TFileItem &item, QStringView name, b
         ReadTagSettings(item.Path, item, true);
     }
     ClampFileSettings(item);
-}
-
-void ApplyFadeType(TFileItem &item, QStringView name, bool readTags)
-{
-    ApplyFadeType(DefFades(), item, name, readTags);
 }
 
 } // namespace spotrel

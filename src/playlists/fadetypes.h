@@ -16,24 +16,14 @@ namespace spotrel {
 /// The single default type (Volume 100, white).
 TFileArray DefaultFadeTypes();
 
-/// The program's own fade types, for callers that are not yet handed the list they
-/// work with; it always holds the default type (it is never seen empty). Everything
-/// that can be handed a list takes it as a parameter instead.
-TFileArray &DefFades();
-/// Back to the single default type (Volume 100, white).
-void ResetDefFades();
 
 /// Replaces @p types with the types of @p file ("DefFades.ini"). A missing file
 /// gives the single default type and true. False with @p error (file and line)
 /// when the file cannot be read or a value in it is unreadable; the types read are
 /// kept either way.
 bool LoadFadeTypes(const QString &file, TFileArray &types, QString *error = nullptr);
-/// The same into DefFades.
-bool LoadFadeTypes(const QString &file, QString *error = nullptr);
 /// Writes @p types whole to @p file (replaced atomically).
 bool SaveFadeTypes(const QString &file, const TFileArray &types, QString *error = nullptr);
-/// The same for DefFades.
-bool SaveFadeTypes(const QString &file, QString *error = nullptr);
 
 /// The fade types held by @p lines (a loaded "DefFades.ini"); the first is always
 /// there. @p fileName names the file in errors; false when a value was unreadable.
@@ -50,7 +40,5 @@ int FindFadeType(const TFileArray &types, QStringView name);
 /// @p readTags, settings and marks kept in the MP3 tag are read. The settings are
 /// then clamped to the entry's length.
 void ApplyFadeType(const TFileArray &types, TFileItem &item, QStringView name, bool readTags);
-/// The same against DefFades.
-void ApplyFadeType(TFileItem &item, QStringView name, bool readTags);
 
 } // namespace spotrel

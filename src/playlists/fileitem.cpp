@@ -292,11 +292,6 @@ bool ApplyFileItemKey(TFileItem &item, QStringView name, QStringView value,
     return true;
 }
 
-void FinishFileItem(TFileItem &item)
-{
-    FinishFileItem(item, DefFades());
-}
-
 void FinishFileItem(TFileItem &item, const TFileArray &fadeTypes)
 {
     if (IsTextFileName(item.Path)) {

@@ -119,8 +119,6 @@ bool ApplyFileItemKey(TFileItem &item, QStringView name, QStringView value,
 /// file, a zero colour becomes white, and the entry's fade type of @p fadeTypes is
 /// applied.
 void FinishFileItem(TFileItem &item, const TFileArray &fadeTypes);
-/// The same against the program's fade types (DefFades).
-void FinishFileItem(TFileItem &item);
 
 /// With a known length, keeps the marks and the time settings within 0..length.
 void ClampFileSettings(TFileItem &item);

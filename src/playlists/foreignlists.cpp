@@ -341,7 +341,7 @@ bool ReadForeignList(const TFileItem &listEntry, TFileArray &entries, QString *e
 // ---------------------------------------------------------------- adding files
 
 bool AddFileToList(const TFileItem &entry, int mode, bool refreshLengths, bool applyFadeTypes,
-                   TUserInteraction &ui, TFileArray &result, QString *error)
+                   const TPlayListEnv &env, TUserInteraction &ui, TFileArray &result, QString *error)
 {
     const QString &path = entry.Path;
     const QString ext = ExtensionOf(path);
@@ -369,11 +369,11 @@ bool AddFileToList(const TFileItem &entry, int mode, bool refreshLengths, bool a
                 ok = ReadForeignList(entry, out, error);
             } else if (proList) {
                 TProListRec list;
-                ok = ReadProList(path, list, error);
+                ok = ReadProList(path, list, env.FadeTypes, error);
                 out = std::move(list.Files);
             } else {
                 TPlayListRec list;
-                ok = ReadPlayList(path, list, error);
+                ok = ReadPlayList(path, list, env, error);
                 out = std::move(list.Files);
             }
         } else {
@@ -395,7 +395,7 @@ bool AddFileToList(const TFileItem &entry, int mode, bool refreshLengths, bool a
             e.Time = PlayTimeSafe(e.Path);
         if (applyFadeTypes) {
             const QString type = e.FilePropType; // ApplyFadeType rewrites the field
-            ApplyFadeType(e, type, true);
+            ApplyFadeType(env.FadeTypes, e, type, true);
         }
     }
     result = std::move(out);

@@ -4,6 +4,7 @@
 
 #include "foundations/settingsstore.h"
 #include "playlists/fileitem.h"
+#include "playlists/playlist.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,10 +73,12 @@ enum TAddListMode : int { almSingle = -1, almAsk = 0, almExpand = 1 };
 /// or itself, as @p mode says (almAsk asks @p ui); a text file gives a text-only
 /// entry; any other file gives @p entry itself. Missing titles come from the file.
 /// With @p refreshLengths every entry's Time is measured; with @p applyFadeTypes
-/// every entry gets its fade type (and the settings kept in its tag).
+/// every entry gets its fade type of @p env (and the settings kept in its tag); lists
+/// are read against @p env.
 /// False with @p error when a list could not be read completely; @p result then
 /// still holds what was read.
 bool AddFileToList(const TFileItem &entry, int mode, bool refreshLengths, bool applyFadeTypes,
+                   const TPlayListEnv &env,
                    TUserInteraction &ui, TFileArray &result, QString *error = nullptr);
 
 /// Writes @p entries as a file list chosen by the extension of @p fileName

@@ -69,7 +69,7 @@ QString SectionFileName(const QString &folder, qsizetype index)
     return QDir(folder).filePath(QString::number(index) + QStringLiteral(".pro"));
 }
 
-bool LoadBase(const QString &folder, TMiniBase &base, QString *error)
+bool LoadBase(const QString &folder, TMiniBase &base, const TFileArray &fadeTypes, QString *error)
 {
     base.clear();
     if (!QFileInfo(folder).isDir())
@@ -99,7 +99,7 @@ bool LoadBase(const QString &folder, TMiniBase &base, QString *error)
     for (const SectionFile &f : files) {
         TProListRec rec;
         QString why;
-        if (!ReadProList(dir.filePath(f.name), rec, &why) && ok) {
+        if (!ReadProList(dir.filePath(f.name), rec, fadeTypes, &why) && ok) {
             ok = false;
             if (error)
                 *error = why;

@@ -17,8 +17,10 @@ using TMiniBase = TProListArray;
 /// sub-folders) in the numeric order of the file names; names that are not numbers
 /// follow, by name. A missing folder gives an empty base. A file that cannot be read
 /// completely keeps what was read, the other sections are still read, and false is
-/// returned with @p error naming the first such file.
-bool LoadBase(const QString &folder, TMiniBase &base, QString *error = nullptr);
+/// returned with @p error naming the first such file. The entries take their
+/// settings from @p fadeTypes.
+bool LoadBase(const QString &folder, TMiniBase &base, const TFileArray &fadeTypes,
+              QString *error = nullptr);
 
 /// Stores @p base in @p folder (created when missing) so that afterwards exactly
 /// sections 1..n are there. Every section is first written completely beside the

@@ -23,12 +23,6 @@ namespace spotrel {
 
 namespace {
 
-QString &TimeTableRoot()
-{
-    static QString root;
-    return root;
-}
-
 // ---------------------------------------------------------------- header keys
 
 enum class Key {
@@ -410,21 +404,6 @@ void InitPlayListRec(TPlayListRec &rec)
     rec = TPlayListRec();
 }
 
-void SetPlayListTimeTableRoot(const QString &folder)
-{
-    TimeTableRoot() = folder;
-}
-
-QString PlayListTimeTableRoot()
-{
-    return TimeTableRoot();
-}
-
-TPlayListEnv ProgramPlayListEnv()
-{
-    return TPlayListEnv{DefFades(), TimeTableRoot()};
-}
-
 void NormalizePlayListRec(TPlayListRec &rec, const QString &timeTableRoot)
 {
     if (rec.CheckerStart)
@@ -437,17 +416,6 @@ void NormalizePlayListRec(TPlayListRec &rec, const QString &timeTableRoot)
         rec.CheckerStop = true;
     rec.StartDay = DeriveDay(rec.StartDay, rec.StartDate, rec.FileName, timeTableRoot);
     rec.StopDay = DeriveDay(rec.StopDay, rec.StopDate, rec.FileName, timeTableRoot);
-}
-
-void NormalizePlayListRec(TPlayListRec &rec)
-{
-    NormalizePlayListRec(rec, TimeTableRoot());
-}
-
-bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
-                   TPlayListParts parts, QString *error)
-{
-    return ParsePlayList(bytes, fileName, rec, parts, ProgramPlayListEnv(), error);
 }
 
 bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
@@ -509,21 +477,6 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
     return problems.Report(error);
 }
 
-bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, QString *error)
-{
-    return ReadFromFile(fileName, rec, TPlayListParts::Header, ProgramPlayListEnv(), error);
-}
-
-bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, QString *error)
-{
-    return ReadFromFile(fileName, rec, TPlayListParts::Files, ProgramPlayListEnv(), error);
-}
-
-bool ReadPlayList(const QString &fileName, TPlayListRec &rec, QString *error)
-{
-    return ReadFromFile(fileName, rec, TPlayListParts::All, ProgramPlayListEnv(), error);
-}
-
 bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
                         QString *error)
 {
@@ -548,9 +501,9 @@ QStringList PlayListHeaderLines(const QString &fileName, const TPlayListRec &rec
     return lines;
 }
 
-QStringList PlayListLines(const QString &fileName, TPlayListRec &rec)
+QStringList PlayListLines(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot)
 {
-    NormalizePlayListRec(rec);
+    NormalizePlayListRec(rec, timeTableRoot);
     // The header counts what the file holds, whatever the caller last set; but
     // a list of folders, other lists or a source keeps the player's count.
     if (rec.FilesType == ftFiles || !rec.Files.isEmpty())
@@ -563,13 +516,14 @@ QStringList PlayListLines(const QString &fileName, TPlayListRec &rec)
     return lines;
 }
 
-bool WritePlayList(const QString &fileName, TPlayListRec &rec, QString *error)
+bool WritePlayList(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot, QString *error)
 {
-    const TSPStringList lines(PlayListLines(fileName, rec));
+    const TSPStringList lines(PlayListLines(fileName, rec, timeTableRoot));
     return SaveEnsuringFolder(lines, fileName, error);
 }
 
-bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, QString *error)
+bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot,
+                         QString *error)
 {
     if (!QFileInfo(fileName).isFile()) {
         if (error)
@@ -580,7 +534,7 @@ bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, QString *er
     TSPStringList old;
     if (!old.LoadFromFile(fileName, error))
         return false;
-    NormalizePlayListRec(rec);
+    NormalizePlayListRec(rec, timeTableRoot);
     TSPStringList lines;
     AppendHeaderLines(lines, fileName, rec);
     const qsizetype files = old.IndexOfLine(u"[Files]");
@@ -605,7 +559,8 @@ int GetPlayListVersion(const QString &fileName)
     return 0;
 }
 
-TPlayListArray CollectPlayLists(const QString &folder, quint8 listType, bool sort)
+TPlayListArray CollectPlayLists(const QString &folder, quint8 listType, bool sort,
+                                const TPlayListEnv &env)
 {
     QList<quint8> types;
     if (listType == ltNone)
@@ -627,7 +582,7 @@ TPlayListArray CollectPlayLists(const QString &folder, quint8 listType, bool sor
             if (GetPlayListVersion(path) != kPlayListVersion)
                 continue;
             TPlayListRec rec;
-            ReadPlayListHeader(path, rec);
+            ReadPlayListHeader(path, rec, env);
             out.append(std::move(rec));
         }
     }

@@ -115,13 +115,6 @@ void InitPlayListRec(TPlayListRec &rec);
 /// WeekDayNames) directly under @p timeTableRoot holding the file. Without a root
 /// (empty) only the dates count.
 void NormalizePlayListRec(TPlayListRec &rec, const QString &timeTableRoot);
-/// The same against the root set by SetPlayListTimeTableRoot.
-void NormalizePlayListRec(TPlayListRec &rec);
-
-/// The time-table root folder used by NormalizePlayListRec(rec); set at start-up
-/// and whenever the folder moves. Empty until then.
-void SetPlayListTimeTableRoot(const QString &folder);
-QString PlayListTimeTableRoot();
 
 /// What a list reader takes from the program rather than from the file: the fade
 /// types the entries take their settings from, and the time-table root whose
@@ -132,9 +125,6 @@ struct TPlayListEnv
     const TFileArray &FadeTypes;
     QString TimeTableRoot;
 };
-/// The program's fade types (DefFades) and the root set by SetPlayListTimeTableRoot,
-/// for the readers below that are called without an environment.
-TPlayListEnv ProgramPlayListEnv();
 
 // Readers. A missing file is not an error: the record stays initialised (the header
 // reader also leaves FileName empty). A value that cannot be read (a number, date or
@@ -144,17 +134,13 @@ TPlayListEnv ProgramPlayListEnv();
 // The record is normalised in every case.
 
 /// The header only; Files stays empty.
-bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
-/// The entries after "[Files]" replace Files and set FilesCount; without that line
-/// Files and FilesCount stay as they were. The header fields are not read.
-bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
-/// Header and entries (the file is loaded once).
-bool ReadPlayList(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
-/// The three readers against @p env rather than the program's own.
 bool ReadPlayListHeader(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
                         QString *error = nullptr);
+/// The entries after "[Files]" replace Files and set FilesCount; without that line
+/// Files and FilesCount stay as they were. The header fields are not read.
 bool ReadPlayListFiles(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
                        QString *error = nullptr);
+/// Header and entries (the file is loaded once).
 bool ReadPlayList(const QString &fileName, TPlayListRec &rec, const TPlayListEnv &env,
                   QString *error = nullptr);
 
@@ -165,18 +151,16 @@ enum class TPlayListParts { Header, Files, All };
 /// All start from an initialised record; Files keeps the rest of @p rec.
 bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
                    TPlayListParts parts, const TPlayListEnv &env, QString *error = nullptr);
-/// The same against ProgramPlayListEnv.
-bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRec &rec,
-                   TPlayListParts parts, QString *error = nullptr);
 
 /// Normalises @p rec, sets FilesCount to the number of entries, and writes the whole
 /// file (version, header, entries), creating its folder when missing. The file is
 /// replaced atomically. False with @p error when the folder cannot be made or the
 /// file cannot be written.
-bool WritePlayList(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
+bool WritePlayList(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot,
+                   QString *error = nullptr);
 /// The lines WritePlayList stores, without touching the disk (normalises @p rec and
 /// sets FilesCount like it).
-QStringList PlayListLines(const QString &fileName, TPlayListRec &rec);
+QStringList PlayListLines(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot);
 /// The version line, "[Header]" and the header lines of @p rec as it stands (not
 /// normalised), paths relative to @p fileName.
 QStringList PlayListHeaderLines(const QString &fileName, const TPlayListRec &rec);
@@ -184,7 +168,8 @@ QStringList PlayListHeaderLines(const QString &fileName, const TPlayListRec &rec
 /// Rewrites the version line and header of an existing file from @p rec (normalised
 /// first) and keeps the file's own lines from its first "[Files]" line on. A missing
 /// file is left missing: false with @p error.
-bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, QString *error = nullptr);
+bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, const QString &timeTableRoot,
+                         QString *error = nullptr);
 
 /// The integer of the first "Version" line (name ignoring case), 0 when the file does
 /// not exist, has no such line or the value is not an integer.
@@ -195,7 +180,8 @@ int GetPlayListVersion(const QString &fileName);
 /// 6 down to 1; relay source lists are never collected. Only files of version 2 are
 /// taken, each read with ReadPlayListHeader (a header that fails to read is still
 /// taken with what could be read). Sorted by SortPlayLists when @p sort.
-TPlayListArray CollectPlayLists(const QString &folder, quint8 listType, bool sort);
+TPlayListArray CollectPlayLists(const QString &folder, quint8 listType, bool sort,
+                                const TPlayListEnv &env);
 
 /// By StartTime ascending, and equal start times by StartDate descending
 /// (a selection sort exchanging whole records, as the list manager always ordered them).

@@ -19,12 +19,6 @@ void ClearProList(TProListRec &rec)
 }
 
 bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
-                  QString *error)
-{
-    return ParseProList(bytes, fileName, rec, DefFades(), error);
-}
-
-bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
                   const TFileArray &fadeTypes, QString *error)
 {
     const QStringList lines = SplitLines(FromCp1251(bytes));
@@ -65,11 +59,6 @@ bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec 
         FinishFileItem(f, fadeTypes);
 
     return problems.Report(error);
-}
-
-bool ReadProList(const QString &fileName, TProListRec &rec, QString *error)
-{
-    return ReadProList(fileName, rec, DefFades(), error);
 }
 
 bool ReadProList(const QString &fileName, TProListRec &rec, const TFileArray &fadeTypes,

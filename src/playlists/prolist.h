@@ -37,16 +37,11 @@ void ClearProList(TProListRec &rec);
 /// The entries take their settings from @p fadeTypes.
 bool ReadProList(const QString &fileName, TProListRec &rec, const TFileArray &fadeTypes,
                  QString *error = nullptr);
-/// The same against the program's fade types (DefFades).
-bool ReadProList(const QString &fileName, TProListRec &rec, QString *error = nullptr);
 
 /// The reader's work on bytes already loaded (Windows-1251, any line ends);
 /// @p fileName is the base of the stored paths and names the file in errors.
 bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
                   const TFileArray &fadeTypes, QString *error = nullptr);
-/// The same against the program's fade types (DefFades).
-bool ParseProList(const QByteArray &bytes, const QString &fileName, TProListRec &rec,
-                  QString *error = nullptr);
 
 /// The lines WriteProList stores, without touching the disk.
 TSPStringList ProListLines(const QString &fileName, const TProListRec &rec);

@@ -190,16 +190,16 @@ QString ScheduleHtmlTarget(const QString &fileName)
     return ListHtmlFileName(fileName);
 }
 
-TPlayListArray ReadTimeTableBlocks(const QString &folder, QStringList *problems)
+TPlayListArray ReadTimeTableBlocks(const QString &folder, const TPlayListEnv &env, QStringList *problems)
 {
-    TPlayListArray headers = CollectPlayLists(folder, ltNone, false);
+    TPlayListArray headers = CollectPlayLists(folder, ltNone, false, env);
     SortPlayLists(headers);
     TPlayListArray blocks;
     blocks.reserve(headers.size());
     for (const TPlayListRec &header : headers) {
         TPlayListRec list;
         QString error;
-        if (ReadPlayList(header.FileName, list, &error))
+        if (ReadPlayList(header.FileName, list, env, &error))
             blocks.append(std::move(list));
         else if (problems)
             problems->append(error);
@@ -207,12 +207,12 @@ TPlayListArray ReadTimeTableBlocks(const QString &folder, QStringList *problems)
     return blocks;
 }
 
-QStringList ScheduleHtmlLines(TScheduleHtmlKind kind, TPlayListArray blocks)
+QStringList ScheduleHtmlLines(TScheduleHtmlKind kind, TPlayListArray blocks, const TFileArray &fadeTypes)
 {
     QStringList lines;
     if (blocks.isEmpty())
         return lines;
-    PlanTimes(blocks);
+    PlanTimes(blocks, fadeTypes);
     for (const char16_t *line : kHead)
         lines << QString::fromUtf16(line);
     lines << Fill(kDateLine, DayText(blocks.first().StartDate));
@@ -224,12 +224,12 @@ QStringList ScheduleHtmlLines(TScheduleHtmlKind kind, TPlayListArray blocks)
     return lines;
 }
 
-bool WriteScheduleHtml(TScheduleHtmlKind kind, const TPlayListArray &blocks,
+bool WriteScheduleHtml(TScheduleHtmlKind kind, const TPlayListArray &blocks, const TFileArray &fadeTypes,
                        const QString &fileName, QString *written, QString *error)
 {
     if (error)
         error->clear();
-    const QStringList lines = ScheduleHtmlLines(kind, blocks);
+    const QStringList lines = ScheduleHtmlLines(kind, blocks, fadeTypes);
     if (lines.isEmpty())
         return false;
     const QString target = ScheduleHtmlTarget(fileName);

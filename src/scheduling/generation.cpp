@@ -144,14 +144,14 @@ QStringList FolderAudioFiles(const QString &folder)
     return files;
 }
 
-void PlanTimes(TPlayListRec &list)
+void PlanTimes(TPlayListRec &list, const TFileArray &fadeTypes)
 {
     double t = list.StartTime;
     double total = 0;
     for (TFileItem &item : list.Files) {
         item.PlanStart = t;
         const QString type = item.FilePropType;
-        ApplyFadeType(item, type, false);
+        ApplyFadeType(fadeTypes, item, type, false);
         const double length = EffectiveLength(item);
         item.PlanEnd = t + length;
         t = item.PlanEnd;
@@ -161,10 +161,10 @@ void PlanTimes(TPlayListRec &list)
     list.StopTime = list.StartTime + total;
 }
 
-void PlanTimes(TPlayListArray &lists)
+void PlanTimes(TPlayListArray &lists, const TFileArray &fadeTypes)
 {
     for (TPlayListRec &list : lists)
-        PlanTimes(list);
+        PlanTimes(list, fadeTypes);
 }
 
 namespace {
@@ -601,7 +601,7 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
         for (qsizetype i = 0; i < list.Files.size(); ++i) {
             TFileItem &item = list.Files[i];
             const QString type = item.FilePropType;
-            ApplyFadeType(item, type, true);
+            ApplyFadeType(m_sources.FadeTypes, item, type, true);
             item.FilePropType = kPersonalFadeType.toString();
             if (i % 10 == 9)
                 m_ui.ProcessEvents();

@@ -76,6 +76,8 @@ struct TGenerationSources
     const TReferenceLists *Lists = nullptr;
     const TBlockRecArray *Blocks = nullptr;
     const TMiniBase *MiniBase = nullptr;
+    /// The fade types the entries take their settings from (empty: the default type).
+    TFileArray FadeTypes;
 };
 
 /// Kinds of what a run could not honour.
@@ -131,9 +133,10 @@ TGenerationResult Generate(const TGenerationSources &sources, const TGenerationO
                            TUserInteraction &ui);
 
 /// Planned start and end of every entry from the list's start time, its length
-/// (FilesTime) and its stop time. Fade types are applied again without tags.
-void PlanTimes(TPlayListRec &list);
-void PlanTimes(TPlayListArray &lists);
+/// (FilesTime) and its stop time. The fade types of @p fadeTypes are applied again
+/// without tags.
+void PlanTimes(TPlayListRec &list, const TFileArray &fadeTypes);
+void PlanTimes(TPlayListArray &lists, const TFileArray &fadeTypes);
 
 /// 0 for an empty name (all sections), the 1-based index of the first section
 /// named so ignoring letter case, or -1.

@@ -31,6 +31,7 @@ TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest
     sources.Lists = &context.Lists;
     sources.Blocks = &schedule.Blocks;
     sources.MiniBase = &context.MiniBase;
+    sources.FadeTypes = context.FadeTypes;
     TGenerationResult generated = Generate(sources, options, ui);
     result.Report = generated.Report;
     if (generated.Report.Cancelled || generated.PlayLists.isEmpty())

@@ -232,7 +232,9 @@ bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keep
     staged.ListCount = int(lists.size());
     for (TPlayListRec &list : lists) {
         list.FileName = MakePlayListFileName(staging, list.ListType, list.StartTime);
-        if (!WritePlayList(list.FileName, list, &why))
+        // The staging folder is no week-day folder, so no time-table root could
+        // give these lists a day; they are read from their final place.
+        if (!WritePlayList(list.FileName, list, QString(), &why))
             return fail(why);
     }
     if (!WriteTimeTableInfo(staged, &why))

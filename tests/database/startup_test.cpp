@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/columncatalogue.h"
+#include "listenv.h"
 #include "database/startup.h"
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
@@ -322,10 +323,10 @@ TEST_F(StartupTest, MovingAFolderReadsWhatLivesThereAndSavesNothingAcross)
     // Closing writes each folder's own lists back into it, never the old base into the new folder.
     SaveOnShutdown(c);
     TMiniBase back;
-    ASSERT_TRUE(LoadBase(lists, back));
+    ASSERT_TRUE(LoadBase(lists, back, PlainFadeTypes()));
     EXPECT_EQ(Descriptions(back),
               (QStringList{QStringLiteral("keep"), QStringLiteral("new five"), QStringLiteral("new one")}));
-    ASSERT_TRUE(LoadBase(P() + QStringLiteral("Base/"), back));
+    ASSERT_TRUE(LoadBase(P() + QStringLiteral("Base/"), back, PlainFadeTypes()));
     EXPECT_EQ(Descriptions(back), (QStringList{QStringLiteral("old one"), QStringLiteral("old two")}));
     EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Ads/a.card")));
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "export/exportformat.h"
+#include "listenv.h"
 #include "foundations/textcodec.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
@@ -50,7 +51,6 @@ protected:
     QString target;
     void SetUp() override
     {
-        ResetDefFades();
         target = tmp.filePath(QStringLiteral("out"));
         QDir().mkpath(target);
     }
@@ -72,7 +72,7 @@ protected:
         TPlayListRec r = List(DateToDays(QDate(2024, 5, 1)), 8 * 3600, QStringLiteral("Утро"));
         r.Files.resize(1);
         QFile::remove(target + QStringLiteral("/one.txt"));
-        const QString written = ExportPlayList(r, f, target, 0, false, true);
+        const QString written = ExportPlayList(r, ListEnv(), f, target, 0, false, true);
         QString text = test::FileText(written);
         text.chop(2); // the line break of the "file" element
         return text;
@@ -119,7 +119,7 @@ TEST_F(ExportTest, TimechangeShiftsIntroButSecondsSubtract)
     r.Files.resize(1);
     r.Files[0].Time = 3.0 / 24; // an intro cannot be longer than its file
     r.Files[0].Intro = 7200;    // two hours, to stay clear of midnight
-    EXPECT_EQ(test::FileText(ExportPlayList(r, f, target, 0, false, true)), QStringLiteral("01:00:00\t3600\r\n"));
+    EXPECT_EQ(test::FileText(ExportPlayList(r, ListEnv(), f, target, 0, false, true)), QStringLiteral("01:00:00\t3600\r\n"));
 }
 
 TEST_F(ExportTest, TwoListsIntoOneTargetKeepHeaderAndBottomOnce)
@@ -130,8 +130,8 @@ TEST_F(ExportTest, TwoListsIntoOneTargetKeepHeaderAndBottomOnce)
         "<header><field id=\"ListStartTime\" format=\"hh:nn\"/><br/></header><file><field id=\"FileTitle\"/><br/></file>"));
     test::PutText(target + QStringLiteral("/day.txt"), QStringLiteral("stale\r\n"));
     const double date = DateToDays(QDate(2024, 5, 1));
-    ASSERT_FALSE(ExportPlayList(List(date, 8 * 3600, QString()), f, target, 0, false, true).isEmpty());
-    ASSERT_FALSE(ExportPlayList(List(date, 9 * 3600, QString()), f, target, 0, false, false).isEmpty());
+    ASSERT_FALSE(ExportPlayList(List(date, 8 * 3600, QString()), ListEnv(), f, target, 0, false, true).isEmpty());
+    ASSERT_FALSE(ExportPlayList(List(date, 9 * 3600, QString()), ListEnv(), f, target, 0, false, false).isEmpty());
     EXPECT_EQ(test::FileText(target + QStringLiteral("/day.txt")),
               u"HEAD\r\n08:00\r\nJingle\r\nРолик <1> & Co\r\n09:00\r\nJingle\r\nРолик <1> & Co\r\nEND");
 }
@@ -142,20 +142,20 @@ TEST_F(ExportTest, MarkerLinesDecideWhereListsGo)
                                         "<file><field id=\"FileName\"/><br/></file>");
     const TPlayListRec r = List(0, 0, QString());
     // Without the target, a marker format writes nothing.
-    EXPECT_TRUE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
+    EXPECT_TRUE(ExportPlayList(r, ListEnv(), Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/m.txt")));
 
     test::PutText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#here\r\nz\r\n"));
-    ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
-    ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
+    ASSERT_FALSE(ExportPlayList(r, ListEnv(), Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
+    ASSERT_FALSE(ExportPlayList(r, ListEnv(), Template(body.arg(QStringLiteral("N"))), target, 0, false, true).isEmpty());
     EXPECT_EQ(test::FileText(target + QStringLiteral("/m.txt")),
               u"a\r\n#here\r\nJingle.mp3\r\nSpot 1.mp3\r\nJingle.mp3\r\nSpot 1.mp3\r\nz\r\n");
 
     test::PutText(target + QStringLiteral("/m.txt"), QStringLiteral("a\r\n#HERE\r\nz\r\n"));
-    ASSERT_FALSE(ExportPlayList(r, Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
+    ASSERT_FALSE(ExportPlayList(r, ListEnv(), Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
     EXPECT_EQ(test::FileText(target + QStringLiteral("/m.txt")), u"a\r\nJingle.mp3\r\nSpot 1.mp3\r\nz\r\n");
     // The marker is gone now: the next list has nowhere to go.
-    EXPECT_TRUE(ExportPlayList(r, Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
+    EXPECT_TRUE(ExportPlayList(r, ListEnv(), Template(body.arg(QStringLiteral("Y"))), target, 0, false, true).isEmpty());
 }
 
 TEST_F(ExportTest, FormatsOfferedOnlyWithFileNamesAndUnsafeNamesRefused)
@@ -176,7 +176,7 @@ TEST_F(ExportTest, FormatsOfferedOnlyWithFileNamesAndUnsafeNamesRefused)
     QString error;
     const TExportFormat escape =
         Template(QStringLiteral("<filename><str value=\"..\\\"/><field id=\"ListDescription\"/></filename><file/>"));
-    EXPECT_TRUE(ExportPlayList(List(0, 0, QStringLiteral("x")), escape, target, 0, false, true, 0, &error).isEmpty());
+    EXPECT_TRUE(ExportPlayList(List(0, 0, QStringLiteral("x")), ListEnv(), escape, target, 0, false, true, 0, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -186,11 +186,11 @@ TEST_F(ExportTest, PlayerFormatsWriteNativeLists)
         QStringLiteral("<filename><field id=\"ListStartTime\" format=\"hh-nn-ss\"/></filename>"),
         QStringLiteral("type=\"castrel V.1.X\""));
     const TPlayListRec r = List(DateToDays(QDate(2024, 5, 1)), 8.5 * 3600, QStringLiteral("Утро"));
-    EXPECT_TRUE(ExportPlayList(r, f, target, 0, true, true).endsWith(QStringLiteral("08-30-00") + ListTypeExt(3)));
-    const QString written = ExportPlayList(r, f, target, 0, false, true);
+    EXPECT_TRUE(ExportPlayList(r, ListEnv(), f, target, 0, true, true).endsWith(QStringLiteral("08-30-00") + ListTypeExt(3)));
+    const QString written = ExportPlayList(r, ListEnv(), f, target, 0, false, true);
     ASSERT_TRUE(QFileInfo(written).isFile());
     TPlayListRec back;
-    ASSERT_TRUE(ReadPlayList(written, back));
+    ASSERT_TRUE(ReadPlayList(written, back, ListEnv()));
     EXPECT_EQ(back.Description, u"Утро");
     EXPECT_EQ(back.Files.size(), 2);
     EXPECT_EQ(back.Files[1].Path, u"/ads/Spot 1.mp3");
@@ -198,7 +198,6 @@ TEST_F(ExportTest, PlayerFormatsWriteNativeLists)
 
 TEST(ShippedFormats, EveryTemplateLoadsAndXspfValidates)
 {
-    ResetDefFades();
     const QString folder = QStringLiteral(SPOTREL_SOURCE_DIR "/data/ExportFormats");
     QStringList problems;
     const TExportFormats formats = LoadExportFormats(folder, &problems);
@@ -210,7 +209,7 @@ TEST(ShippedFormats, EveryTemplateLoadsAndXspfValidates)
     for (const TExportFormat &f : formats) {
         SCOPED_TRACE(f.Caption.toStdString());
         for (int v = 0; v < f.NameVariants.size(); ++v) {
-            const QString written = ExportPlayList(r, f, tmp.path(), v, false, true);
+            const QString written = ExportPlayList(r, ListEnv(), f, tmp.path(), v, false, true);
             EXPECT_TRUE(QFileInfo(written).isFile()) << v;
             if (!written.endsWith(QStringLiteral(".xspf")))
                 continue;

@@ -45,7 +45,6 @@ protected:
 
     void SetUp() override
     {
-        ResetDefFades();
         program = tmp.filePath(QStringLiteral("P")) + u'/';
         QDir().mkpath(program + QStringLiteral("List"));
         formats = LoadExportFormats(QStringLiteral(SPOTREL_SOURCE_DIR "/data/ExportFormats"));
@@ -77,7 +76,7 @@ protected:
             f.Path = QStringLiteral("/ads/spot.mp3");
             f.Time = 30.0 / 86400;
             r.Files = {f};
-            EXPECT_TRUE(WritePlayList(MakePlayListFileName(folder, r.ListType, r.StartTime), r));
+            EXPECT_TRUE(WritePlayList(MakePlayListFileName(folder, r.ListType, r.StartTime), r, QString()));
         }
         return folder;
     }

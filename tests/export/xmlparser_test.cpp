@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "export/xmlparser.h"
+#include "listenv.h"
 
 #include "export/exportformat.h"
 #include "testfiles.h"
@@ -186,7 +187,7 @@ TEST(XmlParser, TemplatesAskingForAbsurdValuesAreRefused)
     TPlayListRec list;
     list.Files.append(TFileItem());
     QString error;
-    EXPECT_TRUE(ExportPlayList(list, formats[0], tmp.filePath(QStringLiteral("out")), 0, false, true, 0, &error).isEmpty());
+    EXPECT_TRUE(ExportPlayList(list, ListEnv(), formats[0], tmp.filePath(QStringLiteral("out")), 0, false, true, 0, &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("export_d.xml")) && error.contains(QStringLiteral("1500000000")))
         << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("out/x.txt"))));

@@ -4,6 +4,7 @@
 // list: it is offered or named as a problem, and every export through it either
 // writes inside the target folder or fails, never crashing or running away.
 #include "export/exportformat.h"
+#include "listenv.h"
 #include "fuzzfile.h"
 #include "playlists/fadetypes.h"
 
@@ -25,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::PutInput(QStringLiteral("formats/export_fuzz.xml"), data, size);
 
     static const TPlayListRec list = [] {
-        ResetDefFades();
         TPlayListRec r;
         r.Description = QStringLiteral("Утро & <вечер>");
         r.StartDate = 45000;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int variant = 0; variant < std::min<int>(3, int(format.NameVariants.size())); ++variant) {
             for (const bool first : {true, false}) {
                 QString error;
-                const QString written = ExportPlayList(list, format, target, variant, false, first, 1, &error);
+                const QString written = ExportPlayList(list, ListEnv(), format, target, variant, false, first, 1, &error);
                 if (!written.isEmpty()
                     && !QFileInfo(written).absoluteFilePath().startsWith(QDir(target).absolutePath() + u'/')) {
                     qWarning("outside: %s", qPrintable(written));

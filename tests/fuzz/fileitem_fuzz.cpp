@@ -3,6 +3,7 @@
 // The entry reader on arbitrary lines, then a write and read-back: once an entry has
 // been through the writer, writing what is read back must give the same lines again.
 #include "foundations/settingsstore.h"
+#include "listenv.h"
 #include "foundations/textcodec.h"
 #include "playlists/fadetypes.h"
 #include "playlists/fileitem.h"
@@ -18,6 +19,21 @@ namespace {
 
 const QString kBase = QStringLiteral("/fuzz/Lists/a.fpl");
 
+// The default type and one more, so that names in the input can select either.
+const spotrel::TFileArray &FuzzTypes()
+{
+    static const spotrel::TFileArray types = [] {
+        spotrel::TFileArray t = PlainFadeTypes();
+        spotrel::TFileItem soft;
+        spotrel::InitFileItem(soft);
+        soft.FilePropType = QStringLiteral("Soft");
+        soft.Settings.InLength = 2.5f;
+        t.append(soft);
+        return t;
+    }();
+    return types;
+}
+
 spotrel::TFileItem Read(const QStringList &lines)
 {
     spotrel::TFileItem item;
@@ -27,7 +43,7 @@ spotrel::TFileItem Read(const QStringList &lines)
         QString error;
         spotrel::ApplyFileItemKey(item, kv.name, kv.value, kBase, &error);
     }
-    spotrel::FinishFileItem(item);
+    spotrel::FinishFileItem(item, FuzzTypes());
     return item;
 }
 
@@ -42,13 +58,6 @@ spotrel::TSPStringList Write(const spotrel::TFileItem &item)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (spotrel::DefFades().size() < 2) {
-        spotrel::TFileItem soft;
-        spotrel::InitFileItem(soft);
-        soft.FilePropType = QStringLiteral("Soft");
-        soft.Settings.InLength = 2.5f;
-        spotrel::DefFades().append(soft);
-    }
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const spotrel::TFileItem first = Read(spotrel::SplitLines(spotrel::FromCp1251(bytes)));
     const spotrel::TSPStringList once = Write(first);

@@ -4,6 +4,7 @@
 // list has been through the writer, writing what is read back must give the same
 // lines again.
 #include "foundations/settingsstore.h"
+#include "listenv.h"
 #include "playlists/playlist.h"
 
 #include <QByteArray>
@@ -20,21 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     spotrel::TPlayListRec first;
     QString error;
-    spotrel::ParsePlayList(bytes, fileName, first, spotrel::TPlayListParts::All, &error);
+    spotrel::ParsePlayList(bytes, fileName, first, spotrel::TPlayListParts::All, ListEnv(), &error);
     spotrel::TPlayListRec header;
-    spotrel::ParsePlayList(bytes, fileName, header, spotrel::TPlayListParts::Header, &error);
+    spotrel::ParsePlayList(bytes, fileName, header, spotrel::TPlayListParts::Header, ListEnv(), &error);
     if (header.Description != first.Description || !header.Files.isEmpty())
         std::abort();
 
     // The first write may still change what the input held (cut texts keep a
     // trailing blank that the reader trims); from the second on nothing may change.
-    const spotrel::TSPStringList once(spotrel::PlayListLines(fileName, first));
+    const spotrel::TSPStringList once(spotrel::PlayListLines(fileName, first, QString()));
     spotrel::TPlayListRec second;
-    spotrel::ParsePlayList(once.ToBytes(), fileName, second, spotrel::TPlayListParts::All);
-    const spotrel::TSPStringList twice(spotrel::PlayListLines(fileName, second));
+    spotrel::ParsePlayList(once.ToBytes(), fileName, second, spotrel::TPlayListParts::All, ListEnv());
+    const spotrel::TSPStringList twice(spotrel::PlayListLines(fileName, second, QString()));
     spotrel::TPlayListRec third;
-    spotrel::ParsePlayList(twice.ToBytes(), fileName, third, spotrel::TPlayListParts::All);
-    const spotrel::TSPStringList thrice(spotrel::PlayListLines(fileName, third));
+    spotrel::ParsePlayList(twice.ToBytes(), fileName, third, spotrel::TPlayListParts::All, ListEnv());
+    const spotrel::TSPStringList thrice(spotrel::PlayListLines(fileName, third, QString()));
     if (twice != thrice) {
         for (qsizetype i = 0; i < std::min(twice.size(), thrice.size()); ++i)
             if (twice.at(i) != thrice.at(i))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "models/basestore.h"
+#include "listenv.h"
 #include "models/cardviewmodel.h"
 #include "models/listmodels.h"
 
@@ -415,7 +416,7 @@ TEST_F(ModelsTest, DraggedCardsGiveTheirFilesAsOneProListSkippingCardsWhoseFileI
     ASSERT_EQ(written, context.Folders.ProgramTemp + u"Temp.pro"_s);
     TProListRec list;
     QString error;
-    ASSERT_TRUE(ReadProList(written, list, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadProList(written, list, PlainFadeTypes(), &error)) << error.toStdString();
     QStringList paths;
     for (const TFileItem &f : list.Files)
         paths.append(f.Path);
@@ -425,7 +426,7 @@ TEST_F(ModelsTest, DraggedCardsGiveTheirFilesAsOneProListSkippingCardsWhoseFileI
     // Nothing left to give still writes an empty list, replacing the last one.
     ASSERT_FALSE(store->WriteDragList(TCollection::Base, {gone}).isEmpty());
     ClearProList(list);
-    ASSERT_TRUE(ReadProList(written, list));
+    ASSERT_TRUE(ReadProList(written, list, PlainFadeTypes()));
     EXPECT_TRUE(list.Files.isEmpty());
 
     // While the store is busy nothing is read or written.

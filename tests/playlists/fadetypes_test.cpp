@@ -37,26 +37,29 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
 class FadeTypesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetDefFades(); }
-    void TearDown() override { ResetDefFades(); }
     QTemporaryDir dir;
+    TFileArray types = DefaultFadeTypes();
     QString File() const { return dir.filePath(QStringLiteral("DefFades.ini")); }
 };
 
 TEST_F(FadeTypesTest, TheDefaultTypeAlwaysExists)
 {
-    ASSERT_EQ(DefFades().size(), 1);
-    EXPECT_TRUE(DefFades()[0].FilePropType.isEmpty());
-    EXPECT_EQ(DefFades()[0].Settings.Volume, 100.0f);
-    DefFades().clear();
-    ASSERT_EQ(DefFades().size(), 1);
-    EXPECT_EQ(DefFades()[0].FilePropColor, 0xFFFFFFu);
+    ASSERT_EQ(types.size(), 1);
+    EXPECT_TRUE(types[0].FilePropType.isEmpty());
+    EXPECT_EQ(types[0].Settings.Volume, 100.0f);
+    EXPECT_EQ(types[0].FilePropColor, 0xFFFFFFu);
+    // An empty list stands for the default type alone.
+    TFileItem item;
+    InitFileItem(item);
+    item.Settings.Volume = 40;
+    ApplyFadeType(TFileArray(), item, u"", false);
+    EXPECT_EQ(item.Settings, types[0].Settings);
 }
 
 TEST_F(FadeTypesTest, WrittenAndReadBackExactly)
 {
-    DefFades()[0].Settings.OutLength = 2.5f;
-    DefFades()[0].FilePropColor = 0;
+    types[0].Settings.OutLength = 2.5f;
+    types[0].FilePropColor = 0;
     TFileItem soft = Type(Str("Мягкий"));
     soft.FilePropColor = 0x0000FF;
     soft.Settings.InLength = 0.1f;
@@ -65,12 +68,12 @@ TEST_F(FadeTypesTest, WrittenAndReadBackExactly)
     soft.Settings.AFadeStart = 15;
     soft.Settings.AFadeVolume = 15;
     soft.Settings.UseFileSettings = true;
-    DefFades().append(soft);
+    types.append(soft);
     TFileItem hard = Type(QStringLiteral("Hard"));
     hard.FilePropColor = 0x123456;
-    DefFades().append(hard);
+    types.append(hard);
 
-    ASSERT_TRUE(SaveFadeTypes(File()));
+    ASSERT_TRUE(SaveFadeTypes(File(), types));
     const QByteArray expected = QByteArray("[Fades]\r\n"
                                            "FilePropType=Default\r\n"
                                            "OutLength=2,5\r\n"
@@ -90,19 +93,19 @@ TEST_F(FadeTypesTest, WrittenAndReadBackExactly)
                                            "#\r\n");
     EXPECT_EQ(test::FileBytes(File()), expected);
 
-    const TFileArray saved = DefFades();
-    ResetDefFades();
-    ASSERT_TRUE(LoadFadeTypes(File()));
-    ASSERT_EQ(DefFades().size(), 3);
+    const TFileArray saved = types;
+    types = DefaultFadeTypes();
+    ASSERT_TRUE(LoadFadeTypes(File(), types));
+    ASSERT_EQ(types.size(), 3);
     // A colour left out because it was zero comes back as white, like any new entry.
-    EXPECT_EQ(DefFades()[0].FilePropColor, 0xFFFFFFu);
+    EXPECT_EQ(types[0].FilePropColor, 0xFFFFFFu);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(DefFades()[i].FilePropType, saved[i].FilePropType);
-        EXPECT_EQ(DefFades()[i].Settings, saved[i].Settings);
+        EXPECT_EQ(types[i].FilePropType, saved[i].FilePropType);
+        EXPECT_EQ(types[i].Settings, saved[i].Settings);
     }
-    EXPECT_EQ(DefFades()[1].FilePropColor, 0x0000FFu);
-    EXPECT_EQ(DefFades()[2].FilePropColor, 0x123456u);
+    EXPECT_EQ(types[1].FilePropColor, 0x0000FFu);
+    EXPECT_EQ(types[2].FilePropColor, 0x123456u);
 }
 
 TEST_F(FadeTypesTest, ReadingRulesOfTheFile)
@@ -124,50 +127,50 @@ TEST_F(FadeTypesTest, ReadingRulesOfTheFile)
                            "Volume=70\r\n");
     ASSERT_TRUE(WriteBytes(File(), bytes));
     QString error;
-    EXPECT_FALSE(LoadFadeTypes(File(), &error));
+    EXPECT_FALSE(LoadFadeTypes(File(), types, &error));
     EXPECT_TRUE(error.contains(u"DefFades.ini")) << error.toStdString();
     EXPECT_TRUE(error.contains(u"line 7")) << error.toStdString();
-    ASSERT_EQ(DefFades().size(), 3);
-    const TFileItem &def = DefFades()[0];
+    ASSERT_EQ(types.size(), 3);
+    const TFileItem &def = types[0];
     EXPECT_TRUE(def.FilePropType.isEmpty());
     EXPECT_EQ(def.Settings.Volume, 100.0f);
     EXPECT_EQ(def.Settings.InStart, 1.0f);
     EXPECT_EQ(def.Settings.Mix, 2.0f);
-    EXPECT_EQ(DefFades()[1].FilePropType, u"Soft");
-    EXPECT_EQ(DefFades()[1].Settings.OutStart, 0.0f);
-    EXPECT_EQ(DefFades()[1].Settings.OutLength, 4.0f);
-    EXPECT_EQ(DefFades()[2].Settings.Volume, 70.0f);
+    EXPECT_EQ(types[1].FilePropType, u"Soft");
+    EXPECT_EQ(types[1].Settings.OutStart, 0.0f);
+    EXPECT_EQ(types[1].Settings.OutLength, 4.0f);
+    EXPECT_EQ(types[2].Settings.Volume, 70.0f);
 }
 
 TEST_F(FadeTypesTest, MissingOrEmptyFileGivesTheDefaultType)
 {
-    DefFades().append(Type(QStringLiteral("Old")));
-    EXPECT_TRUE(LoadFadeTypes(dir.filePath(QStringLiteral("none.ini"))));
-    EXPECT_EQ(DefFades().size(), 1);
+    types.append(Type(QStringLiteral("Old")));
+    EXPECT_TRUE(LoadFadeTypes(dir.filePath(QStringLiteral("none.ini")), types));
+    EXPECT_EQ(types.size(), 1);
     ASSERT_TRUE(WriteBytes(File(), QByteArray()));
-    DefFades().append(Type(QStringLiteral("Old")));
-    EXPECT_TRUE(LoadFadeTypes(File()));
-    EXPECT_EQ(DefFades().size(), 1);
+    types.append(Type(QStringLiteral("Old")));
+    EXPECT_TRUE(LoadFadeTypes(File(), types));
+    EXPECT_EQ(types.size(), 1);
 }
 
 TEST_F(FadeTypesTest, SaveFailureIsReported)
 {
     ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("blocker")), "x"));
     QString error;
-    EXPECT_FALSE(SaveFadeTypes(dir.filePath(QStringLiteral("blocker/DefFades.ini")), &error));
+    EXPECT_FALSE(SaveFadeTypes(dir.filePath(QStringLiteral("blocker/DefFades.ini")), types, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(FadeTypesTest, FindFadeType)
 {
-    DefFades().append(Type(QStringLiteral("Soft")));
-    DefFades().append(Type(Str("Жёсткий")));
-    EXPECT_EQ(FindFadeType(DefFades(), u""), 0);
-    EXPECT_EQ(FindFadeType(DefFades(), u"*"), -1);
-    EXPECT_EQ(FindFadeType(DefFades(), u"soft"), 1);
-    EXPECT_EQ(FindFadeType(DefFades(), Str("ЖЁСТКИЙ")), 2);
-    EXPECT_EQ(FindFadeType(DefFades(), u"Unknown"), 0);
-    EXPECT_EQ(FindFadeType(DefFades(), u"Default"), 0);
+    types.append(Type(QStringLiteral("Soft")));
+    types.append(Type(Str("Жёсткий")));
+    EXPECT_EQ(FindFadeType(types, u""), 0);
+    EXPECT_EQ(FindFadeType(types, u"*"), -1);
+    EXPECT_EQ(FindFadeType(types, u"soft"), 1);
+    EXPECT_EQ(FindFadeType(types, Str("ЖЁСТКИЙ")), 2);
+    EXPECT_EQ(FindFadeType(types, u"Unknown"), 0);
+    EXPECT_EQ(FindFadeType(types, u"Default"), 0);
 }
 
 TEST_F(FadeTypesTest, ApplyFadeType)
@@ -176,7 +179,7 @@ TEST_F(FadeTypesTest, ApplyFadeType)
     soft.FilePropColor = 0x00FF00;
     soft.Settings.UseFileSettings = true;
     soft.Settings.OutLength = 40;
-    DefFades().append(soft);
+    types.append(soft);
 
     TFileItem item;
     InitFileItem(item);
@@ -185,7 +188,7 @@ TEST_F(FadeTypesTest, ApplyFadeType)
     item.Settings.InStart = 5;
     // The name may be the entry's own field.
     item.FilePropType = QStringLiteral("SOFT");
-    ApplyFadeType(item, item.FilePropType, false);
+    ApplyFadeType(types, item, item.FilePropType, false);
     EXPECT_EQ(item.FilePropType, u"Soft");
     EXPECT_EQ(item.FilePropColor, 0x00FF00u);
     EXPECT_TRUE(item.Settings.UseFileSettings);
@@ -193,14 +196,14 @@ TEST_F(FadeTypesTest, ApplyFadeType)
     EXPECT_EQ(item.Settings.OutLength, 30.0f); // clamped to the length
 
     item.Settings.InStart = 5;
-    ApplyFadeType(item, u"*", false);
+    ApplyFadeType(types, item, u"*", false);
     EXPECT_EQ(item.FilePropType, u"*");
     EXPECT_EQ(item.FilePropColor, 0xFFFFFFu);
     EXPECT_EQ(item.Settings.InStart, 5.0f);
 
-    ApplyFadeType(item, u"nothing like it", false);
+    ApplyFadeType(types, item, u"nothing like it", false);
     EXPECT_TRUE(item.FilePropType.isEmpty());
-    EXPECT_EQ(item.Settings, DefFades()[0].Settings);
+    EXPECT_EQ(item.Settings, types[0].Settings);
 }
 
 } // namespace

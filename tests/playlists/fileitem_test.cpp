@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/fadetypes.h"
+#include "listenv.h"
 #include "playlists/fileitem.h"
 
 #include "foundations/textcodec.h"
@@ -33,7 +34,7 @@ TFileItem NewItem()
 
 // Reads lines the way the list readers do, then completes the entry.
 TFileItem ReadLines(const QStringList &lines, const QString &base, QString *error = nullptr,
-                    bool *ok = nullptr)
+                    bool *ok = nullptr, const TFileArray &types = PlainFadeTypes())
 {
     TFileItem item = NewItem();
     bool all = true;
@@ -43,7 +44,7 @@ TFileItem ReadLines(const QStringList &lines, const QString &base, QString *erro
     }
     if (ok)
         *ok = all;
-    FinishFileItem(item);
+    FinishFileItem(item, types);
     return item;
 }
 
@@ -57,8 +58,7 @@ QStringList Written(const TFileItem &item, const QString &base)
 class FileItemTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetDefFades(); }
-    void TearDown() override { ResetDefFades(); }
+    TFileArray types = DefaultFadeTypes();
 };
 
 TEST_F(FileItemTest, InitAndClear)
@@ -253,7 +253,7 @@ TEST_F(FileItemTest, RoundTrips)
     soft.FilePropType = QStringLiteral("Soft");
     soft.FilePropColor = 0x00FF00;
     soft.Settings.InLength = 3;
-    DefFades().append(soft);
+    types.append(soft);
 
     const QString base = QStringLiteral("/base/lists/a.fpl");
     std::vector<TFileItem> items;
@@ -284,7 +284,7 @@ TEST_F(FileItemTest, RoundTrips)
     items.push_back(c);
     for (const TFileItem &item : items) {
         SCOPED_TRACE(item.Path.toStdString() + item.TxtFile.toStdString());
-        TFileItem back = ReadLines(Written(item, base), base);
+        TFileItem back = ReadLines(Written(item, base), base, nullptr, nullptr, types);
         EXPECT_EQ(back.Path, item.Path);
         EXPECT_EQ(back.TxtFile, item.TxtFile);
         EXPECT_EQ(RoundToMs(back.Time), RoundToMs(std::trunc(item.Time * 864000) / 864000));
@@ -379,7 +379,7 @@ TEST_F(FileItemTest, FinishTurnsTextPathsIntoTextEntries)
         item.Path = QString::fromLatin1(path);
         item.Time = FromSeconds(20);
         item.FilePropColor = 0;
-        FinishFileItem(item);
+        FinishFileItem(item, PlainFadeTypes());
         EXPECT_TRUE(item.Path.isEmpty());
         EXPECT_EQ(item.TxtFile, QString::fromLatin1(path));
         EXPECT_EQ(item.Time, 0.0);
@@ -387,35 +387,35 @@ TEST_F(FileItemTest, FinishTurnsTextPathsIntoTextEntries)
     }
     TFileItem audio = NewItem();
     audio.Path = QStringLiteral("/a/b.docx");
-    FinishFileItem(audio);
+    FinishFileItem(audio, PlainFadeTypes());
     EXPECT_EQ(audio.Path, u"/a/b.docx");
 }
 
 TEST_F(FileItemTest, FinishAppliesTheFadeType)
 {
-    DefFades()[0].Settings.OutLength = 2;
+    types[0].Settings.OutLength = 2;
     TFileItem soft = NewItem();
     soft.FilePropType = QStringLiteral("Soft");
     soft.FilePropColor = 0x00FF00;
     soft.Settings.InLength = 3;
-    DefFades().append(soft);
+    types.append(soft);
     const QString base = QStringLiteral("/l/a.fpl");
 
     TFileItem named = ReadLines({QStringLiteral("Path=x.mp3"), QStringLiteral("FilePropType=SOFT"),
                                  QStringLiteral("InStart=9")},
-                                base);
+                                base, nullptr, nullptr, types);
     EXPECT_EQ(named.FilePropType, u"Soft");
     EXPECT_EQ(named.FilePropColor, 0x00FF00u);
     EXPECT_EQ(named.Settings, soft.Settings);
 
     TFileItem missing = ReadLines({QStringLiteral("Path=x.mp3"), QStringLiteral("FilePropType=Gone")},
-                                  base);
+                                  base, nullptr, nullptr, types);
     EXPECT_EQ(missing.FilePropType, u"");
-    EXPECT_EQ(missing.Settings, DefFades()[0].Settings);
+    EXPECT_EQ(missing.Settings, types[0].Settings);
 
     TFileItem personal = ReadLines({QStringLiteral("Path=x.mp3"), QStringLiteral("FilePropType=*"),
                                     QStringLiteral("InStart=9")},
-                                   base);
+                                   base, nullptr, nullptr, types);
     EXPECT_EQ(personal.FilePropType, u"*");
     EXPECT_EQ(personal.Settings.InStart, 9.0f);
     EXPECT_EQ(personal.Settings.OutLength, 0.0f);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/foreignlists.h"
+#include "listenv.h"
 #include "playlists/listhtml.h"
 #include "playlists/playlist.h"
 #include "playlists/prolist.h"
@@ -345,7 +346,7 @@ TEST_F(ForeignListTest, SaveFileListByExtension)
 
     EXPECT_TRUE(SaveFileList(path(QStringLiteral("t.Pro")), texts));
     TProListRec rec;
-    EXPECT_TRUE(ReadProList(path(QStringLiteral("t.Pro")), rec));
+    EXPECT_TRUE(ReadProList(path(QStringLiteral("t.Pro")), rec, PlainFadeTypes()));
     EXPECT_TRUE(rec.Description.isEmpty());
     ASSERT_EQ(rec.Files.size(), 2);
     EXPECT_EQ(rec.Files[1].TxtFile, t2.TxtFile);
@@ -411,7 +412,7 @@ TEST_F(ForeignListTest, AddFileToListByKindAndMode)
     hot.ListType = ltHot;
     hot.Files = {Entry(path(QStringLiteral("h1.mp3")), QStringLiteral("H1")),
                  Entry(path(QStringLiteral("h2.mp3")), QStringLiteral("H2"))};
-    ASSERT_TRUE(WritePlayList(path(QStringLiteral("hot.hpl")), hot));
+    ASSERT_TRUE(WritePlayList(path(QStringLiteral("hot.hpl")), hot, QString()));
     PutBytes(path(QStringLiteral("old.jpl")), "[Header]\r\n[Files]\r\nPath=j.mp3\r\n");
     TProListRec pro;
     pro.Files = {Entry(path(QStringLiteral("p.mp3")), QStringLiteral("P"))};
@@ -442,7 +443,7 @@ TEST_F(ForeignListTest, AddFileToListByKindAndMode)
         RecordingInteraction ui(c.answer);
         TFileArray got;
         QString error;
-        EXPECT_TRUE(AddFileToList(Entry(path(c.file)), c.mode, false, false, ui, got, &error))
+        EXPECT_TRUE(AddFileToList(Entry(path(c.file)), c.mode, false, false, ListEnv(), ui, got, &error))
             << error.toStdString();
         ASSERT_EQ(ui.questions.size(), c.asks ? 1 : 0);
         if (c.asks) {
@@ -461,7 +462,7 @@ TEST_F(ForeignListTest, AddFileToListByKindAndMode)
     RecordingInteraction ui(mrYes);
     TFileArray got;
     TFileItem text = Entry(path(QStringLiteral("news.Rtf")), QStringLiteral("News"));
-    EXPECT_TRUE(AddFileToList(text, almAsk, true, false, ui, got));
+    EXPECT_TRUE(AddFileToList(text, almAsk, true, false, ListEnv(), ui, got));
     ASSERT_EQ(got.size(), 1);
     EXPECT_TRUE(got[0].Path.isEmpty());
     EXPECT_EQ(got[0].TxtFile, path(QStringLiteral("news.Rtf")));
@@ -477,7 +478,7 @@ TEST_F(ForeignListTest, LengthsAreMeasuredInListOrder)
              "#EXTINF:100,Two\r\ntwo.wav\r\n#EXTINF:100,Missing\r\nmissing.wav\r\none.wav\r\n");
     RecordingInteraction ui(mrYes);
     TFileArray got;
-    ASSERT_TRUE(AddFileToList(Entry(path(QStringLiteral("l.m3u"))), almExpand, true, true, ui, got));
+    ASSERT_TRUE(AddFileToList(Entry(path(QStringLiteral("l.m3u"))), almExpand, true, true, ListEnv(), ui, got));
     ASSERT_EQ(got.size(), 3);
     EXPECT_NEAR(got[0].Time * 86400, 2, 0.01);
     EXPECT_EQ(got[1].Time, 0.0);

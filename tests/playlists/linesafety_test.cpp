@@ -3,6 +3,7 @@
 // Values that would break a line file, texts it cannot store, and files that must
 // come back unchanged, across every list file of this layer.
 #include "foundations/linefile.h"
+#include "listenv.h"
 #include "foundations/timetext.h"
 #include "playlists/fadetypes.h"
 #include "playlists/fileitem.h"
@@ -59,7 +60,6 @@ void ExpectSameEntries(const TFileArray &back, const TFileArray &written)
 
 TEST(LineSafety, HostileValuesNeverAddRecords)
 {
-    ResetDefFades();
     QTemporaryDir dir;
     const QString folder = QDir::cleanPath(dir.path());
     const TFileArray entries = HostileEntries(folder);
@@ -71,9 +71,9 @@ TEST(LineSafety, HostileValuesNeverAddRecords)
         rec.Description = rec.SortInfo = rec.FileDefType = kHostile;
         rec.Files = entries;
         const QString file = folder + QStringLiteral("/10-00-00.jpl");
-        ASSERT_TRUE(WritePlayList(file, rec));
+        ASSERT_TRUE(WritePlayList(file, rec, QString()));
         TPlayListRec back;
-        ASSERT_TRUE(ReadPlayList(file, back));
+        ASSERT_TRUE(ReadPlayList(file, back, ListEnv()));
         EXPECT_EQ(back.FilesCount, 3);
         EXPECT_EQ(back.ListType, ltJin);
         EXPECT_EQ(back.Description, OneLineValue(kHostile));
@@ -85,7 +85,7 @@ TEST(LineSafety, HostileValuesNeverAddRecords)
         const TMiniBase base{section, {QStringLiteral("second"), 0, entries.mid(0, 1), 0}};
         ASSERT_TRUE(SaveBase(folder + QStringLiteral("/Base"), base));
         TMiniBase back;
-        ASSERT_TRUE(LoadBase(folder + QStringLiteral("/Base"), back));
+        ASSERT_TRUE(LoadBase(folder + QStringLiteral("/Base"), back, PlainFadeTypes()));
         ASSERT_EQ(back.size(), 2);
         EXPECT_EQ(back[0].Description, OneLineValue(kHostile));
         EXPECT_EQ(back[1].Description, QStringLiteral("second"));
@@ -100,7 +100,7 @@ TEST(LineSafety, HostileValuesNeverAddRecords)
         TFileItem next = type;
         next.FilePropType = QStringLiteral("Soft");
         TFileArray types;
-        ASSERT_TRUE(ParseFadeTypes(FadeTypesLines({DefFades()[0], type, next}), QString(), types));
+        ASSERT_TRUE(ParseFadeTypes(FadeTypesLines({PlainFadeTypes()[0], type, next}), QString(), types));
         ASSERT_EQ(types.size(), 3);
         EXPECT_EQ(types[2].FilePropType, QStringLiteral("Soft"));
         EXPECT_EQ(types[2].Settings.InLength, 2);
@@ -122,7 +122,7 @@ TEST(LineSafety, TextsWindows1251CannotHoldAreRefusedAndTheOldFileStays)
          [&](const QString &f, QString *e) {
              TPlayListRec rec;
              rec.Files = entries;
-             return WritePlayList(f, rec, e);
+             return WritePlayList(f, rec, QString(), e);
          }},
         {".pro list", folder + QStringLiteral("/a.pro"),
          [&](const QString &f, QString *e) { return WriteProList(f, {QString(), 0, entries, 0}, e); }},
@@ -140,7 +140,6 @@ TEST(LineSafety, TextsWindows1251CannotHoldAreRefusedAndTheOldFileStays)
 
 TEST(LineSafety, AListReadAndWrittenAgainKeepsItsValues)
 {
-    ResetDefFades();
     QTemporaryDir dir;
     const QString folder = QDir::cleanPath(dir.path());
 
@@ -162,13 +161,13 @@ TEST(LineSafety, AListReadAndWrittenAgainKeepsItsValues)
     for (TPlayListRec *rec : {&folders, &files}) {
         const QString first = folder + QStringLiteral("/first.mpl");
         const QString second = folder + QStringLiteral("/second.mpl");
-        ASSERT_TRUE(WritePlayList(first, *rec));
+        ASSERT_TRUE(WritePlayList(first, *rec, QString()));
         TPlayListRec back;
-        ASSERT_TRUE(ReadPlayList(first, back));
-        ASSERT_TRUE(WritePlayList(second, back));
+        ASSERT_TRUE(ReadPlayList(first, back, ListEnv()));
+        ASSERT_TRUE(WritePlayList(second, back, QString()));
         EXPECT_EQ(test::FileBytes(second), test::FileBytes(first));
         TPlayListRec again;
-        ASSERT_TRUE(ReadPlayList(second, again));
+        ASSERT_TRUE(ReadPlayList(second, again, ListEnv()));
         EXPECT_EQ(again.FilesCount, rec->FilesCount);
         ASSERT_EQ(again.Files.size(), rec->Files.size());
         for (qsizetype i = 0; i < again.Files.size(); ++i)
@@ -177,7 +176,7 @@ TEST(LineSafety, AListReadAndWrittenAgainKeepsItsValues)
     const QString text = test::FileText(folder + QStringLiteral("/first.mpl"));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nVolume=87,5\r\n"))) << text.toStdString();
     TPlayListRec back;
-    ASSERT_TRUE(ReadPlayList(folder + QStringLiteral("/first.mpl"), back));
+    ASSERT_TRUE(ReadPlayList(folder + QStringLiteral("/first.mpl"), back, ListEnv()));
     EXPECT_EQ(back.Files[0].Settings.Volume, 87.5f);
     // An empty stored path is the list's folder, never "no file".
     EXPECT_EQ(QDir::cleanPath(back.Files[1].Path), folder);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/minibase.h"
+#include "listenv.h"
 
 #include "foundations/atomicfile.h"
 #include "foundations/timetext.h"
@@ -80,7 +81,7 @@ TEST_F(MiniBaseTest, TwelveSectionsKeepTheirOrderAndEntries)
                                 "Path=..\\Audio\\S2-0.mp3\r\n"));
 
     TMiniBase back = {Section(QStringLiteral("stale"), audio, 1)};
-    ASSERT_TRUE(LoadBase(folder, back, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadBase(folder, back, PlainFadeTypes(), &error)) << error.toStdString();
     ASSERT_EQ(Names(back), Names(base));
     for (qsizetype i = 0; i < base.size(); ++i) {
         ASSERT_EQ(back[i].Files.size(), base[i].Files.size());
@@ -111,11 +112,11 @@ TEST_F(MiniBaseTest, LoadOrderIsNumericThenByNameAndSkipsOtherFiles)
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("6.pro")));
 
     TMiniBase base;
-    ASSERT_TRUE(LoadBase(folder, base));
+    ASSERT_TRUE(LoadBase(folder, base, PlainFadeTypes()));
     EXPECT_EQ(Names(base), QStringList({QStringLiteral("one"), QStringLiteral("two"),
                                         QStringLiteral("ten"), QStringLiteral("notes")}));
 
-    EXPECT_TRUE(LoadBase(QDir(folder).filePath(QStringLiteral("missing")), base));
+    EXPECT_TRUE(LoadBase(QDir(folder).filePath(QStringLiteral("missing")), base, PlainFadeTypes()));
     EXPECT_TRUE(base.isEmpty());
 }
 
@@ -133,7 +134,7 @@ TEST_F(MiniBaseTest, SaveRemovesOnlyVanishedSectionsAndCreatesTheFolder)
     EXPECT_EQ(FolderFiles(folder), QStringList({QStringLiteral("1.pro"), QStringLiteral("2.pro"),
                                                 QStringLiteral("readme.txt")}));
     TMiniBase back;
-    ASSERT_TRUE(LoadBase(folder, back));
+    ASSERT_TRUE(LoadBase(folder, back, PlainFadeTypes()));
     EXPECT_EQ(Names(back), QStringList({QStringLiteral("S1"), QStringLiteral("S5")}));
 
     ASSERT_TRUE(SaveBase(folder, {}));
@@ -179,7 +180,7 @@ TEST_F(MiniBaseTest, FailedSaveLeavesTheOldBaseIntact)
 
     ASSERT_TRUE(SaveBase(folder, changed));
     TMiniBase back;
-    ASSERT_TRUE(LoadBase(folder, back));
+    ASSERT_TRUE(LoadBase(folder, back, PlainFadeTypes()));
     EXPECT_EQ(Names(back), Names(changed));
 }
 

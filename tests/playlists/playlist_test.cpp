@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/fadetypes.h"
+#include "listenv.h"
 #include "playlists/playlist.h"
 
 #include "foundations/atomicfile.h"
@@ -39,7 +40,7 @@ QString Str(const char *utf8)
 // Header lines of a written list, without the version line and "[Header]".
 QStringList HeaderOf(TPlayListRec rec)
 {
-    QStringList lines = PlayListLines(QStringLiteral("/lists/a.jpl"), rec);
+    QStringList lines = PlayListLines(QStringLiteral("/lists/a.jpl"), rec, QString());
     const qsizetype files = lines.indexOf(QStringLiteral("[Files]"));
     return lines.mid(2, files - 2);
 }
@@ -213,7 +214,7 @@ TEST(PlayListRec, WeekDayComesFromTheDateOrTheWeekDayFolder)
 TEST(PlayListWrite, DefaultHeaderInItsOrder)
 {
     TPlayListRec rec;
-    const QStringList all = PlayListLines(QStringLiteral("/lists/a.fpl"), rec);
+    const QStringList all = PlayListLines(QStringLiteral("/lists/a.fpl"), rec, QString());
     const QStringList want = {
         QStringLiteral("Version=2"), QStringLiteral("[Header]"), QStringLiteral("ListType=File"),
         QStringLiteral("Description="), QStringLiteral("AutoStart=FALSE"),
@@ -399,7 +400,7 @@ TEST_F(PlayListTest, HeaderValuesAsTheReaderTakesThem)
         const QString file = fixture(QStringLiteral("h.jpl"), c.lines + QStringList{QStringLiteral("[Files]")});
         TPlayListRec rec;
         QString error;
-        EXPECT_TRUE(ReadPlayListHeader(file, rec, &error)) << error.toStdString();
+        EXPECT_TRUE(ReadPlayListHeader(file, rec, ListEnv(), &error)) << error.toStdString();
         EXPECT_EQ(rec.FileName, file);
         EXPECT_EQ(rec.StartDay, -1);
         c.check(rec);
@@ -416,7 +417,7 @@ TEST_F(PlayListTest, UnreadableTimeIsReportedWithItsLineAndTheRestIsStillRead)
                                   QStringLiteral("Path=b.mp3")});
     TPlayListRec rec;
     QString error;
-    EXPECT_FALSE(ReadPlayList(file, rec, &error));
+    EXPECT_FALSE(ReadPlayList(file, rec, ListEnv(), &error));
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(file))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("2 more"))) << error.toStdString();
@@ -440,7 +441,7 @@ TEST_F(PlayListTest, AnyLineEndReadsTheSame)
         const QString file = path(QStringLiteral("e.mpl"));
         test::PutBytes(file, ToCp1251(text));
         TPlayListRec rec;
-        ASSERT_TRUE(ReadPlayList(file, rec));
+        ASSERT_TRUE(ReadPlayList(file, rec, ListEnv()));
         EXPECT_EQ(rec.ListType, ltMus);
         EXPECT_EQ(rec.Description, u"d");
         ASSERT_EQ(rec.Files.size(), 2);
@@ -453,10 +454,10 @@ TEST_F(PlayListTest, MissingFileReadsAsAnEmptyList)
     const QString missing = path(QStringLiteral("none.jpl"));
     TPlayListRec rec;
     rec.Description = QStringLiteral("old");
-    EXPECT_TRUE(ReadPlayListHeader(missing, rec));
+    EXPECT_TRUE(ReadPlayListHeader(missing, rec, ListEnv()));
     EXPECT_TRUE(rec.FileName.isEmpty());
     EXPECT_TRUE(rec.Description.isEmpty());
-    EXPECT_TRUE(ReadPlayList(missing, rec));
+    EXPECT_TRUE(ReadPlayList(missing, rec, ListEnv()));
     EXPECT_EQ(rec.FileName, missing);
     EXPECT_TRUE(rec.Files.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -494,7 +495,7 @@ TEST_F(PlayListTest, HeaderRewriteKeepsTheEntriesAsTheyStand)
     TPlayListRec rec;
     rec.ListType = ltJin;
     rec.Description = QStringLiteral("new");
-    ASSERT_TRUE(WritePlayListHeader(file, rec));
+    ASSERT_TRUE(WritePlayListHeader(file, rec, QString()));
     QStringList want = HeaderOf(rec);
     want.prepend(QStringLiteral("[Header]"));
     want.prepend(QStringLiteral("Version=2"));
@@ -504,12 +505,12 @@ TEST_F(PlayListTest, HeaderRewriteKeepsTheEntriesAsTheyStand)
 
     // A file without entries keeps none; a missing one is not created.
     const QString bare = fixture(QStringLiteral("bare.jpl"), {QStringLiteral("Version=2"), QStringLiteral("NoteStart=5")});
-    ASSERT_TRUE(WritePlayListHeader(bare, rec));
+    ASSERT_TRUE(WritePlayListHeader(bare, rec, QString()));
     EXPECT_FALSE(test::FileBytes(bare).contains("[Files]"));
     EXPECT_FALSE(test::FileBytes(bare).contains("NoteStart"));
     const QString missing = path(QStringLiteral("missing/m.jpl"));
     QString error;
-    EXPECT_FALSE(WritePlayListHeader(missing, rec, &error));
+    EXPECT_FALSE(WritePlayListHeader(missing, rec, QString(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("m.jpl")));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
@@ -519,7 +520,7 @@ TEST_F(PlayListTest, WriteCreatesTheFolderOrSaysWhyItCannot)
 {
     TPlayListRec rec;
     const QString deep = path(QStringLiteral("a/b/c/10-00-00.jpl"));
-    ASSERT_TRUE(WritePlayList(deep, rec));
+    ASSERT_TRUE(WritePlayList(deep, rec, QString()));
     EXPECT_EQ(GetPlayListVersion(deep), 2);
 
     // A failed write says so and leaves the old list whole.
@@ -527,7 +528,7 @@ TEST_F(PlayListTest, WriteCreatesTheFolderOrSaysWhyItCannot)
     rec.Description = QStringLiteral("changed");
     SetAtomicWriteFault(AtomicFault::Sync, 1);
     QString why;
-    EXPECT_FALSE(WritePlayList(deep, rec, &why));
+    EXPECT_FALSE(WritePlayList(deep, rec, QString(), &why));
     SetAtomicWriteFault(AtomicFault::Sync, 0);
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(test::FileBytes(deep), before);
@@ -535,7 +536,7 @@ TEST_F(PlayListTest, WriteCreatesTheFolderOrSaysWhyItCannot)
     test::PutBytes(path(QStringLiteral("plain")), "not a folder");
     const QString blocked = path(QStringLiteral("plain/x/10-00-00.jpl"));
     QString error;
-    EXPECT_FALSE(WritePlayList(blocked, rec, &error));
+    EXPECT_FALSE(WritePlayList(blocked, rec, QString(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(test::FileBytes(path(QStringLiteral("plain"))), "not a folder");
 }
@@ -635,14 +636,14 @@ TEST_F(PlayListTest, CollectByExtensionIgnoringCaseAndOnlyVersionTwo)
         }
         return out.join(u',');
     };
-    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltJin, false)), QStringLiteral("09-00-00.JPL,10-00-00.jpl"));
-    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltNone, false)),
+    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltJin, false, ListEnv())), QStringLiteral("09-00-00.JPL,10-00-00.jpl"));
+    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltNone, false, ListEnv())),
               QStringLiteral("11-00-00.hpl,09-00-00.JPL,10-00-00.jpl,07-00-00.Fpl"));
-    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltNone, true)),
+    EXPECT_EQ(names(CollectPlayLists(dir.path(), ltNone, true, ListEnv())),
               QStringLiteral("07-00-00.Fpl,09-00-00.JPL,10-00-00.jpl,11-00-00.hpl"));
-    EXPECT_TRUE(CollectPlayLists(dir.path(), ltSrc, false).isEmpty());
-    EXPECT_TRUE(CollectPlayLists(path(QStringLiteral("missing")), ltNone, false).isEmpty());
-    const TPlayListArray one = CollectPlayLists(dir.path(), ltHot, false);
+    EXPECT_TRUE(CollectPlayLists(dir.path(), ltSrc, false, ListEnv()).isEmpty());
+    EXPECT_TRUE(CollectPlayLists(path(QStringLiteral("missing")), ltNone, false, ListEnv()).isEmpty());
+    const TPlayListArray one = CollectPlayLists(dir.path(), ltHot, false, ListEnv());
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].FileName, QDir(dir.path()).filePath(QStringLiteral("11-00-00.hpl")));
     EXPECT_EQ(one[0].FilesCount, 0) << "headers only";
@@ -765,15 +766,15 @@ class WholeListTest : public PlayListTest
 protected:
     void SetUp() override
     {
-        ResetDefFades();
         TFileItem type;
         InitFileItem(type);
         type.FilePropType = Str("Реклама");
         type.FilePropColor = 0x00FF00;
         type.Settings.Volume = 90;
-        DefFades().append(type);
+        types.append(type);
     }
-    void TearDown() override { ResetDefFades(); }
+    TPlayListEnv Env() const { return TPlayListEnv{types, QString()}; }
+    TFileArray types = DefaultFadeTypes();
 };
 
 } // namespace
@@ -782,11 +783,11 @@ TEST_F(WholeListTest, WrittenListReadsBackEqual)
 {
     const QString file = path(QStringLiteral("TimeTable/2024-05-03/07-00-00.npl"));
     TPlayListRec written = FullRecord(dir.path());
-    ASSERT_TRUE(WritePlayList(file, written));
+    ASSERT_TRUE(WritePlayList(file, written, QString()));
 
     TPlayListRec read;
     QString error;
-    ASSERT_TRUE(ReadPlayList(file, read, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadPlayList(file, read, Env(), &error)) << error.toStdString();
     TPlayListRec want = FullRecord(dir.path());
     want.FileName = file;
     want.StopMode = 3; // the checker decides the stop mode
@@ -794,14 +795,14 @@ TEST_F(WholeListTest, WrittenListReadsBackEqual)
 
     // Header only: the same fields, no entries; the count is the stored one.
     TPlayListRec header;
-    ASSERT_TRUE(ReadPlayListHeader(file, header));
+    ASSERT_TRUE(ReadPlayListHeader(file, header, Env()));
     want.Files.clear();
     ExpectSameRecord(header, want);
 
     // An empty list, too.
     TPlayListRec empty;
-    ASSERT_TRUE(WritePlayList(file, empty));
-    ASSERT_TRUE(ReadPlayList(file, read));
+    ASSERT_TRUE(WritePlayList(file, empty, QString()));
+    ASSERT_TRUE(ReadPlayList(file, read, Env()));
     TPlayListRec emptyWant;
     emptyWant.FileName = file;
     emptyWant.ListType = ltFile; // none is stored as a file list
@@ -813,7 +814,7 @@ TEST_F(WholeListTest, WriterCountsTheEntriesItWrites)
     const QString file = path(QStringLiteral("c.npl"));
     TPlayListRec rec = FullRecord(dir.path());
     rec.FilesCount = 7;
-    ASSERT_TRUE(WritePlayList(file, rec));
+    ASSERT_TRUE(WritePlayList(file, rec, QString()));
     EXPECT_EQ(rec.FilesCount, 2);
     EXPECT_TRUE(test::FileBytes(file).contains("\r\nFilesCount=2\r\n"));
 }
@@ -829,7 +830,7 @@ TEST_F(WholeListTest, EntriesTakeTheListTypeAndTheDefaultFadeType)
                                   QStringLiteral("Volume=70"), QStringLiteral("#"), QString(),
                                   QStringLiteral("Path=c.mp3"), QStringLiteral("FilePropType=Unknown")});
     TPlayListRec rec;
-    ASSERT_TRUE(ReadPlayList(file, rec));
+    ASSERT_TRUE(ReadPlayList(file, rec, Env()));
     ASSERT_EQ(rec.Files.size(), 3);
     EXPECT_EQ(rec.FilesCount, 3);
     for (const TFileItem &f : rec.Files)
@@ -846,12 +847,11 @@ TEST_F(WholeListTest, EntriesTakeTheListTypeAndTheDefaultFadeType)
 TEST_F(WholeListTest, ReadersSideBySideSeeOnlyTheEnvironmentTheyWereHanded)
 {
     // The same list read at once on two threads, each with its own fade types and
-    // time-table root; the program's own list (holding another "Soft") is not read.
+    // time-table root.
     TFileItem programSoft;
     InitFileItem(programSoft);
     programSoft.FilePropType = QStringLiteral("Soft");
     programSoft.Settings.Volume = 10;
-    DefFades().append(programSoft);
 
     const QString root = path(QStringLiteral("TimeTable"));
     const QString file = fixture(Str("TimeTable/Среда/07-00-00.jpl"),
@@ -898,13 +898,13 @@ TEST_F(WholeListTest, FilesReaderWithoutFilesPartKeepsTheEntries)
 {
     const QString file = fixture(QStringLiteral("n.jpl"), {QStringLiteral("Version=2"), QStringLiteral("Path=x.mp3")});
     TPlayListRec rec = FullRecord(dir.path());
-    ASSERT_TRUE(ReadPlayListFiles(file, rec));
+    ASSERT_TRUE(ReadPlayListFiles(file, rec, Env()));
     EXPECT_EQ(rec.Files.size(), 2);
     EXPECT_EQ(rec.FilesCount, 2);
     EXPECT_EQ(rec.Description, FullRecord(dir.path()).Description) << "the header is not read";
     EXPECT_EQ(rec.FileName, file);
 
-    ASSERT_TRUE(ReadPlayList(file, rec));
+    ASSERT_TRUE(ReadPlayList(file, rec, Env()));
     EXPECT_TRUE(rec.Files.isEmpty());
     EXPECT_EQ(rec.FilesCount, 0);
 }
@@ -986,7 +986,7 @@ TEST_F(WholeListTest, HandWrittenListReadsAsStoredAndWritesBackTheSameBytes)
 
     TPlayListRec rec;
     QString error;
-    ASSERT_TRUE(ReadPlayList(file, rec, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadPlayList(file, rec, Env(), &error)) << error.toStdString();
     EXPECT_EQ(rec.ListType, ltJin);
     EXPECT_EQ(rec.Description, Str("Реклама после новостей"));
     EXPECT_TRUE(SameTime(rec.StartTime, Hms(14, 5, 0)));
@@ -1007,7 +1007,7 @@ TEST_F(WholeListTest, HandWrittenListReadsAsStoredAndWritesBackTheSameBytes)
     EXPECT_EQ(rec.Files[2].Time, 0);
 
     // Written back, only the text entry's length differs: it is no audio file.
-    ASSERT_TRUE(WritePlayList(file, rec));
+    ASSERT_TRUE(WritePlayList(file, rec, QString()));
     QStringList want = lines;
     want[want.indexOf(QStringLiteral("Time=00:05,0"))] = QStringLiteral("Time=00:00,0");
     EXPECT_EQ(test::FileBytes(file), ToCp1251(JoinLinesCrLf(want)));
@@ -1028,7 +1028,7 @@ TEST_F(PlayListTest, AMillionLinesAreReadWhole)
     test::PutBytes(file, bytes);
 
     TPlayListRec rec;
-    ASSERT_TRUE(ReadPlayList(file, rec));
+    ASSERT_TRUE(ReadPlayList(file, rec, ListEnv()));
     EXPECT_EQ(rec.ListType, ltJin);
     ASSERT_EQ(rec.Files.size(), 50'000);
     EXPECT_EQ(rec.Files.last().Path, QDir(dir.path()).filePath(QStringLiteral("a49999.mp3")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "playlists/prolist.h"
+#include "listenv.h"
 
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
@@ -62,7 +63,7 @@ TEST_F(ProListTest, HandWrittenListReadsHeaderAndEntries)
     TProListRec rec;
     rec.ItemIndex = 4;
     QString error;
-    ASSERT_TRUE(ReadProList(file, rec, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadProList(file, rec, PlainFadeTypes(), &error)) << error.toStdString();
     EXPECT_EQ(rec.Description, U("Джинглы утро"));
     EXPECT_EQ(rec.Count, 3); // the stored count is not trusted
     EXPECT_EQ(rec.ItemIndex, 4);
@@ -104,7 +105,7 @@ TEST_F(ProListTest, WrittenLayoutAndRoundTrip)
     EXPECT_FALSE(bytes.contains("ItemIndex"));
 
     TProListRec back;
-    ASSERT_TRUE(ReadProList(file, back, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadProList(file, back, PlainFadeTypes(), &error)) << error.toStdString();
     EXPECT_EQ(back.Description, rec.Description);
     EXPECT_EQ(back.Count, 2);
     EXPECT_EQ(back.ItemIndex, 0);
@@ -132,14 +133,14 @@ TEST_F(ProListTest, MissingFileOrNoFilesLineLeavesTheRecord)
     rec.Description = QStringLiteral("kept");
     rec.Files = {Entry(QStringLiteral("/x.mp3"), QStringLiteral("x"), 1)};
     rec.Count = 1;
-    EXPECT_TRUE(ReadProList(path(QStringLiteral("missing.pro")), rec));
+    EXPECT_TRUE(ReadProList(path(QStringLiteral("missing.pro")), rec, PlainFadeTypes()));
     EXPECT_EQ(rec.Description, QStringLiteral("kept"));
     EXPECT_EQ(rec.Files.size(), 1);
 
     const QString file = path(QStringLiteral("header-only.pro"));
     PutBytes(file, Cp1251Lines({QStringLiteral("[Header]"),
                                 QStringLiteral("Description=") + QString(300, u'd')}));
-    EXPECT_TRUE(ReadProList(file, rec));
+    EXPECT_TRUE(ReadProList(file, rec, PlainFadeTypes()));
     EXPECT_EQ(rec.Description, QString(kProListDescriptionMax, u'd'));
     EXPECT_EQ(rec.Files.size(), 1);
     EXPECT_EQ(rec.Count, 1);
@@ -160,7 +161,7 @@ TEST_F(ProListTest, UnreadableValueIsReportedAndTheRestIsStillRead)
                                 QStringLiteral("Title=B")}));
     TProListRec rec;
     QString error;
-    EXPECT_FALSE(ReadProList(file, rec, &error));
+    EXPECT_FALSE(ReadProList(file, rec, PlainFadeTypes(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("bad.pro"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
     ASSERT_EQ(rec.Files.size(), 2);
@@ -176,7 +177,7 @@ TEST_F(ProListTest, MillionLinesWithoutEqualsSignsKeepTheEntriesAroundThem)
     bytes += "Path=last.mp3\r\nTitle=Last\r\n";
     TProListRec rec;
     QString error;
-    ASSERT_TRUE(ParseProList(bytes, path(QStringLiteral("big.pro")), rec, &error))
+    ASSERT_TRUE(ParseProList(bytes, path(QStringLiteral("big.pro")), rec, PlainFadeTypes(), &error))
         << error.toStdString();
     EXPECT_EQ(rec.Description, QStringLiteral("big"));
     ASSERT_EQ(rec.Files.size(), 2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "reports/schedulehtml.h"
+#include "listenv.h"
 
 #include "foundations/textcodec.h"
 #include "foundations/valueformat.h"
@@ -138,7 +139,7 @@ protected:
 
 TEST_F(ScheduleHtmlTest, EntriesPageFollowsTheTemplateAndEscapesEveryText)
 {
-    const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile));
+    const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile), PlainFadeTypes());
     // 16 lines before the blocks, 11 per block, 6 per entry, 3 at the end.
     EXPECT_EQ(lines.size(), 65);
     const QString expected =
@@ -160,7 +161,7 @@ TEST_F(ScheduleHtmlTest, EntriesPageFollowsTheTemplateAndEscapesEveryText)
 
 TEST_F(ScheduleHtmlTest, BlocksPageFollowsTheTemplateAndEscapesEveryText)
 {
-    const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Blocks, FixtureDay(m_textFile));
+    const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Blocks, FixtureDay(m_textFile), PlainFadeTypes());
     const QString expected =
         kHead
         + QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"3\" cellspacing=\"0\" "
@@ -182,7 +183,7 @@ TEST_F(ScheduleHtmlTest, WritesWindows1251LinesToAnHtmFileReplacingAnOldOne)
     const QString old = folder + QStringLiteral("/day.htm");
     QString written, error;
     for (const TScheduleHtmlKind kind : {TScheduleHtmlKind::Blocks, TScheduleHtmlKind::Entries}) {
-        ASSERT_TRUE(WriteScheduleHtml(kind, FixtureDay(m_textFile),
+        ASSERT_TRUE(WriteScheduleHtml(kind, FixtureDay(m_textFile), PlainFadeTypes(),
                                       folder + QStringLiteral("/day.html"), &written, &error))
             << error.toStdString();
     }
@@ -192,7 +193,7 @@ TEST_F(ScheduleHtmlTest, WritesWindows1251LinesToAnHtmFileReplacingAnOldOne)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes,
-              ToCp1251(ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile))
+              ToCp1251(ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile), PlainFadeTypes())
                            .join(u"\r\n")
                        + QStringLiteral("\r\n")));
     EXPECT_TRUE(bytes.contains("\xd0\xe5\xea\xeb\xe0\xec\xed\xe0\xff")); // "Рекламная"
@@ -200,11 +201,11 @@ TEST_F(ScheduleHtmlTest, WritesWindows1251LinesToAnHtmFileReplacingAnOldOne)
 
 TEST_F(ScheduleHtmlTest, AnEmptyDayMakesNoPageAndNoFile)
 {
-    EXPECT_TRUE(ScheduleHtmlLines(TScheduleHtmlKind::Entries, {}).isEmpty());
-    EXPECT_TRUE(ScheduleHtmlLines(TScheduleHtmlKind::Blocks, {}).isEmpty());
+    EXPECT_TRUE(ScheduleHtmlLines(TScheduleHtmlKind::Entries, {}, PlainFadeTypes()).isEmpty());
+    EXPECT_TRUE(ScheduleHtmlLines(TScheduleHtmlKind::Blocks, {}, PlainFadeTypes()).isEmpty());
     QString error = QStringLiteral("stale");
     const QString file = m_dir.filePath(QStringLiteral("empty.htm"));
-    EXPECT_FALSE(WriteScheduleHtml(TScheduleHtmlKind::Blocks, {}, file, nullptr, &error));
+    EXPECT_FALSE(WriteScheduleHtml(TScheduleHtmlKind::Blocks, {}, PlainFadeTypes(), file, nullptr, &error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/cardbase.h"
+#include "listenv.h"
 #include "database/referencelists.h"
 #include "foundations/timetext.h"
 #include "foundations/userinteraction.h"
@@ -47,13 +48,13 @@ public: // the report table's set-up steps reach in
     TBlockRecArray blocks;
     TCardRecArray cards;
     TMiniBase miniBase;
+    TFileArray fadeTypes = PlainFadeTypes();
     TGenerationOptions options;
     TSilentInteraction ui;
     const double d1 = Day(2025, 4, 10);
 
     GenerationTest()
     {
-        ResetDefFades();
         lists.StartTimes = {QStringLiteral("08:00:00"), QStringLiteral("09:00:00")};
         TBlockRec b;
         b.Description = QStringLiteral("Реклама");
@@ -90,7 +91,7 @@ public: // the report table's set-up steps reach in
 
     TGenerationResult run()
     {
-        const TGenerationSources sources{&cards, TCardEnv{}, &lists, &blocks, &miniBase};
+        const TGenerationSources sources{&cards, TCardEnv{}, &lists, &blocks, &miniBase, fadeTypes};
         return Generate(sources, options, ui);
     }
 
@@ -594,13 +595,23 @@ TEST_F(GenerationTest, RealDurationsMeasureTheSpotFiles)
 
 TEST_F(GenerationTest, FullFadeParametersMakeEveryEntryPersonal)
 {
+    // The types are those the run is handed: a spot of type "Soft" takes its volume.
+    TFileItem soft;
+    InitFileItem(soft);
+    soft.FilePropType = QStringLiteral("Soft");
+    soft.Settings.Volume = 70;
+    fadeTypes.append(soft);
     fixedJingles();
-    addCard(1).Files[0].Settings.Volume = 50;
+    TFileItem &spot = addCard(1).Files[0];
+    spot.Settings.Volume = 50;
+    spot.FilePropType = QStringLiteral("soft");
     options.FullFadeParameters = true;
     const TPlayListRec list = only();
+    ASSERT_GE(list.Files.size(), 2);
     for (const TFileItem &f : list.Files) {
         EXPECT_EQ(f.FilePropType, QStringLiteral("*"));
-        EXPECT_EQ(f.Settings.Volume, 100); // the default type's settings, now the entry's own
+        // The type's settings (the default type's for the jingles), now the entry's own.
+        EXPECT_EQ(f.Settings.Volume, f.Path == spot.Path ? 70 : 100) << f.Path.toStdString();
     }
 }
 
@@ -622,7 +633,7 @@ TEST_F(GenerationTest, CancellingReturnsNoPlaylists)
     } cancelling;
     addCard(1);
     options.StopDate = d1 + 30;
-    const TGenerationSources sources{&cards, TCardEnv{}, &lists, &blocks, &miniBase};
+    const TGenerationSources sources{&cards, TCardEnv{}, &lists, &blocks, &miniBase, PlainFadeTypes()};
     const TGenerationResult r = Generate(sources, options, cancelling);
     EXPECT_TRUE(r.Report.Cancelled);
     EXPECT_TRUE(r.PlayLists.isEmpty());
@@ -630,7 +641,6 @@ TEST_F(GenerationTest, CancellingReturnsNoPlaylists)
 
 TEST(PlanTimesTest, EntriesFollowEachOther)
 {
-    ResetDefFades();
     TPlayListRec list;
     list.StartTime = Hour(8);
     for (int s : {5, 3}) {
@@ -641,7 +651,7 @@ TEST(PlanTimesTest, EntriesFollowEachOther)
     }
     list.Files[1].FilePropType = QStringLiteral("*");
     list.Files[1].Settings.Mix = 1; // personal settings survive: the entry takes 2 s
-    PlanTimes(list);
+    PlanTimes(list, PlainFadeTypes());
     EXPECT_EQ(list.Files[0].PlanStart, Hour(8));
     EXPECT_EQ(SecondsOf(list.Files[1].PlanStart - Hour(8)), 5);
     EXPECT_EQ(SecondsOf(list.Files[1].PlanEnd - Hour(8)), 7);

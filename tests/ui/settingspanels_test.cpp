@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ResetDefFades();
         context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
         context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
         context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
@@ -58,7 +57,6 @@ protected:
         QDir().mkpath(tmp.filePath(u"Ini"_s));
         store = std::make_unique<TBaseStore>(context);
     }
-    void TearDown() override { ResetDefFades(); }
 
     static void Select(QTreeView *list, int row)
     {
@@ -66,9 +64,10 @@ protected:
     }
     QStringList FadeNamesOnDisk() const
     {
-        EXPECT_TRUE(LoadFadeTypes(context.Files.DefFades));
+        TFileArray types;
+        EXPECT_TRUE(LoadFadeTypes(context.Files.DefFades, types));
         QStringList names;
-        for (const TFileItem &t : DefFades())
+        for (const TFileItem &t : types)
             names.append(t.FilePropType);
         return names;
     }

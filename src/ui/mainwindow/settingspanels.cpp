@@ -156,7 +156,7 @@ void TFadeTypesPanel::Add()
         m_ui.Inform(Translate(u"WrongName"), TMessageKind::Warning);
         return;
     }
-    TFileArray types = DefFades();
+    TFileArray types = m_store.FadeTypes();
     const bool present = std::any_of(types.cbegin(), types.cend(), [&name](const TFileItem &t) {
         return t.FilePropType.compare(name, Qt::CaseInsensitive) == 0;
     });
@@ -171,7 +171,7 @@ void TFadeTypesPanel::Add()
     types.append(type);
     save(types);
     m_name->clear();
-    SelectRow(m_list, int(DefFades().size()) - 1);
+    SelectRow(m_list, int(m_store.FadeTypes().size()) - 1);
 }
 
 void TFadeTypesPanel::Delete()
@@ -186,7 +186,7 @@ void TFadeTypesPanel::Delete()
     }
     if (m_ui.Ask(Translate(u"DelType"), TMessageKind::Question, mbYes | mbNo) != mrYes)
         return;
-    TFileArray types = DefFades();
+    TFileArray types = m_store.FadeTypes();
     if (row >= types.size())
         return;
     types.removeAt(row);
@@ -198,7 +198,7 @@ void TFadeTypesPanel::ClearAll()
 {
     if (m_ui.Ask(Translate(u"ClearTypes"), TMessageKind::Question, mbYes | mbNo) != mrYes)
         return;
-    save({DefFades().first()});
+    save({m_store.FadeTypes().first()});
     SelectRow(m_list, 0);
 }
 

@@ -152,7 +152,7 @@ void TTimeTablePage::Export()
     const QStringList folders = SelectedFolders();
     if (m_context.Settings.DoNotExportTimeTable_Chk_Checked || folders.isEmpty())
         return;
-    OpenExport(this, m_formats, StoredExportSettings(m_context.Settings, m_context.Folders.TimeTableFolder),
+    OpenExport(this, m_formats, StoredExportSettings(m_context),
                m_context.Folders.ProgramFolder, folders, false);
     m_list->setFocus();
 }

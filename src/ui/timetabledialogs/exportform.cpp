@@ -23,7 +23,7 @@ TExportTimeTableForm::TExportTimeTableForm(const TExportFormats &formats, const 
                                            const QString &programFolder, const QStringList &folders,
                                            QWidget *parent)
     : QDialog(parent), m_formats(formats), m_programFolder(programFolder),
-      m_timeTableFolder(settings.TimeTableFolder), m_folders(folders)
+      m_timeTableFolder(settings.TimeTableFolder), m_fadeTypes(settings.FadeTypes), m_folders(folders)
 {
     setObjectName(QStringLiteral("ExportTimeTableForm"));
     setWindowTitle(QStringLiteral("Экспорт"));
@@ -130,6 +130,7 @@ TExportSettings TExportTimeTableForm::Settings() const
     s.ClearLists = m_clearLists->isChecked();
     s.ExportNewOnly = m_newOnly->isChecked();
     s.TimeTableFolder = m_timeTableFolder;
+    s.FadeTypes = m_fadeTypes;
     return s;
 }
 

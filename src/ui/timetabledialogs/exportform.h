@@ -46,6 +46,7 @@ private:
     const TExportFormats &m_formats;
     QString m_programFolder;
     QString m_timeTableFolder; // kept out of the targets by the run
+    TFileArray m_fadeTypes;
     QStringList m_folders;
     TExportOutcome m_outcome;
     QLineEdit *m_proDir = nullptr;

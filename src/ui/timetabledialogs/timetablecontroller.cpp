@@ -91,7 +91,7 @@ TCreateRun RunCreateTimeTables(TProgramContext &context, const TExportFormats &f
         QStringList folders;
         for (const TTimeTableRec &t : run.Created.Created)
             folders.append(t.Folder);
-        TExportRun exportRun(formats, StoredExportSettings(context.Settings, context.Folders.TimeTableFolder),
+        TExportRun exportRun(formats, StoredExportSettings(context),
                              context.Folders.ProgramFolder, ui);
         run.Exported = exportRun.ExportTimeTables(folders, true);
     }
