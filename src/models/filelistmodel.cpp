@@ -16,6 +16,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QSet>
 #include <QThread>
 
@@ -444,8 +446,11 @@ bool TFileListModel::DeleteFromDisk(const QList<int> &rows, TUserInteraction &ui
 
 int TFileListModel::PurgeMissing()
 {
-    if (!m_mode.AllowDiskDelete)
-        return 0;
+    return m_mode.AllowDiskDelete ? RemoveMissingEntries() : 0;
+}
+
+int TFileListModel::RemoveMissingEntries()
+{
     TFileArray files = m_files;
     const int removed = RemoveMissing(files);
     if (removed > 0) {
@@ -769,6 +774,27 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const
     else if (m_mode.Editable)
         f |= Qt::ItemIsDropEnabled;
     return f;
+}
+
+QStringList TFileListModel::mimeTypes() const
+{
+    return {u"text/uri-list"_s};
+}
+
+QMimeData *TFileListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        rows.append(i.row());
+    QList<QUrl> urls;
+    for (int r : Sorted(rows))
+        if (!m_files[r].Path.isEmpty())
+            urls.append(QUrl::fromLocalFile(m_files[r].Path));
+    if (urls.isEmpty())
+        return nullptr;
+    auto *mime = new QMimeData;
+    mime->setUrls(urls);
+    return mime;
 }
 
 // ---------------------------------------------------------------- clipboard

@@ -139,6 +139,8 @@ public:
     bool DeleteFromDisk(const QList<int> &rows, TUserInteraction &ui);
     /// Needs AllowDiskDelete; gives how many entries were removed.
     int PurgeMissing();
+    /// The same whatever the mode allows (the list window's own command).
+    int RemoveMissingEntries();
     int PurgeDuplicates();
     /// Asks "ClearList"; unless No, removes every entry.
     bool Clear(TUserInteraction &ui);
@@ -173,6 +175,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    /// Rows dragged out offer their audio files to other programs.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 
 signals:
     void Changed();

@@ -44,6 +44,12 @@ TContainerFrame::TPropertiesHook &DefaultPropertiesHook()
     return hook;
 }
 
+std::function<TContainerEnvironment()> &EnvironmentProvider()
+{
+    static std::function<TContainerEnvironment()> provider;
+    return provider;
+}
+
 // The extensions a drop from another program may bring in.
 bool DroppableFile(const QString &path)
 {
@@ -178,9 +184,13 @@ TContainerFrame::TContainerFrame(QWidget *parent) : QWidget(parent)
     m_ui = m_ownUi.get();
     m_model = new TFileListModel(this);
     build();
-    bool known = false;
-    m_model->ShowList({}, ContainerShowMode(u"NewList", &known));
+    TContainerShowMode mode = ContainerShowMode(u"NewList");
+    const TContainerEnvironment env = Environment();
+    mode.AllowDiskDelete = env.AllowDiskDelete;
+    m_model->ShowList({}, mode);
     applyMode();
+    if (!env.ColumnFile.isEmpty())
+        SetColumnStore(env.ColumnFile, u"File.List"_s);
 }
 
 TContainerFrame::~TContainerFrame()
@@ -373,7 +383,8 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
     connect(m_view, &TFileListView::FilesDropped, this, [this](const QStringList &paths, int row) {
-        const TAddResult r = m_model->AddPaths(paths, row, *m_ui, m_tempFolder);
+        const TAddResult r = m_model->AddPaths(paths, row, *m_ui,
+                                               m_tempFolder.isEmpty() ? Environment().TempFolder : m_tempFolder);
         if (r.FirstRow >= 0)
             selectAndShow({r.FirstRow});
     });
@@ -456,7 +467,7 @@ void TContainerFrame::ShowList(const TFileArray &files, const QString &modeName)
     TContainerShowMode mode = ContainerShowMode(modeName, &known);
     if (!known)
         m_ui->Inform(modeName, TMessageKind::Warning);
-    mode.AllowDiskDelete = m_model->Mode().AllowDiskDelete;
+    mode.AllowDiskDelete = Environment().AllowDiskDelete;
     ShowList(files, mode);
 }
 
@@ -575,6 +586,17 @@ void TContainerFrame::SetPropertiesHook(TPropertiesHook hook)
 void TContainerFrame::SetDefaultPropertiesHook(TPropertiesHook hook)
 {
     DefaultPropertiesHook() = std::move(hook);
+}
+
+void TContainerFrame::SetEnvironment(std::function<TContainerEnvironment()> provider)
+{
+    EnvironmentProvider() = std::move(provider);
+}
+
+TContainerEnvironment TContainerFrame::Environment()
+{
+    const auto &provider = EnvironmentProvider();
+    return provider ? provider() : TContainerEnvironment();
 }
 
 void TContainerFrame::SetChooseFiles(TChooseFiles chooser)
@@ -845,8 +867,9 @@ void TContainerFrame::Listen()
     if (!Command(u"ListenAction"_s)->isEnabled())
         return;
     const TFileItem &entry = m_model->At(SelectedRows().first());
-    if (!m_externalPlayer.isEmpty() && QFileInfo(m_externalPlayer).isFile()) {
-        QProcess::startDetached(m_externalPlayer, {QDir::toNativeSeparators(entry.Path)});
+    const QString player = m_externalPlayer.isEmpty() ? Environment().ExternalPlayer : m_externalPlayer;
+    if (!player.isEmpty() && QFileInfo(player).isFile()) {
+        QProcess::startDetached(player, {QDir::toNativeSeparators(entry.Path)});
         return;
     }
     OpenPreview(entry, false, nullptr, window(), m_ui);

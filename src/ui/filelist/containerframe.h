@@ -50,6 +50,18 @@ private:
     bool acceptable(const QDropEvent *event) const;
 };
 
+/// What every frame takes from the program's settings. The main window sets a
+/// provider once; frames ask it whenever they need a value, so a changed option
+/// counts at once.
+struct TContainerEnvironment
+{
+    bool AllowDiskDelete = true; // off when deleting files from disk in lists is forbidden
+    QString ExternalPlayer;      // the program "Подслушка" runs, when it exists
+    QString TempFolder;          // the program's temporary folder: never taken from a drop
+    QString ColumnFile;          // where list column widths are kept ("SpotrelColumnSet.ini")
+    QString SettingsFile;        // the program settings ("SpotrelSet.ini")
+};
+
 /// The file list frame every window that edits a list of audio files hosts: the
 /// list with its toolbars, commands, keys and totals over a copy of the host's
 /// TFileArray. The host hands the list in with ShowList or SetFiles, reads it back
@@ -113,6 +125,10 @@ public:
     /// The questions and notices of the frame; the message dialog by default.
     void SetInteraction(TUserInteraction *ui);
     TUserInteraction &Interaction() const;
+
+    /// The program's side of every frame; without a provider, the defaults.
+    static void SetEnvironment(std::function<TContainerEnvironment()> provider);
+    static TContainerEnvironment Environment();
 
     // --- replaceable dialogs
     void SetPropertiesHook(TPropertiesHook hook);
