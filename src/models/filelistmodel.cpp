@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -190,52 +193,115 @@ TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count,
     return files;
 }
 
+namespace {
+
+// What a job on a worker thread asks the person: handed to the waiting thread,
+// which puts it to the real interaction and hands the answer back.
+class TWorkerInteraction : public TSilentInteraction
+{
+public:
+    int Ask(const QString &text, TMessageKind kind, int buttons) override { return put(text, kind, buttons, true); }
+    void Inform(const QString &text, TMessageKind kind) override { put(text, kind, 0, false); }
+
+    // On the waiting thread: answers a pending question, if any.
+    void Serve(TUserInteraction &ui)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_pending)
+            return;
+        const QString text = m_text;
+        const TMessageKind kind = m_kind;
+        const int buttons = m_buttons;
+        const bool ask = m_ask;
+        lock.unlock();
+        const int answer = ask ? ui.Ask(text, kind, buttons) : (ui.Inform(text, kind), int(mrOk));
+        lock.lock();
+        m_answer = answer;
+        m_pending = false;
+        m_answered.notify_all();
+    }
+
+private:
+    int put(const QString &text, TMessageKind kind, int buttons, bool ask)
+    {
+        // One question at a time, however many workers ask.
+        std::unique_lock turn(m_turn);
+        std::unique_lock lock(m_mutex);
+        m_text = text;
+        m_kind = kind;
+        m_buttons = buttons;
+        m_ask = ask;
+        m_pending = true;
+        m_answered.wait(lock, [this] { return !m_pending; });
+        return m_answer;
+    }
+
+    std::mutex m_turn;
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    bool m_pending = false;
+    QString m_text;
+    TMessageKind m_kind = TMessageKind::None;
+    int m_buttons = 0;
+    bool m_ask = false;
+    int m_answer = mrNone;
+};
+
+} // namespace
+
+bool RunInBackground(TUserInteraction &ui, const QString &title, qsizetype max, int threads, bool showProgress,
+                     const TBackgroundJob &job)
+{
+    std::unique_ptr<TProgress> progress = showProgress ? ui.StartProgress(max > 0, true) : nullptr;
+    if (progress) {
+        progress->SetTitle(title);
+        if (max > 0)
+            progress->SetMax(int(std::min<qsizetype>(max, std::numeric_limits<int>::max())));
+    }
+    TBackgroundState state;
+    TWorkerInteraction asked;
+    std::atomic<int> running{std::max(threads, 1)};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::max(threads, 1); ++t)
+        workers.emplace_back([&] {
+            job(state, asked);
+            running.fetch_sub(1);
+        });
+    bool cancelled = false;
+    while (running.load() > 0) {
+        asked.Serve(ui);
+        if (progress) {
+            progress->SetPosition(int(std::min<qsizetype>(state.Done.load(), std::numeric_limits<int>::max())));
+            if (!cancelled && progress->Cancelled()) {
+                cancelled = true;
+                state.Stop = true; // the job stops where it can; its result is dropped
+            }
+        }
+        ui.ProcessEvents();
+        // Polling at the pace a progress bar needs; the workers never wait for it.
+        QThread::msleep(10);
+    }
+    for (std::thread &w : workers)
+        w.join();
+    return !cancelled;
+}
+
 std::optional<QList<double>> MeasurePlayTimes(const QStringList &paths, TUserInteraction &ui)
 {
     const qsizetype n = paths.size();
     QList<double> times(n, 0.0);
     if (n == 0)
         return times;
-    std::unique_ptr<TProgress> progress = ui.StartProgress(true, true);
-    if (progress) {
-        progress->SetTitle(u"Показать время звучания файлов"_s);
-        progress->SetMax(int(n));
-    }
     std::atomic<qsizetype> next{0};
-    std::atomic<qsizetype> done{0};
-    std::atomic<bool> stop{false};
-    const auto work = [&] {
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            const qsizetype i = next.fetch_add(1);
-            if (i >= n)
-                return;
-            times[i] = PlayTimeSafe(paths[i]) / 86400.0;
-            done.fetch_add(1);
-        }
-    };
     const int threads = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(n, 4)));
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
-    bool cancelled = false;
-    while (done.load() < n) {
-        if (progress) {
-            progress->SetPosition(int(done.load()));
-            if (progress->Cancelled()) {
-                cancelled = true;
-                break;
-            }
-        }
-        ui.ProcessEvents();
-        QThread::msleep(15);
-    }
-    stop = true;
-    for (std::thread &w : workers)
-        w.join();
-    if (cancelled)
+    const bool done = RunInBackground(ui, u"Показать время звучания файлов"_s, n, threads, true,
+                                      [&](TBackgroundState &state, TUserInteraction &) {
+                                          for (qsizetype i; !state.Stop && (i = next.fetch_add(1)) < n;) {
+                                              times[i] = PlayTimeSafe(paths[i]);
+                                              state.Done.fetch_add(1);
+                                          }
+                                      });
+    if (!done)
         return std::nullopt;
     return times;
 }
@@ -330,8 +396,56 @@ QList<int> TFileListModel::Sorted(const QList<int> &rows) const
     return out;
 }
 
+namespace {
+
+// From this many entries on, adding reads the files on worker threads behind a
+// progress window; fewer are read at once.
+constexpr qsizetype kBackgroundFrom = 64;
+
+int WorkerCount(qsizetype n)
+{
+    return int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(n, 4)));
+}
+
+bool IsListFile(const QString &path)
+{
+    for (QStringView ext : {u".m3u", u".pls", u".pro", u".mpl", u".ppl", u".jpl", u".npl", u".hpl", u".spl", u".fpl"})
+        if (path.endsWith(ext, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
 TAddResult TFileListModel::InsertFiles(const TFileArray &entries, int position, TUserInteraction &ui)
 {
+    // Every entry is measured and takes its fade type with the settings in its
+    // tag: that reads each file, so a long list is read on worker threads.
+    const QString fadeType = m_mode.DefaultFadeType;
+    const qsizetype n = entries.size();
+    std::vector<TFileArray> prepared(static_cast<size_t>(n));
+    const auto prepare = [&](qsizetype i, TUserInteraction &asked) {
+        TFileItem entry = entries[i];
+        entry.FilePropType = fadeType;
+        entry.PlayListType = 1;
+        AddFileToList(entry, almSingle, true, true, asked, prepared[size_t(i)]);
+    };
+    if (n < kBackgroundFrom) {
+        for (qsizetype i = 0; i < n; ++i)
+            prepare(i, ui);
+    } else {
+        std::atomic<qsizetype> next{0};
+        const bool done = RunInBackground(ui, u"Добавить файлы в список"_s, n, WorkerCount(n), true,
+                                          [&](TBackgroundState &state, TUserInteraction &asked) {
+                                              for (qsizetype i; !state.Stop && (i = next.fetch_add(1)) < n;) {
+                                                  prepare(i, asked);
+                                                  state.Done.fetch_add(1);
+                                              }
+                                          });
+        if (!done)
+            return {};
+    }
+
     TAddResult result;
     const bool check = !m_mode.AllowDuplicates;
     QSet<QString> present;
@@ -339,11 +453,7 @@ TAddResult TFileListModel::InsertFiles(const TFileArray &entries, int position, 
         for (const TFileItem &item : std::as_const(m_files))
             present.insert(item.Path);
     TFileArray added;
-    for (TFileItem entry : entries) {
-        entry.FilePropType = m_mode.DefaultFadeType;
-        entry.PlayListType = 1;
-        TFileArray expanded;
-        AddFileToList(entry, almSingle, true, true, ui, expanded);
+    for (TFileArray &expanded : prepared) {
         for (TFileItem &e : expanded) {
             ++result.Total;
             if (check && present.contains(e.Path)) {
@@ -355,6 +465,7 @@ TAddResult TFileListModel::InsertFiles(const TFileArray &entries, int position, 
             added.append(std::move(e));
         }
     }
+    prepared.clear();
     result.Added = int(added.size());
     if (!added.isEmpty()) {
         const int at = position < 0 || position > m_files.size() ? int(m_files.size()) : position;
@@ -376,24 +487,45 @@ TAddResult TFileListModel::AddPaths(const QStringList &paths, int position, TUse
                                     const QString &tempFolder)
 {
     const QString temp = tempFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(tempFolder).absoluteFilePath());
-    TFileArray entries;
+    QStringList wanted;
     for (const QString &path : paths) {
         if (!temp.isEmpty()) {
             const QString dir = QDir::cleanPath(QFileInfo(path).absolutePath());
-            if (dir.compare(temp, Qt::CaseInsensitive) == 0
-                || dir.startsWith(temp + u'/', Qt::CaseInsensitive))
+            if (dir.compare(temp, Qt::CaseInsensitive) == 0 || dir.startsWith(temp + u'/', Qt::CaseInsensitive))
                 continue;
         }
-        TFileItem entry;
-        InitFileItem(entry);
-        entry.Path = path;
-        entry.FilePropType = m_mode.DefaultFadeType;
-        TFileArray expanded;
-        QString error;
-        if (!AddFileToList(entry, m_mode.AddListMode, false, false, ui, expanded, &error) && !error.isEmpty())
-            ui.Inform(error, TMessageKind::Error);
-        entries.append(expanded);
+        wanted.append(path);
     }
+    if (wanted.isEmpty())
+        return {};
+    // Lists are read behind a progress window: one may hold a great many lines.
+    const bool lists = std::any_of(wanted.begin(), wanted.end(), IsListFile);
+    const TContainerShowMode mode = m_mode;
+    TFileArray entries;
+    QStringList errors;
+    const auto expand = [&](TUserInteraction &asked, const std::atomic<bool> *stop) {
+        for (const QString &path : std::as_const(wanted)) {
+            if (stop && *stop)
+                return;
+            TFileItem entry;
+            InitFileItem(entry);
+            entry.Path = path;
+            entry.FilePropType = mode.DefaultFadeType;
+            TFileArray expanded;
+            QString error;
+            if (!AddFileToList(entry, mode.AddListMode, false, false, asked, expanded, &error) && !error.isEmpty())
+                errors.append(error);
+            entries.append(expanded);
+        }
+    };
+    if (!lists && wanted.size() < kBackgroundFrom) {
+        expand(ui, nullptr);
+    } else if (!RunInBackground(ui, u"Добавить файлы в список"_s, 0, 1, true,
+                                [&](TBackgroundState &state, TUserInteraction &asked) { expand(asked, &state.Stop); })) {
+        return {};
+    }
+    for (const QString &error : std::as_const(errors))
+        ui.Inform(error, TMessageKind::Error);
     if (entries.isEmpty())
         return {};
     return InsertFiles(entries, position, ui);

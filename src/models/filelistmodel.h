@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -71,7 +72,24 @@ TFileArray CollectFolder(const QString &folder, bool recurse, bool readLengths, 
 /// to @p count by random choice when above 0; measured on request.
 TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, TUserInteraction &ui);
 
-/// Play times of @p paths in seconds (0 for anything unreadable), measured on
+/// What a background job and the thread waiting for it share.
+struct TBackgroundState
+{
+    std::atomic<bool> Stop{false};     // the user cancelled: stop where you can
+    std::atomic<qsizetype> Done{0};    // steps done, for the progress bar
+};
+/// The job, run by each worker; questions go through the interaction it is given.
+using TBackgroundJob = std::function<void(TBackgroundState &state, TUserInteraction &ui)>;
+
+/// Runs @p job on @p threads worker threads while the calling thread keeps the
+/// progress of @p ui going (when @p showProgress; a bar when @p max is above 0),
+/// puts the job's questions to @p ui and lets window events run, so the window
+/// never stalls. False when the user cancelled; the job's result is then to be
+/// dropped.
+bool RunInBackground(TUserInteraction &ui, const QString &title, qsizetype max, int threads, bool showProgress,
+                     const TBackgroundJob &job);
+
+/// Play times of @p paths in days (0 for anything unreadable), measured on
 /// worker threads while the calling thread keeps @p ui's progress going and lets
 /// window events run. Empty when the user cancelled.
 std::optional<QList<double>> MeasurePlayTimes(const QStringList &paths, TUserInteraction &ui);

@@ -15,6 +15,7 @@
 #include "ui/preview/soundplayer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -108,6 +109,32 @@ protected:
                 option->text = mark + u' ' + option->text;
         }
     }
+};
+
+// Keeps the frame from taking commands while a long addition or measurement lets
+// window events run.
+class TBusyFrame
+{
+public:
+    explicit TBusyFrame(QWidget *frame) : m_frame(frame)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == frame || frame->isAncestorOf(focus)))
+            m_focus = focus;
+        m_frame->setEnabled(false);
+    }
+    ~TBusyFrame()
+    {
+        m_frame->setEnabled(true);
+        if (m_focus)
+            m_focus->setFocus(); // disabling took it away; the user goes on where they were
+    }
+    TBusyFrame(const TBusyFrame &) = delete;
+    TBusyFrame &operator=(const TBusyFrame &) = delete;
+
+private:
+    QWidget *m_frame;
+    QPointer<QWidget> m_focus;
 };
 
 } // namespace
@@ -383,6 +410,7 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
     connect(m_view, &TFileListView::FilesDropped, this, [this](const QStringList &paths, int row) {
+        const TBusyFrame busy(this);
         const TAddResult r = m_model->AddPaths(paths, row, *m_ui,
                                                m_tempFolder.isEmpty() ? Environment().TempFolder : m_tempFolder);
         if (r.FirstRow >= 0)
@@ -492,6 +520,7 @@ TAddResult TContainerFrame::InsertFiles(const TFileArray &entries, int position)
 {
     if (!m_model->Mode().Editable || m_readOnly)
         return {};
+    const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(entries, position, *m_ui);
     if (r.FirstRow >= 0)
         selectAndShow({r.FirstRow});
@@ -792,6 +821,7 @@ void TContainerFrame::AddFiles(int where)
         position = 0;
     else if (where == 2 && !rows.isEmpty())
         position = rows.last() + 1;
+    const TBusyFrame busy(this);
     const TAddResult r = m_model->AddPaths(paths, position, *m_ui);
     if (r.FirstRow >= 0)
         selectAndShow({r.FirstRow});
@@ -812,6 +842,7 @@ void TContainerFrame::AddFolder()
     }
     if (chosen.first.isEmpty())
         return;
+    const TBusyFrame busy(this);
     const TAddResult r = m_model->AddFolder(chosen.first, chosen.second, *m_ui);
     if (r.FirstRow >= 0)
         selectAndShow({r.FirstRow});
@@ -937,9 +968,10 @@ void TContainerFrame::Remeasure()
     if (!Command(u"MeasureAction"_s)->isEnabled())
         return;
     const QList<int> rows = SelectedRows();
-    setEnabled(false); // the list stays as it is while its files are measured
-    m_model->Remeasure(*m_ui);
-    setEnabled(true);
+    {
+        const TBusyFrame busy(this);
+        m_model->Remeasure(*m_ui);
+    }
     SelectRows(rows);
 }
 
@@ -993,6 +1025,7 @@ void TContainerFrame::PasteFromBuffer()
     if (!Command(u"PasteAction"_s)->isEnabled())
         return;
     const QList<int> rows = SelectedRows();
+    const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(TFileBuffer::Instance().Files(), rows.isEmpty() ? -1 : rows.first(), *m_ui);
     if (r.FirstRow >= 0)
         selectAndShow({r.FirstRow});
