@@ -752,10 +752,10 @@ void TContainerFrame::fillFadeBox()
 
 void TContainerFrame::showFadeOfCurrent()
 {
-    const QModelIndex current = m_view->currentIndex();
-    if (!current.isValid())
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
         return;
-    const int fade = FindFadeType(m_model->FadeTypes(), m_model->At(current.row()).FilePropType);
+    const int fade = FindFadeType(m_model->FadeTypes(), m_model->At(rows.first()).FilePropType);
     const QSignalBlocker block(m_fadeBox);
     m_fadeBox->setCurrentIndex(fade + 1);
 }
