@@ -260,15 +260,19 @@ bool RunInBackground(TUserInteraction &ui, const QString &title, qsizetype max, 
     }
     TBackgroundState state;
     TWorkerInteraction asked;
-    std::atomic<int> running{std::max(threads, 1)};
+    std::mutex finishMutex;
+    std::condition_variable finished;
+    int running = std::max(threads, 1);
     std::vector<std::thread> workers;
     for (int t = 0; t < std::max(threads, 1); ++t)
         workers.emplace_back([&] {
             job(state, asked);
-            running.fetch_sub(1);
+            const std::lock_guard lock(finishMutex);
+            if (--running == 0)
+                finished.notify_all();
         });
     bool cancelled = false;
-    while (running.load() > 0) {
+    for (;;) {
         asked.Serve(ui);
         if (progress) {
             progress->SetPosition(int(std::min<qsizetype>(state.Done.load(), std::numeric_limits<int>::max())));
@@ -278,8 +282,11 @@ bool RunInBackground(TUserInteraction &ui, const QString &title, qsizetype max, 
             }
         }
         ui.ProcessEvents();
-        // Polling at the pace a progress bar needs; the workers never wait for it.
-        QThread::msleep(10);
+        // Woken at once when the work is done; otherwise at the pace a progress
+        // bar and a waiting question need.
+        std::unique_lock lock(finishMutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; }))
+            break;
     }
     for (std::thread &w : workers)
         w.join();
