@@ -12,6 +12,8 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/translateform.h"
+#include "ui/filelist/containerframe.h"
+#include "ui/filelist/containernew.h"
 #include "ui/mainwindow/archivecommands.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
@@ -166,6 +169,25 @@ void TSpotrel::buildMenu()
     for (const char16_t *caption : {u"Мастер отчетов", u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
                                     u"Поиск по Мини Базе", u"Мини проводник"})
         item(tools, QString::fromUtf16(caption));
+    // Every file list takes the program's options as they are when it needs them.
+    TContainerFrame::SetEnvironment([self = QPointer<TSpotrel>(this)] {
+        TContainerEnvironment env;
+        if (!self)
+            return env; // the window went: frames still open keep the defaults
+        const TProgramContext &context = self->m_context;
+        env.AllowDiskDelete = !context.Settings.Check_DisableFileDelete_Checked;
+        env.ExternalPlayer = context.Settings.PlayerPath_Text;
+        env.TempFolder = context.Common ? context.Common->TempFolder : QString();
+        env.ColumnFile = context.Files.ColumnWidths;
+        env.SettingsFile = context.Files.ProgramSettings;
+        return env;
+    });
+    for (QAction *a : tools->actions()) {
+        if (a->text() == u"Показать содержимое буфера") {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this] { TContainerNew::ShowBuffer(this); });
+        }
+    }
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
     item(help, QStringLiteral("Содержание"));
