@@ -8,6 +8,7 @@
 #include "foundations/userinteraction.h"
 #include "media/playtime.h"
 #include "models/filelistmodel.h"
+#include "playlists/fadetypes.h"
 #include "playlists/fileitem.h"
 #include "playlists/prolist.h"
 
@@ -94,7 +95,7 @@ void BM_LoadListIntoModel(benchmark::State &state)
     const Fixture &f = Data();
     for (auto _ : state) {
         TProListRec list;
-        ReadProList(f.listFile, list);
+        ReadProList(f.listFile, list, DefaultFadeTypes());
         TFileListModel model;
         model.ShowList(list.Files, ContainerShowMode(u"ListManager"));
         // A screen of rows, as the view asks for them.
@@ -110,7 +111,7 @@ BENCHMARK(BM_LoadListIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ShowListOnly(benchmark::State &state)
 {
     TProListRec list;
-    ReadProList(Data().listFile, list);
+    ReadProList(Data().listFile, list, DefaultFadeTypes());
     for (auto _ : state) {
         TFileListModel model;
         model.ShowList(list.Files, ContainerShowMode(u"ListManager"));

@@ -180,13 +180,14 @@ TFileArray CollectFolder(const QString &folder, bool recurse, bool readLengths, 
     return files;
 }
 
-TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, TUserInteraction &ui)
+TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, const TPlayListEnv &env,
+                           TUserInteraction &ui)
 {
     TFileItem list;
     InitFileItem(list);
     list.Path = listFile;
     TFileArray files;
-    AddFileToList(list, almExpand, false, true, ui, files);
+    AddFileToList(list, almExpand, false, true, env, ui, files);
     CutToCount(files, count);
     if (readLengths)
         MeasureAll(files);
@@ -319,7 +320,7 @@ TFileListModel::TFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 const TFileArray &TFileListModel::FadeTypes() const
 {
-    return m_ownFadeTypes ? m_fadeTypes : DefFades();
+    return m_fadeTypes;
 }
 
 void TFileListModel::ShowList(const TFileArray &files, const TContainerShowMode &mode)
@@ -429,13 +430,14 @@ TAddResult TFileListModel::InsertFiles(const TFileArray &entries, int position, 
     // Every entry is measured and takes its fade type with the settings in its
     // tag: that reads each file, so a long list is read on worker threads.
     const QString fadeType = m_mode.DefaultFadeType;
+    const TPlayListEnv env = PlayListEnv();
     const qsizetype n = entries.size();
     std::vector<TFileArray> prepared(static_cast<size_t>(n));
     const auto prepare = [&](qsizetype i, TUserInteraction &asked) {
         TFileItem entry = entries[i];
         entry.FilePropType = fadeType;
         entry.PlayListType = 1;
-        AddFileToList(entry, almSingle, true, true, asked, prepared[size_t(i)]);
+        AddFileToList(entry, almSingle, true, true, env, asked, prepared[size_t(i)]);
     };
     if (n < kBackgroundFrom) {
         for (qsizetype i = 0; i < n; ++i)
@@ -508,6 +510,7 @@ TAddResult TFileListModel::AddPaths(const QStringList &paths, int position, TUse
     // Lists are read behind a progress window: one may hold a great many lines.
     const bool lists = std::any_of(wanted.begin(), wanted.end(), IsListFile);
     const TContainerShowMode mode = m_mode;
+    const TPlayListEnv env = PlayListEnv();
     TFileArray entries;
     QStringList errors;
     const auto expand = [&](TUserInteraction &asked, const std::atomic<bool> *stop) {
@@ -520,7 +523,7 @@ TAddResult TFileListModel::AddPaths(const QStringList &paths, int position, TUse
             entry.FilePropType = mode.DefaultFadeType;
             TFileArray expanded;
             QString error;
-            if (!AddFileToList(entry, mode.AddListMode, false, false, asked, expanded, &error) && !error.isEmpty())
+            if (!AddFileToList(entry, mode.AddListMode, false, false, env, asked, expanded, &error) && !error.isEmpty())
                 errors.append(error);
             entries.append(expanded);
         }

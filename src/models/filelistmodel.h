@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "playlists/fadetypes.h"
 #include "playlists/fileitem.h"
+#include "playlists/playlist.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -69,8 +71,10 @@ int RemoveMissing(TFileArray &files);
 TFileArray CollectFolder(const QString &folder, bool recurse, bool readLengths, int count,
                          const TFileArray &fadeTypes);
 /// The entries of the list file @p listFile (expanded, fade types applied), cut
-/// to @p count by random choice when above 0; measured on request.
-TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, TUserInteraction &ui);
+/// to @p count by random choice when above 0; measured on request. The list is
+/// read against @p env.
+TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, const TPlayListEnv &env,
+                           TUserInteraction &ui);
 
 /// What a background job and the thread waiting for it share.
 struct TBackgroundState
@@ -127,8 +131,12 @@ public:
     const TContainerShowMode &Mode() const { return m_mode; }
     void SetMode(const TContainerShowMode &mode);
     void SetDefaultFadeType(const QString &name) { m_mode.DefaultFadeType = name; }
-    /// The fade types colours and default settings come from; the program's by default.
-    void SetFadeTypes(const TFileArray &types) { m_fadeTypes = types; m_ownFadeTypes = true; }
+    /// The fade types colours and default settings come from (the default type alone
+    /// until the owner hands the base's).
+    void SetFadeTypes(const TFileArray &types) { m_fadeTypes = types; }
+    /// The time-table folder whose week-day folders give an added list its day.
+    void SetTimeTableRoot(const QString &folder) { m_timeTableRoot = folder; }
+    TPlayListEnv PlayListEnv() const { return TPlayListEnv{m_fadeTypes, m_timeTableRoot}; }
     const TFileArray &FadeTypes() const;
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -212,8 +220,8 @@ private:
 
     TFileArray m_files;
     TContainerShowMode m_mode;
-    TFileArray m_fadeTypes;
-    bool m_ownFadeTypes = false;
+    TFileArray m_fadeTypes = DefaultFadeTypes();
+    QString m_timeTableRoot;
     bool m_modified = false;
     double m_total = 0;
     mutable std::vector<quint8> m_states;

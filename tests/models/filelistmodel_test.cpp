@@ -103,7 +103,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ResetDefFades();
         InitTranslation(tmp.path(), tmp.filePath(u"SpotrelSet.ini"_s));
     }
 
@@ -182,7 +181,9 @@ TEST_F(FileListModelTest, InsertedEntriesTakeTheDefaultFadeTypeAndTheirPlace)
     loud.FilePropType = u"Loud"_s;
     loud.FilePropColor = 0x0000FF;
     loud.Settings.Volume = 150;
-    DefFades().append(loud);
+    TFileArray types = DefaultFadeTypes();
+    types.append(loud);
+    model.SetFadeTypes(types);
     TContainerShowMode mode = ContainerShowMode(u"Card");
     mode.DefaultFadeType = u"loud"_s;
     model.ShowList(Named({u"A"_s, u"B"_s}), mode);
@@ -471,10 +472,10 @@ TEST_F(FileListModelTest, FolderIsCollectedWithSubFoldersOnRequest)
     Put(u"f/notes.txt"_s, "x");
     Put(u"f/sub/three.mp3"_s, QByteArray(10, 'x'));
     const QString folder = tmp.filePath(u"f"_s);
-    EXPECT_EQ(Titles(CollectFolder(folder, false, false, 0, DefFades())), (QStringList{u"one"_s, u"two"_s}));
-    EXPECT_EQ(CollectFolder(folder, true, false, 0, DefFades()).size(), 3);
-    EXPECT_EQ(CollectFolder(folder, true, false, 2, DefFades()).size(), 2);
-    EXPECT_TRUE(CollectFolder(tmp.filePath(u"none"_s), true, false, 0, DefFades()).isEmpty());
+    EXPECT_EQ(Titles(CollectFolder(folder, false, false, 0, DefaultFadeTypes())), (QStringList{u"one"_s, u"two"_s}));
+    EXPECT_EQ(CollectFolder(folder, true, false, 0, DefaultFadeTypes()).size(), 3);
+    EXPECT_EQ(CollectFolder(folder, true, false, 2, DefaultFadeTypes()).size(), 2);
+    EXPECT_TRUE(CollectFolder(tmp.filePath(u"none"_s), true, false, 0, DefaultFadeTypes()).isEmpty());
     model.ShowList(Named({u"first"_s}), ContainerShowMode(u"NewList"));
     EXPECT_EQ(model.AddFolder(folder, true, ui).FirstRow, 1);
     EXPECT_EQ(model.rowCount(), 4);

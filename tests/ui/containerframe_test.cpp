@@ -62,7 +62,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ResetDefFades();
         InitTranslation(tmp.path(), tmp.filePath(u"SpotrelSet.ini"_s));
         TFileBuffer::Instance().SetFiles({});
         for (const char *name : {"a", "b", "c"}) {
@@ -268,7 +267,9 @@ TEST_F(ContainerFrameTest, FadeBoxAppliesToTheSelectionAndFollowsIt)
     soft.FilePropType = u"Soft"_s;
     soft.FilePropColor = 0x00FF00;
     soft.Settings.Volume = 70;
-    DefFades().append(soft);
+    TFileArray types = DefaultFadeTypes();
+    types.append(soft);
+    frame->SetFadeTypes(types);
     frame->ShowList(files, u"NewList"_s);
     QComboBox *box = frame->FadeBox();
     ASSERT_EQ(box->count(), 3);

@@ -214,10 +214,17 @@ TContainerFrame::TContainerFrame(QWidget *parent) : QWidget(parent)
     TContainerShowMode mode = ContainerShowMode(u"NewList");
     const TContainerEnvironment env = Environment();
     mode.AllowDiskDelete = env.AllowDiskDelete;
+    m_model->SetFadeTypes(env.FadeTypes);
+    m_model->SetTimeTableRoot(env.TimeTableRoot);
     m_model->ShowList({}, mode);
     applyMode();
     if (!env.ColumnFile.isEmpty())
         SetColumnStore(env.ColumnFile, u"File.List"_s);
+}
+
+void TContainerFrame::SetFadeTypes(const TFileArray &types)
+{
+    m_model->SetFadeTypes(types);
 }
 
 TContainerFrame::~TContainerFrame()

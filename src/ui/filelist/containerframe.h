@@ -60,6 +60,8 @@ struct TContainerEnvironment
     QString TempFolder;          // the program's temporary folder: never taken from a drop
     QString ColumnFile;          // where list column widths are kept ("SpotrelColumnSet.ini")
     QString SettingsFile;        // the program settings ("SpotrelSet.ini")
+    TFileArray FadeTypes = DefaultFadeTypes(); // the base's fade types
+    QString TimeTableRoot;       // lists in its week-day folders take their day from it
 };
 
 /// The file list frame every window that edits a list of audio files hosts: the
@@ -103,6 +105,9 @@ public:
     bool ReadOnly() const;
     const TContainerShowMode &Mode() const;
     void SetDefaultFadeType(const QString &name);
+    /// The fade types the list's entries take (the environment's until then);
+    /// shown from the next ShowList on.
+    void SetFadeTypes(const TFileArray &types);
     void SetAllowDiskDelete(bool allow);
     /// Hides the copy and paste buttons (the clipboard's own window).
     void SetCopyPasteShown(bool shown);

@@ -180,6 +180,8 @@ void TSpotrel::buildMenu()
         env.TempFolder = context.Common ? context.Common->TempFolder : QString();
         env.ColumnFile = context.Files.ColumnWidths;
         env.SettingsFile = context.Files.ProgramSettings;
+        env.FadeTypes = context.FadeTypes;
+        env.TimeTableRoot = context.Folders.TimeTableFolder;
         return env;
     });
     for (QAction *a : tools->actions()) {
