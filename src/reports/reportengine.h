@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#pragma once
+
+#include "reports/preparedreport.h"
+#include "reports/reportform.h"
+#include "reports/reportscope.h"
+
+#include <QStringList>
+
+namespace spotrel {
+
+// Preparing a report: the form's pages are laid out over the scope's data
+// once. Each form page starts a new printed page; its data bands walk the
+// cursors named by their data set (First, Next until Eof), detail bands once
+// per master record. A band that does not fit goes to the next column, then
+// to the next page; a master band with keepTogether moves with its details to
+// the next page when they would be split. Page numbers: [Page], [TotalPages].
+//
+// A problem (an unknown name, a wrong expression, an unknown data set, a logo
+// that is not a picture) is reported in @p problems with the form's file, the
+// band and the object, and the report is made without that value: one wrong
+// field never costs the whole document.
+
+struct TPrepareOptions
+{
+    /// Pictures whose file is relative are looked up here (the form's folder when empty).
+    QString PictureFolder;
+    /// Stops a runaway form (a cursor that never ends): at most this many pages.
+    int MaxPages = 20000;
+};
+
+TPreparedReport PrepareReport(const TReportForm &form, TReportScope &scope, QStringList *problems,
+                              const TPrepareOptions &options = {});
+
+} // namespace spotrel
