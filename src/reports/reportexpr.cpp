@@ -213,7 +213,7 @@ private:
             ++m_p;
             auto inner = parseOr();
             if (!take(c == u'(' ? u")" : u"]"))
-                Fail(u"\"%1\" expected at position %2"_s.arg(c == u'(' ? u')' : u']').arg(m_p + 1));
+                Fail(u"\"%1\" expected at position %2"_s.arg(QChar(c == u'(' ? u')' : u']')).arg(m_p + 1));
             return inner;
         }
         if (c == u'\'' || c == u'"')

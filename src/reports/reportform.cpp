@@ -475,6 +475,11 @@ bool ParseReportForm(const QByteArray &bytes, const QString &fileName, TReportFo
             *error = LineProblemText(fileName, 1, u"the file is too big for a report form"_s);
         return false;
     }
+    if (bytes.trimmed().isEmpty()) {
+        if (error)
+            *error = LineProblemText(fileName, 1, u"the file is empty, not a report form"_s);
+        return false;
+    }
     // The bytes are Windows-1251 whatever the declaration says; the reader
     // gets them decoded so that it never guesses an encoding of its own.
     TFormReader reader(FromCp1251(bytes), fileName);
