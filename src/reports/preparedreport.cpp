@@ -132,7 +132,18 @@ void RenderReportPage(QPainter &painter, const TPreparedPage &page, const QRectF
                 }
                 painter.setPen(item.Font.Color);
                 const double pad = kTextPaddingMm * kUnitsPerMm;
-                painter.drawText(r.adjusted(pad, 0, -pad, 0), TextFlags(item), item.Text);
+                const QRectF box = r.adjusted(pad, 0, -pad, 0);
+                // A text longer than its box is cut at the box, as it was designed,
+                // instead of running over its neighbours.
+                const bool cut = !item.WordWrap && !item.Text.contains(u'\n')
+                    && painter.fontMetrics().horizontalAdvance(item.Text) > box.width();
+                if (cut) {
+                    painter.save();
+                    painter.setClipRect(r, Qt::IntersectClip);
+                }
+                painter.drawText(box, TextFlags(item), item.Text);
+                if (cut)
+                    painter.restore();
             }
             DrawFrame(painter, r, item);
             break;
