@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -430,11 +431,20 @@ void TReportDesigner::buildUi()
     connect(m_keepTogether, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
     form->addRow(u"Не разрывать"_s, m_keepTogether);
 
+    m_text->setMaximumHeight(140);
+    // The properties stand at the top of their column, not spread over it.
+    auto *side = new QWidget;
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->addWidget(panel);
+    sideLayout->addStretch(1);
+    side->setMinimumWidth(260);
+    side->setMaximumWidth(420);
     auto *split = new QSplitter;
     split->addWidget(m_scroll);
-    split->addWidget(panel);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split->addWidget(side);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setCollapsible(0, false);
     setCentralWidget(split);
     showSelection();
 }

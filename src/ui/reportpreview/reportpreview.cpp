@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -118,6 +119,10 @@ void TReportPreview::buildUi()
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     setCentralWidget(m_scroll);
+    // A scroll bar that came and went with the zoom would change the room a
+    // fitting zoom is computed from, and the zoom again.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateState(); });
 
     auto *bar = addToolBar(u"Просмотр"_s);
@@ -292,11 +297,12 @@ void TReportPreview::onZoomChosen(int index)
     }
 }
 
-void TReportPreview::resizeEvent(QResizeEvent *event)
+bool TReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    if (m_fit != TFit::None)
+    // The fitting zooms follow the room the pages have, whenever it changes.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != TFit::None)
         applyFit();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TReportPreview::updateState()

@@ -77,7 +77,7 @@ public:
     QAction *PageSetupAction() const { return m_pageSetup; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
