@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "reports/reportexpr.h"
 
+#include "foundations/formatpattern.h"
 #include "foundations/valueformat.h"
 
 #include <QDateTime>
@@ -394,21 +395,21 @@ int Compare(const QVariant &a, const QVariant &b)
     return QString::compare(ReportValueText(a), ReportValueText(b), Qt::CaseSensitive);
 }
 
-QDateTime ToDateTime(const QVariant &v)
+/// A date, time or date-time as days since 30.12.1899, as the program keeps them.
+double ToDays(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+    bool ok = false;
+    if (const double d = DateNumber(v, &ok); ok)
+        return d;
     if (v.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
     if (IsNumber(v))
-        return DaysToDateTime(v.toDouble());
+        return v.toDouble();
     const QString t = v.toString().trimmed();
     if (const auto stamp = TextToStamp(t))
-        return DaysToDateTime(*stamp);
+        return *stamp;
     if (const auto date = TextToDate(t))
-        return DaysToDateTime(*date);
+        return *date;
     Fail(u"\"%1\" is not a date"_s.arg(t));
 }
 
@@ -543,11 +544,12 @@ private:
         }
         if (f == "formatfloat"_L1) {
             arity(n, 2);
-            return FormatFloatText(ReportValueText(Eval(*n.Args[0])), ToNumber(Eval(*n.Args[1]), "FormatFloat"));
+            return FormatFloatPattern(ReportValueText(Eval(*n.Args[0])), ToNumber(Eval(*n.Args[1]), "FormatFloat"));
         }
         if (f == "formatdatetime"_L1) {
             arity(n, 2);
-            return FormatDateTimeText(ReportValueText(Eval(*n.Args[0])), ToDateTime(Eval(*n.Args[1])));
+            // Documents print Russian day and month names.
+            return FormatDateTimePattern(ReportValueText(Eval(*n.Args[0])), ToDays(Eval(*n.Args[1])), TDateNames::System);
         }
         if (f == "str"_L1) {
             arity(n, 1);
@@ -738,120 +740,6 @@ QString ReportValueText(const QVariant &value)
     default:
         return value.toString();
     }
-}
-
-QString FormatFloatText(const QString &format, double value)
-{
-    if (!std::isfinite(value))
-        return {};
-    // The first section of "pos;neg;zero" serves every value, with a sign.
-    const QString f = format.section(u';', 0, 0);
-    const qsizetype point = f.indexOf(u'.');
-    const QString intPart = point < 0 ? f : f.left(point);
-    const QString fracPart = point < 0 ? QString() : f.mid(point + 1);
-    const int minFrac = int(fracPart.count(u'0'));
-    const int maxFrac = int(fracPart.count(u'0') + fracPart.count(u'#'));
-    const bool group = intPart.contains(u',');
-    const int minInt = int(intPart.count(u'0'));
-    // Round half away from zero at the last shown digit, as a printed sum does.
-    const double scale = std::pow(10.0, maxFrac);
-    double rounded = std::round(std::fabs(value) * scale + 1e-9) / scale;
-    QString digits = QString::number(rounded, 'f', maxFrac);
-    QString whole = digits.section(u'.', 0, 0);
-    QString frac = maxFrac > 0 ? digits.section(u'.', 1, 1) : QString();
-    while (frac.size() > minFrac && frac.endsWith(u'0'))
-        frac.chop(1);
-    if (whole == "0"_L1 && minInt == 0)
-        whole.clear();
-    while (whole.size() < minInt)
-        whole.prepend(u'0');
-    if (group)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, u' ');
-    QString out = whole;
-    if (!frac.isEmpty())
-        out += u',' + frac;
-    if (out.isEmpty())
-        out = u"0"_s;
-    const bool zero = rounded == 0;
-    if (value < 0 && !zero)
-        out.prepend(u'-');
-    return out;
-}
-
-namespace {
-QString Two(int value)
-{
-    return QString::number(value).rightJustified(2, u'0');
-}
-} // namespace
-
-QString FormatDateTimeText(const QString &format, const QDateTime &value)
-{
-    static const QLocale russian(QLocale::Russian);
-    QString out;
-    const qsizetype n = format.size();
-    qsizetype i = 0;
-    auto run = [&](QChar c) {
-        qsizetype k = i;
-        while (k < n && format.at(k).toLower() == c)
-            ++k;
-        const qsizetype len = k - i;
-        i = k;
-        return len;
-    };
-    const QDate d = value.date();
-    const QTime t = value.time();
-    bool afterHour = false;
-    while (i < n) {
-        const QChar c = format.at(i);
-        const QChar lc = c.toLower();
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = format.indexOf(c, i + 1);
-            out += format.mid(i + 1, (end < 0 ? n : end) - i - 1);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        if (lc == u'd') {
-            const qsizetype len = run(u'd');
-            if (len >= 4)
-                out += russian.dayName(d.dayOfWeek(), QLocale::LongFormat);
-            else if (len == 3)
-                out += russian.dayName(d.dayOfWeek(), QLocale::ShortFormat);
-            else
-                out += len == 2 ? Two(d.day()) : QString::number(d.day());
-            afterHour = false;
-        } else if (lc == u'm') {
-            const qsizetype len = run(u'm');
-            if (afterHour) // "hh:mm" means minutes
-                out += len >= 2 ? Two(t.minute()) : QString::number(t.minute());
-            else if (len >= 4)
-                out += russian.standaloneMonthName(d.month(), QLocale::LongFormat);
-            else if (len == 3)
-                out += russian.standaloneMonthName(d.month(), QLocale::ShortFormat);
-            else
-                out += len == 2 ? Two(d.month()) : QString::number(d.month());
-            afterHour = false;
-        } else if (lc == u'y') {
-            const qsizetype len = run(u'y');
-            out += len <= 2 ? Two(d.year() % 100) : QString::number(d.year());
-        } else if (lc == u'h') {
-            const qsizetype len = run(u'h');
-            out += len >= 2 ? Two(t.hour()) : QString::number(t.hour());
-            afterHour = true;
-        } else if (lc == u'n') {
-            const qsizetype len = run(u'n');
-            out += len >= 2 ? Two(t.minute()) : QString::number(t.minute());
-            afterHour = false;
-        } else if (lc == u's') {
-            const qsizetype len = run(u's');
-            out += len >= 2 ? Two(t.second()) : QString::number(t.second());
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
 }
 
 } // namespace spotrel

@@ -17,6 +17,7 @@ namespace spotrel {
 //   + - * / div mod, = <> < > <= >=, and or not, parentheses,
 //   names: the scope's variables, [Name] as well as Name;
 //   functions: IF/IIF(c, a, b), FormatFloat(fmt, x), FormatDateTime(fmt, d),
+//   (the program's number and date patterns: "0.00", "dd.mm.yyyy", ...),
 //   Str, UpperCase, LowerCase, Trim, Copy(s, from, count), Length, Round,
 //   Int, Frac, Abs, Date, Time, Now, and the scope's user functions.
 // Page numbers are [Page] and [TotalPages]; the layout fills them in once the
@@ -64,11 +65,5 @@ private:
 /// fractions with a decimal comma, dates "dd.mm.yyyy", times "hh:mm:ss",
 /// booleans "True"/"False".
 QString ReportValueText(const QVariant &value);
-
-/// Delphi-like number format: "0.00", "#,##0.00", "0" (the comma groups
-/// thousands with a blank; the decimal separator is a comma).
-QString FormatFloatText(const QString &format, double value);
-/// Delphi-like date format: d dd ddd? mm yy yyyy hh nn ss and quoted text.
-QString FormatDateTimeText(const QString &format, const QDateTime &value);
 
 } // namespace spotrel

@@ -333,22 +333,16 @@ void TReportDesigner::buildUi()
         m_canvas->Relayout();
         markModified();
     });
-    m_bandUp = action(u"BandUpBtn"_s, u"Полоса выше"_s, QKeySequence(), [this] {
+    auto moveBand = [this](int step) {
         const int band = m_canvas->SelectedBand();
-        if (MoveDesignBand(m_form.Pages[size_t(m_pageIndex)], band, -1)) {
+        if (MoveDesignBand(m_form.Pages[size_t(m_pageIndex)], band, step)) {
             m_canvas->Relayout();
-            m_canvas->Select(band - 1, -1);
+            m_canvas->Select(band + step, -1);
             markModified();
         }
-    });
-    m_bandDown = action(u"BandDownBtn"_s, u"Полоса ниже"_s, QKeySequence(), [this] {
-        const int band = m_canvas->SelectedBand();
-        if (MoveDesignBand(m_form.Pages[size_t(m_pageIndex)], band, 1)) {
-            m_canvas->Relayout();
-            m_canvas->Select(band + 1, -1);
-            markModified();
-        }
-    });
+    };
+    m_bandUp = action(u"BandUpBtn"_s, u"Полоса выше"_s, QKeySequence(), [moveBand] { moveBand(-1); });
+    m_bandDown = action(u"BandDownBtn"_s, u"Полоса ниже"_s, QKeySequence(), [moveBand] { moveBand(1); });
 
     m_canvas = new TFormCanvas;
     m_scroll = new QScrollArea;
