@@ -6,6 +6,7 @@
 #include "foundations/linefile.h"
 #include "foundations/textcodec.h"
 
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -340,7 +341,9 @@ private:
 
 QString Mm(double v)
 {
-    return QString::number(std::round(v * 100) / 100, 'g', 10);
+    // The shortest text that reads back as the same number: 12.5 stays "12.5",
+    // and no value moves across a limit when a form is saved and read again.
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 QString AlignText(Qt::Alignment a)
