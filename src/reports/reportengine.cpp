@@ -395,6 +395,12 @@ private:
         }
         m_bottom = p.PaperSize().height() - p.Margins.bottom() - footer;
         m_y = p.Margins.top();
+        // The report's title comes first on its first page, the page header under it.
+        if (std::exchange(m_titlePending, false))
+            for (const TReportBand *b : m_structure.Titles) {
+                TBandOut out = makeBand(b);
+                put(out, p.Margins.left());
+            }
         for (const TReportBand *b : m_structure.PageHeaders) {
             TBandOut out = makeBand(b);
             put(out, p.Margins.left());
@@ -550,11 +556,8 @@ private:
     {
         m_page = &m_form.Pages[size_t(index)];
         m_structure = Structure(*m_page);
+        m_titlePending = true;
         openPage();
-        for (const TReportBand *b : m_structure.Titles) {
-            TBandOut out = makeBand(b);
-            place(out);
-        }
         for (const TMasterGroup &g : m_structure.Masters)
             runMaster(g);
         for (const TReportBand *b : m_structure.Summaries) {
@@ -578,6 +581,7 @@ private:
     TPageStructure m_structure;
     std::vector<TBandOut> m_footers;
     bool m_pageOpen = false;
+    bool m_titlePending = false;
     bool m_stopped = false;
     bool m_atTop = true;
     int m_column = 0;

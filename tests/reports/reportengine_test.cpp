@@ -296,8 +296,9 @@ TEST(ReportLayoutTest, RowsBreakIntoPagesWithHeadersFootersAndPageNumbers)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     // 277 mm less header and footer leave 260 mm: 24 rows under the title, 26 on later pages.
     ASSERT_EQ(report.Pages.size(), 3u);
-    EXPECT_EQ(Texts(report.Pages[0]).first(), u"Шапка"_s);
-    EXPECT_EQ(Texts(report.Pages[0]).at(1), u"Заголовок"_s);
+    EXPECT_EQ(Texts(report.Pages[0]).first(), u"Заголовок"_s); // the title above the page header
+    EXPECT_EQ(Texts(report.Pages[0]).at(1), u"Шапка"_s);
+    EXPECT_DOUBLE_EQ(FindItem(report, u"Шапка"_s)->Rect.top(), 30);
     EXPECT_EQ(Texts(report.Pages[0]).filter(u"Строка"_s).size(), 24);
     EXPECT_EQ(Texts(report.Pages[1]).filter(u"Строка"_s).size(), 26);
     EXPECT_TRUE(Texts(report.Pages[1]).contains(u"Стр. 2 из 3"_s));
@@ -366,6 +367,27 @@ TEST(ReportLayoutTest, ColumnsFillTopToBottomThenLeftToRight)
     ASSERT_TRUE(r53);
     EXPECT_EQ(page, 1);
     EXPECT_DOUBLE_EQ(r53->Rect.top(), 10); // no title on later pages
+}
+
+TEST(ReportLayoutTest, GroupsOpenWhenTheirValueChangesAndMayStartPages)
+{
+    TFakeScope scope;
+    TFakeCursor &rows = scope.AddCursor(u"MasterAirDataSet"_s, 5);
+    const QStringList dates{u"01.02"_s, u"01.02"_s, u"02.02"_s, u"02.02"_s, u"02.02"_s};
+    scope.Set(u"Card_Date"_s, [&] { return QVariant(dates.value(rows.Index)); });
+    scope.Set(u"Row"_s, [&] { return QVariant(rows.Index + 1); });
+    const TReportForm form = Form(kPage + uR"(>
+ <Band name="G" kind="GroupHeader" height="8" condition="[Card_Date]" startNewPage="true"><Text width="50" height="8">Дата [Card_Date]</Text></Band>
+ <Band name="MasterData" kind="MasterData" dataSet="MasterAirDataSet" height="8"><Text width="50" height="8">выход [Row]</Text></Band>
+ <Band name="GF" kind="GroupFooter" height="8"><Text width="50" height="8">итог</Text></Band>
+</Page>)"_s);
+    QStringList problems;
+    const TPreparedReport report = PrepareReport(form, scope, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(report.Pages.size(), 2u);
+    EXPECT_EQ(Texts(report.Pages[0]), (QStringList{u"Дата 01.02"_s, u"выход 1"_s, u"выход 2"_s, u"итог"_s}));
+    EXPECT_EQ(Texts(report.Pages[1]),
+              (QStringList{u"Дата 02.02"_s, u"выход 3"_s, u"выход 4"_s, u"выход 5"_s, u"итог"_s}));
 }
 
 TEST(ReportLayoutTest, CrossBandRepeatsItsColumnPerRecord)
