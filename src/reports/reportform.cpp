@@ -483,9 +483,15 @@ bool ParseReportForm(const QByteArray &bytes, const QString &fileName, TReportFo
             *error = LineProblemText(fileName, 1, u"the file is empty, not a report form"_s);
         return false;
     }
-    // The bytes are Windows-1251 whatever the declaration says; the reader
-    // gets them decoded so that it never guesses an encoding of its own.
-    TFormReader reader(FromCp1251(bytes), fileName);
+    // Forms are Windows-1251 like every file of the program; one that a text
+    // editor saved as UTF-8 says so (a byte order mark or its declaration) and
+    // is read as such. The reader gets the text decoded, so it never guesses.
+    const QByteArray head = bytes.left(200).toLower();
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF") || head.contains("encoding=\"utf-8\"")
+        || head.contains("encoding='utf-8'");
+    TFormReader reader(utf8 ? QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes)
+                            : FromCp1251(bytes),
+                       fileName);
     return reader.Read(form, error);
 }
 

@@ -125,6 +125,20 @@ TEST(ReportFormTest, TextBeyondTheCodePageSurvivesAsCharacterReference)
     EXPECT_EQ(again.Pages[0].Bands[0].Objects[0].Text, u"Café ☎ 😀 ok"_s);
 }
 
+TEST(ReportFormTest, AFormSavedAsUtf8ByAnEditorReadsAsUtf8)
+{
+    const QString text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportForm><Page><Band kind=\"ReportTitle\">"
+                         "<Text>Счёт</Text></Band></Page></ReportForm>"_s;
+    TReportForm form;
+    QString error;
+    ASSERT_TRUE(ParseReportForm(text.toUtf8(), u"f.frf"_s, &form, &error)) << error.toStdString();
+    EXPECT_EQ(form.Pages[0].Bands[0].Objects[0].Text, u"Счёт"_s);
+    ASSERT_TRUE(ParseReportForm("\xEF\xBB\xBF" + text.mid(text.indexOf(u'\n') + 1).toUtf8(), u"f.frf"_s, &form, &error))
+        << error.toStdString();
+    EXPECT_EQ(form.Pages[0].Bands[0].Objects[0].Text, u"Счёт"_s);
+    EXPECT_TRUE(ReportFormBytes(form).contains("\xd1\xf7\xb8\xf2")); // written back in Windows-1251
+}
+
 TEST(ReportFormTest, BrokenFormsNameTheFileAndTheLine)
 {
     const struct
