@@ -121,8 +121,21 @@ private:
         return n;
     }
 
+    // Nesting is bounded, so a hostile form cannot exhaust the stack.
+    struct TNest
+    {
+        explicit TNest(int &depth) : m_depth(depth)
+        {
+            if (++m_depth > 200)
+                Fail(u"the expression is nested too deep"_s);
+        }
+        ~TNest() { --m_depth; }
+        int &m_depth;
+    };
+
     std::shared_ptr<TExprNode> parseOr()
     {
+        TNest nest(m_nesting);
         auto left = parseAnd();
         while (takeWord("or"_L1))
             left = binary(TExprOp::Or, left, parseAnd());
@@ -139,6 +152,7 @@ private:
 
     std::shared_ptr<TExprNode> parseNot()
     {
+        TNest nest(m_nesting);
         if (takeWord("not"_L1)) {
             auto n = std::make_shared<TExprNode>();
             n->Op = TExprOp::Not;
@@ -193,6 +207,7 @@ private:
 
     std::shared_ptr<TExprNode> parseUnary()
     {
+        TNest nest(m_nesting);
         if (take(u"-")) {
             auto n = std::make_shared<TExprNode>();
             n->Op = TExprOp::Neg;
@@ -310,6 +325,7 @@ private:
 
     const QString &m_s;
     qsizetype m_p = 0;
+    int m_nesting = 0;
 };
 
 bool IsNumber(const QVariant &v)
@@ -415,6 +431,14 @@ double ToDays(const QVariant &v)
 
 } // namespace
 
+namespace {
+/// An expression as a message quotes it: long ones cut.
+QString Quoted(const QString &expression)
+{
+    return expression.size() > 80 ? expression.left(77) + u"..."_s : expression;
+}
+} // namespace
+
 TReportExpressions::TReportExpressions(TReportScope &scope) : m_scope(scope) {}
 
 TReportExpressions::~TReportExpressions() = default;
@@ -431,7 +455,7 @@ const TExprNode *TReportExpressions::parse(const QString &expression, QString *e
         auto node = TParser(expression).Parse();
         return m_parsed.insert(expression, std::move(node))->get();
     } catch (const TExprError &e) {
-        *error = u"[%1]: %2"_s.arg(expression, e.Message);
+        *error = u"[%1]: %2"_s.arg(Quoted(expression), e.Message);
         m_parseErrors.insert(expression, *error);
         return nullptr;
     }
@@ -610,7 +634,7 @@ bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QS
     }
     if (m_depth > 50) {
         if (error)
-            *error = u"[%1]: the functions call each other too deep"_s.arg(expression);
+            *error = u"[%1]: the functions call each other too deep"_s.arg(Quoted(expression));
         return false;
     }
     // A user function evaluates its argument texts through us again; an error
@@ -632,7 +656,7 @@ bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QS
     } catch (const TExprError &e) {
         --m_depth;
         if (error)
-            *error = e.Message.startsWith(u'[') ? e.Message : u"[%1]: %2"_s.arg(expression, e.Message);
+            *error = e.Message.startsWith(u'[') ? e.Message : u"[%1]: %2"_s.arg(Quoted(expression), e.Message);
         return false;
     }
 }

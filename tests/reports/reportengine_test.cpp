@@ -277,6 +277,14 @@ TEST(ReportExpressionTest, ErrorsSayWhatIsWrong)
         EXPECT_FALSE(expr.Evaluate(QString::fromUtf16(c.Expression), &v, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Message))) << error.toStdString();
     }
+    // Deep nesting is refused, not a stack overflow.
+    for (const QString &deep : {QString(100000, u'(') + u'1', QString(100000, u'-') + u'1', u"not "_s.repeated(50000) + u'1'}) {
+        QVariant v;
+        QString error;
+        EXPECT_FALSE(expr.Evaluate(deep, &v, &error));
+        EXPECT_TRUE(error.contains(u"nested too deep"_s));
+        EXPECT_LT(error.size(), 200);
+    }
 }
 
 TEST(ReportExpressionTest, ExpandKeepsTheTextAroundAFailedPart)

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -302,6 +303,14 @@ bool TReportPreview::eventFilter(QObject *watched, QEvent *event)
     // The fitting zooms follow the room the pages have, whenever it changes.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != TFit::None)
         applyFit();
+    // Ctrl and the wheel zoom, as in other viewers.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) && wheel->angleDelta().y() != 0 && !m_report.Pages.empty()) {
+            SetZoom(wheel->angleDelta().y() > 0 ? m_zoom * 1.25 : m_zoom / 1.25);
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
