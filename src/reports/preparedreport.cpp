@@ -227,6 +227,25 @@ bool ReadFont(QDataStream &s, TReportFont *f)
     return s.status() == QDataStream::Ok && std::isfinite(f->Size) && f->Size > 0 && f->Size <= 1000;
 }
 
+/// Reads a list written with operator<<, without trusting its count: Qt's own
+/// reader reserves room for whatever count a damaged file claims.
+template <typename T> bool ReadList(QDataStream &s, QList<T> *list)
+{
+    quint32 n = 0;
+    s >> n;
+    if (s.status() != QDataStream::Ok || n > quint32(kMaxCount))
+        return false;
+    list->clear();
+    for (quint32 i = 0; i < n; ++i) {
+        T value;
+        s >> value;
+        if (s.status() != QDataStream::Ok)
+            return false;
+        list->append(value);
+    }
+    return true;
+}
+
 bool FiniteRect(const QRectF &r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height())
@@ -316,8 +335,9 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
             s >> kind >> item.Rect >> item.Text;
             const bool fontOk = ReadFont(s, &item.Font);
             s >> align >> item.WordWrap >> frame >> item.LineWidth >> hasFill >> fill >> image >> item.KeepAspect;
-            s >> chartKind >> item.Chart.Title >> item.Chart.Categories >> item.Chart.Values;
-            if (s.status() != QDataStream::Ok || !fontOk || kind < 0 || kind > int(TPreparedKind::Chart) || chartKind < 0
+            s >> chartKind >> item.Chart.Title;
+            const bool listsOk = ReadList(s, &item.Chart.Categories) && ReadList(s, &item.Chart.Values);
+            if (s.status() != QDataStream::Ok || !fontOk || !listsOk || kind < 0 || kind > int(TPreparedKind::Chart) || chartKind < 0
                 || chartKind > int(TChartKind::Pie) || image < -1 || image >= images.size() || !FiniteRect(item.Rect)
                 || !std::isfinite(item.LineWidth) || item.LineWidth < 0 || item.LineWidth > 100)
                 return fail(u"the file is damaged (page %1)"_s.arg(p + 1));

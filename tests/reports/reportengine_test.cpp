@@ -595,7 +595,13 @@ TEST(ReportOutputTest, PreparedReportSavesAndOpensAndRefusesDamage)
     EXPECT_EQ(opened, report);
 
     const QByteArray bytes = PreparedReportBytes(report);
-    for (const QByteArray &bad : {QByteArray("%PDF-1.4"), bytes.left(bytes.size() / 2), bytes + "x", QByteArray()}) {
+    // A chart whose value list claims four thousand million entries.
+    QByteArray hugeList = bytes;
+    const QByteArray values = QByteArray::fromHex("00000002") + QByteArray::fromHex("3ff8000000000000") + QByteArray::fromHex("4000000000000000");
+    const qsizetype at = hugeList.indexOf(values);
+    ASSERT_GT(at, 0);
+    hugeList.replace(at, 4, QByteArray::fromHex("fffffff0"));
+    for (const QByteArray &bad : {QByteArray("%PDF-1.4"), bytes.left(bytes.size() / 2), bytes + "x", QByteArray(), hugeList}) {
         TPreparedReport kept = report;
         EXPECT_FALSE(ParsePreparedReport(bad, u"bad.sprp"_s, &kept, &error));
         EXPECT_TRUE(error.startsWith(u"\"bad.sprp\": "_s)) << error.toStdString();
