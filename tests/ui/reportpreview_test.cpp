@@ -290,6 +290,16 @@ TEST(ReportDesignerTest, MovesSizesEditsPreviewsAndSaves)
     ASSERT_TRUE(preview);
     EXPECT_FALSE(FindReportText(preview->Report(), u"Счет № 42"_s).isEmpty());
     EXPECT_TRUE(ui.told.isEmpty());
+    // The open preview follows the edits; a half-typed expression shows in
+    // its status line, without a message for every key.
+    text->setPlainText(u"Счет № [Twice(50)]"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FindReportText(preview->Report(), u"Счет № 100"_s).isEmpty(); }, 5000));
+    text->setPlainText(u"Счет № [Twice("_s);
+    auto *problems = preview->findChild<QLabel *>(u"ProblemsLbl"_s);
+    ASSERT_TRUE(problems);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return problems->text().contains(u"Memo1"_s); }, 5000));
+    EXPECT_TRUE(ui.told.isEmpty());
+    text->setPlainText(u"Счет № [Twice(21)]"_s);
 
     // Save writes the form's file, which reads back with the changes.
     ASSERT_TRUE(designer.SaveForm());

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -270,6 +271,16 @@ TReportDesigner::TReportDesigner(TUserInteraction &interaction, QWidget *parent)
     : QMainWindow(parent), m_interaction(interaction)
 {
     setObjectName(u"ReportDesigner"_s);
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    m_refresh->setInterval(400);
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        if (m_preview && m_preview->isVisible()) {
+            const int page = m_preview->CurrentPage();
+            showPreview(false);
+            m_preview->GoToPage(page);
+        }
+    });
     ChooseForm = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QFileInfo(m_fileName).absolutePath(),
                                             u"Форма отчета (*.frf)"_s);
@@ -484,11 +495,18 @@ void TReportDesigner::SetPrepare(TPrepare prepare)
 
 TReportPreview *TReportDesigner::Preview()
 {
+    return showPreview(true);
+}
+
+TReportPreview *TReportDesigner::showPreview(bool tell)
+{
     if (!m_prepare || m_form.Pages.empty())
         return nullptr;
     QStringList problems;
     TPreparedReport report = m_prepare(m_form, &problems);
-    if (!problems.isEmpty())
+    // Asked for, the problems are told; while the preview follows the edits
+    // (a half-typed expression is a problem too) they only show in its status line.
+    if (tell && !problems.isEmpty())
         m_interaction.Inform(problems.join(u'\n'), TMessageKind::Warning);
     if (!m_preview) {
         m_preview = new TReportPreview(m_interaction, this);
@@ -501,6 +519,7 @@ TReportPreview *TReportDesigner::Preview()
         QStringList ignored;
         return prepare(form, &ignored);
     });
+    m_preview->SetProblems(problems);
     m_preview->show();
     return m_preview;
 }
@@ -597,6 +616,8 @@ void TReportDesigner::markModified()
 {
     m_modified = true;
     updateState();
+    if (m_preview && m_preview->isVisible())
+        m_refresh->start();
 }
 
 void TReportDesigner::updateState()

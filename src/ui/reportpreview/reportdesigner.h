@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
+class QTimer;
 
 namespace spotrel {
 
@@ -95,7 +96,8 @@ public:
     /// into the form). Without it the preview command is off.
     using TPrepare = std::function<TPreparedReport(const TReportForm &, QStringList *problems)>;
     void SetPrepare(TPrepare prepare);
-    /// Prepares the edited form and shows it in the preview.
+    /// Prepares the edited form and shows it in the preview; while that is
+    /// open it follows every edit.
     TReportPreview *Preview();
 
     int CurrentPage() const { return m_pageIndex; }
@@ -111,6 +113,7 @@ protected:
 
 private:
     void buildUi();
+    TReportPreview *showPreview(bool tell);
     void showSelection();
     void applyProperties();
     void markModified();
@@ -124,6 +127,7 @@ private:
     int m_pageIndex = 0;
     TPrepare m_prepare;
     QPointer<TReportPreview> m_preview;
+    QTimer *m_refresh = nullptr;
 
     TFormCanvas *m_canvas = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -103,6 +104,11 @@ TReportPreview::TReportPreview(TUserInteraction &interaction, QWidget *parent)
         return true;
     };
     buildUi();
+    m_problems = new QLabel;
+    m_problems->setObjectName(u"ProblemsLbl"_s);
+    m_problems->setAccessibleName(u"Ошибки отчета"_s);
+    statusBar()->addWidget(m_problems, 1);
+    statusBar()->hide();
     resize(900, 800);
     updateState();
 }
@@ -228,6 +234,20 @@ void TReportPreview::SetReport(TPreparedReport report, const QString &title)
     applyFit();
     m_scroll->verticalScrollBar()->setValue(0);
     updateState();
+}
+
+void TReportPreview::SetProblems(const QStringList &problems)
+{
+    if (problems.isEmpty()) {
+        m_problems->clear();
+        m_problems->setToolTip(QString());
+        statusBar()->hide();
+        return;
+    }
+    m_problems->setText(problems.size() == 1 ? problems.first()
+                                             : u"%1 (и еще %2)"_s.arg(problems.first()).arg(problems.size() - 1));
+    m_problems->setToolTip(problems.join(u'\n'));
+    statusBar()->show();
 }
 
 void TReportPreview::SetSource(TReportForm form, TPrepare prepare)

@@ -47,6 +47,9 @@ public:
     /// since a saved report keeps the pages it was made with.
     using TPrepare = std::function<TPreparedReport(const TReportForm &)>;
     void SetSource(TReportForm form, TPrepare prepare);
+    /// What went wrong while the report was made: the first and their number
+    /// show in the status line, all of them in its tip.
+    void SetProblems(const QStringList &problems);
 
     /// The file dialogs; tests put their answers here. An empty name cancels.
     std::function<QString(bool save, const QString &filter, const QString &suffix)> ChooseFile;
@@ -106,6 +109,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCount = nullptr;
+    QLabel *m_problems = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QAction *m_open = nullptr;
     QAction *m_save = nullptr;
