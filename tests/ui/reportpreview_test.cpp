@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/textcodec.h"
 #include "reports/reportengine.h"
+#include "reports/charts/reportcharts.h"
 #include "ui/reportpreview/reportdesigner.h"
 #include "ui/reportpreview/reportpageview.h"
 #include "ui/reportpreview/reportpreview.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
@@ -211,6 +213,35 @@ TEST(ReportPreviewTest, PageSetupLaysTheReportOutAgain)
     ASSERT_FALSE(preview.Report().Pages.empty());
     EXPECT_EQ(preview.Report().Pages[0].Size, QSizeF(297, 210));
     EXPECT_EQ(preview.Report().Pages.size(), 4u); // fewer rows fit on the turned paper
+}
+
+TEST(ReportPreviewTest, ChartsAreDrawnWithQtCharts)
+{
+    TPreparedPage page;
+    page.Size = QSizeF(100, 60);
+    TPreparedItem chart;
+    chart.Kind = TPreparedKind::Chart;
+    chart.Rect = QRectF(0, 0, 100, 60);
+    chart.Chart = {TChartKind::Bar, u"Продажи"_s, {u"пн"_s, u"вт"_s, u"ср"_s}, {10, 30, 20}};
+    page.Items = {chart};
+    auto colouredPixels = [&] {
+        QImage image(400, 240, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderReportPage(painter, page, QRectF(image.rect()));
+        painter.end();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += std::abs(c.red() - c.blue()) > 60 || std::abs(c.green() - c.red()) > 60;
+            }
+        return coloured;
+    };
+    SetReportChartRenderer({});
+    EXPECT_EQ(colouredPixels(), 0); // without Qt Charts: the values as black text
+    InstallReportCharts();
+    EXPECT_GT(colouredPixels(), 1000); // the bars
 }
 
 TEST(ReportDesignerTest, AFormThatCannotBeReadIsReportedAndNeverOverwritten)
