@@ -11,11 +11,20 @@
 namespace spotrel {
 
 // Preparing a report: the form's pages are laid out over the scope's data
-// once. Each form page starts a new printed page; its data bands walk the
-// cursors named by their data set (First, Next until Eof), detail bands once
-// per master record. A band that does not fit goes to the next column, then
-// to the next page; a master band with keepTogether moves with its details to
-// the next page when they would be split. Page numbers: [Page], [TotalPages].
+// once. Each form page starts a new printed page: its title first, then on
+// every page the page header at the top and the page footer at the bottom.
+// Data bands walk the cursors named by their data set (First, Next until Eof),
+// detail bands once per master record, group headers whenever their
+// condition's value changes; a band with no data set prints once. A band that
+// does not fit goes to the next column, then to the next page; a master band
+// whose keepTogether is true moves with its details to the next column or page
+// rather than be split. Title, page header and footer and summary span the
+// page; the other bands run in its columns. A CrossData band repeats the
+// objects under it once per record of its data set, across. Page numbers:
+// [Page], [TotalPages].
+//
+// Laying out measures text, so it needs a QGuiApplication (the offscreen
+// platform will do).
 //
 // A problem (an unknown name, a wrong expression, an unknown data set, a logo
 // that is not a picture) is reported in @p problems with the form's file, the
