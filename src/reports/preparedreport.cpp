@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPageSize>
 #include <QPainter>
@@ -175,6 +176,11 @@ bool ExportReportPdf(const TPreparedReport &report, const QString &fileName, QSt
     if (report.Pages.empty()) {
         if (error)
             *error = u"\"%1\": the report has no pages to write"_s.arg(fileName);
+        return false;
+    }
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (error)
+            *error = u"\"%1\": PDF is written only in a program with a GUI application"_s.arg(fileName);
         return false;
     }
     QBuffer buffer;

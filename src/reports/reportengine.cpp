@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSet>
 
@@ -596,6 +597,13 @@ private:
 TPreparedReport PrepareReport(const TReportForm &form, TReportScope &scope, QStringList *problems,
                               const TPrepareOptions &options)
 {
+    // Without a GUI application there are no fonts to measure with; say so
+    // instead of failing deep inside the font system.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (problems)
+            problems->append(u"\"%1\": reports are laid out only in a program with a GUI application"_s.arg(form.FileName));
+        return {};
+    }
     return TLayout(form, scope, problems, options).Run();
 }
 
