@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -427,6 +428,13 @@ void TReportDesigner::buildUi()
     m_dataSet = new QLineEdit;
     m_dataSet->setObjectName(u"DataSetEdt"_s);
     m_dataSet->setAccessibleName(u"Набор данных"_s);
+    // The report data's cursors, offered as the name is typed.
+    auto *dataSets = new QCompleter(QStringList{u"MasterDataSet"_s, u"DetailDataSet"_s, u"RowDataSet"_s,
+                                                u"ColumnDataSet"_s, u"MasterAirDataSet"_s, u"DetailAirDataSet"_s,
+                                                u"MasterAirDataSet2"_s, u"DetailAirDataSet2"_s},
+                                    m_dataSet);
+    dataSets->setCaseSensitivity(Qt::CaseInsensitive);
+    m_dataSet->setCompleter(dataSets);
     connect(m_dataSet, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
     form->addRow(u"Набор данных"_s, m_dataSet);
     m_keepTogether = new QLineEdit;
