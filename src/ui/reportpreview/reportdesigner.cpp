@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -229,6 +230,17 @@ void TFormCanvas::mouseMoveEvent(QMouseEvent *event)
 void TFormCanvas::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag = TDesignPart::None;
+}
+
+void TFormCanvas::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl and the wheel zoom the sheet; the wheel alone scrolls it.
+    if ((event->modifiers() & Qt::ControlModifier) && event->angleDelta().y() != 0) {
+        SetZoom(event->angleDelta().y() > 0 ? m_k * 1.25 : m_k / 1.25);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void TFormCanvas::keyPressEvent(QKeyEvent *event)

@@ -320,9 +320,13 @@ void TReportPreview::onZoomChosen(int index)
 
 bool TReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    // The fitting zooms follow the room the pages have, whenever it changes.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != TFit::None)
-        applyFit();
+    // The fitting zooms follow the room the pages have; any zoom keeps the pages centred in it.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        if (m_fit != TFit::None)
+            applyFit();
+        else
+            m_view->SetZoom(m_zoom);
+    }
     // Ctrl and the wheel zoom, as in other viewers.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
