@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#if defined(SPOTREL_TESTS_WITH_GUI)
+#include <QGuiApplication>
+#endif
 #if __has_include(<QApplication>) && defined(SPOTREL_TESTS_WITH_WIDGETS)
 #include <QApplication>
 #endif
@@ -17,6 +20,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+#elif defined(SPOTREL_TESTS_WITH_GUI)
+    // Report pages measure and draw text, which takes fonts from a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

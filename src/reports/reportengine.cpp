@@ -1,0 +1,610 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "reports/reportengine.h"
+
+#include "foundations/linefile.h"
+#include "reports/reportexpr.h"
+#include "reports/reportmetrics.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace spotrel {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr double kEps = 0.001;         // mm
+constexpr int kMaxProblems = 100;      // one broken field must not flood the message
+constexpr qint64 kMaxRecords = 2000000; // per walk of one cursor: a cursor that never ends
+
+struct TDetailGroup
+{
+    const TReportBand *Header = nullptr;
+    const TReportBand *Data = nullptr;
+    const TReportBand *Footer = nullptr;
+};
+
+struct TMasterGroup
+{
+    const TReportBand *Header = nullptr;
+    std::vector<const TReportBand *> GroupHeaders;
+    const TReportBand *Data = nullptr;
+    std::vector<TDetailGroup> Details;
+    std::vector<const TReportBand *> GroupFooters;
+    const TReportBand *Footer = nullptr;
+};
+
+struct TPageStructure
+{
+    std::vector<const TReportBand *> Titles, PageHeaders, PageFooters, Summaries;
+    const TReportBand *Cross = nullptr;
+    std::vector<TMasterGroup> Masters;
+};
+
+TPageStructure Structure(const TReportPage &page)
+{
+    TPageStructure s;
+    std::vector<const TReportBand *> pendingGroupHeaders;
+    const TReportBand *pendingHeader = nullptr;
+    const TReportBand *pendingDetailHeader = nullptr;
+    auto master = [&]() -> TMasterGroup * { return s.Masters.empty() ? nullptr : &s.Masters.back(); };
+    for (const TReportBand &b : page.Bands) {
+        switch (b.Kind) {
+        case TBandKind::ReportTitle:
+            s.Titles.push_back(&b);
+            break;
+        case TBandKind::PageHeader:
+            s.PageHeaders.push_back(&b);
+            break;
+        case TBandKind::PageFooter:
+            s.PageFooters.push_back(&b);
+            break;
+        case TBandKind::ReportSummary:
+            s.Summaries.push_back(&b);
+            break;
+        case TBandKind::CrossData:
+            s.Cross = &b;
+            break;
+        case TBandKind::MasterHeader:
+            pendingHeader = &b;
+            break;
+        case TBandKind::GroupHeader:
+            pendingGroupHeaders.push_back(&b);
+            break;
+        case TBandKind::MasterData: {
+            TMasterGroup g;
+            g.Header = std::exchange(pendingHeader, nullptr);
+            g.GroupHeaders = std::exchange(pendingGroupHeaders, {});
+            g.Data = &b;
+            s.Masters.push_back(std::move(g));
+            break;
+        }
+        case TBandKind::DetailHeader:
+            pendingDetailHeader = &b;
+            break;
+        case TBandKind::DetailData:
+            if (TMasterGroup *m = master()) {
+                m->Details.push_back({std::exchange(pendingDetailHeader, nullptr), &b, nullptr});
+            } else { // a detail band without a master walks on its own
+                TMasterGroup g;
+                g.Header = std::exchange(pendingDetailHeader, nullptr);
+                g.Data = &b;
+                s.Masters.push_back(std::move(g));
+            }
+            break;
+        case TBandKind::DetailFooter:
+            if (TMasterGroup *m = master(); m && !m->Details.empty())
+                m->Details.back().Footer = &b;
+            break;
+        case TBandKind::GroupFooter:
+            if (TMasterGroup *m = master())
+                m->GroupFooters.push_back(&b);
+            break;
+        case TBandKind::MasterFooter:
+            if (TMasterGroup *m = master())
+                m->Footer = &b;
+            break;
+        }
+    }
+    return s;
+}
+
+/// One printed instance of a band: its items relative to its top left.
+struct TBandOut
+{
+    const TReportBand *Band = nullptr;
+    double Height = 0;
+    double Width = 0; // for items placed across the whole width
+    std::vector<TPreparedItem> Items;
+};
+
+class TLayout
+{
+public:
+    TLayout(const TReportForm &form, TReportScope &scope, QStringList *problems, const TPrepareOptions &options)
+        : m_form(form), m_scope(scope), m_expr(scope), m_problems(problems), m_options(options)
+    {
+        m_pictureFolder = options.PictureFolder.isEmpty() ? QFileInfo(form.FileName).absolutePath()
+                                                          : options.PictureFolder;
+    }
+
+    TPreparedReport Run()
+    {
+        for (size_t i = 0; i < m_form.Pages.size() && !m_stopped; ++i)
+            runPage(int(i));
+        if (m_pageOpen)
+            finishPage();
+        const int total = int(m_out.Pages.size());
+        for (int p = 0; p < total; ++p)
+            for (TPreparedItem &item : m_out.Pages[size_t(p)].Items)
+                if (item.Kind == TPreparedKind::Text)
+                    item.Text = TReportExpressions::ReplacePageMarkers(std::move(item.Text), p + 1, total);
+        return std::move(m_out);
+    }
+
+private:
+    // ---- problems
+
+    void problem(const TReportBand *band, const TReportObject *object, const QString &reason)
+    {
+        const int line = object ? object->SourceLine : (band ? band->SourceLine : 0);
+        QString where;
+        if (band)
+            where = u"band \"%1\""_s.arg(band->Name);
+        if (object)
+            where += u", object \"%1\""_s.arg(object->Name);
+        const QString text = LineProblemText(m_form.FileName, line, where.isEmpty() ? reason : where + u": "_s + reason);
+        if (!m_problems || m_reported.contains(text))
+            return;
+        m_reported.insert(text);
+        if (m_problems->size() < kMaxProblems)
+            m_problems->append(text);
+        else if (m_problems->size() == kMaxProblems)
+            m_problems->append(u"\"%1\": more problems are not listed"_s.arg(m_form.FileName));
+    }
+
+    QString expand(const TReportBand *band, const TReportObject *object, const QString &text)
+    {
+        if (!TReportExpressions::HasExpressions(text))
+            return text;
+        QString error;
+        QString out = m_expr.Expand(text, &error);
+        if (!error.isEmpty())
+            problem(band, object, error);
+        return out;
+    }
+
+    bool condition(const TReportBand *band, const QString &text)
+    {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || t.compare("false"_L1, Qt::CaseInsensitive) == 0)
+            return false;
+        if (t.compare("true"_L1, Qt::CaseInsensitive) == 0)
+            return true;
+        QString inner = t;
+        if (inner.startsWith(u'[') && inner.endsWith(u']'))
+            inner = inner.mid(1, inner.size() - 2);
+        QVariant v;
+        QString error;
+        if (!m_expr.Evaluate(inner, &v, &error)) {
+            problem(band, nullptr, error);
+            return false;
+        }
+        const QString s = ReportValueText(v);
+        return v.toBool() || s.compare("true"_L1, Qt::CaseInsensitive) == 0;
+    }
+
+    // ---- cursors
+
+    /// The cursor of @p band; nullptr when unbound. @p unknown says a name was given but not found.
+    TReportCursor *cursor(const TReportBand *band, const QString &dataSet, bool *unknown)
+    {
+        *unknown = false;
+        if (dataSet.trimmed().isEmpty())
+            return nullptr;
+        TReportCursor *c = m_scope.Cursor(dataSet.trimmed());
+        if (!c) {
+            *unknown = true;
+            problem(band, nullptr, u"there is no data set \"%1\""_s.arg(dataSet));
+        }
+        return c;
+    }
+
+    template <typename F> void walk(const TReportBand *band, const QString &dataSet, F &&each)
+    {
+        bool unknown = false;
+        TReportCursor *c = cursor(band, dataSet, &unknown);
+        if (unknown)
+            return;
+        if (!c) {
+            each();
+            return;
+        }
+        qint64 n = 0;
+        for (c->First(); !c->Eof() && !m_stopped; c->Next()) {
+            if (++n > kMaxRecords) {
+                problem(band, nullptr, u"the data set \"%1\" does not end"_s.arg(dataSet));
+                break;
+            }
+            each();
+        }
+    }
+
+    // ---- making bands
+
+    void addObject(TBandOut &out, const TReportBand *band, const TReportObject &o, double dx)
+    {
+        TPreparedItem item;
+        item.Rect = o.Rect.translated(dx, 0);
+        item.Font = o.Font;
+        item.Align = int(o.Align);
+        item.WordWrap = o.WordWrap;
+        item.Frame = o.Frame;
+        item.LineWidth = o.LineWidth;
+        item.Fill = o.Fill;
+        switch (o.Kind) {
+        case TReportObjectKind::Text: {
+            item.Kind = TPreparedKind::Text;
+            item.Text = expand(band, &o, o.Text);
+            if ((o.Stretch || band->Stretch) && o.WordWrap) {
+                const double need = ReportTextHeight(item.Text, o.Font, o.Rect.width(), true);
+                if (need > item.Rect.height())
+                    item.Rect.setHeight(need);
+            }
+            break;
+        }
+        case TReportObjectKind::Picture:
+            item.Kind = TPreparedKind::Picture;
+            item.KeepAspect = o.KeepAspect;
+            item.Picture = picture(band, o);
+            break;
+        case TReportObjectKind::Line:
+            item.Kind = TPreparedKind::Line;
+            break;
+        case TReportObjectKind::Chart:
+            item.Kind = TPreparedKind::Chart;
+            item.Chart = chart(band, o);
+            break;
+        }
+        out.Height = std::max(out.Height, item.Rect.bottom());
+        out.Items.push_back(std::move(item));
+    }
+
+    QImage picture(const TReportBand *band, const TReportObject &o)
+    {
+        if (IsLogoPicture(o))
+            return m_scope.Logo();
+        const QString path = expand(band, &o, o.Text.section(u'\n', 0, 0).trimmed());
+        if (path.isEmpty())
+            return {};
+        const QString full = QDir(m_pictureFolder).absoluteFilePath(path);
+        if (const auto it = m_pictures.constFind(full); it != m_pictures.constEnd())
+            return *it;
+        QImage image(full);
+        if (image.isNull())
+            problem(band, &o, u"\"%1\" is not a picture that can be read"_s.arg(QDir::toNativeSeparators(full)));
+        m_pictures.insert(full, image);
+        return image;
+    }
+
+    TChartData chart(const TReportBand *band, const TReportObject &o)
+    {
+        TChartData data;
+        data.Kind = o.ChartKind;
+        data.Title = expand(band, &o, o.Text);
+        if (o.DataSet.trimmed().isEmpty()) {
+            problem(band, &o, u"the chart names no data set"_s);
+            return data;
+        }
+        walk(band, o.DataSet, [&] {
+            if (data.Values.size() >= 1000)
+                return;
+            data.Categories << expand(band, &o, o.Category);
+            const QString v = expand(band, &o, o.Value).trimmed();
+            bool ok = false;
+            const double x = QString(v).remove(u' ').replace(u',', u'.').toDouble(&ok);
+            if (!ok && !v.isEmpty())
+                problem(band, &o, u"the chart value \"%1\" is not a number"_s.arg(v));
+            data.Values << (ok ? x : 0.0);
+        });
+        return data;
+    }
+
+    TBandOut makeBand(const TReportBand *band)
+    {
+        TBandOut out;
+        out.Band = band;
+        out.Height = band->Height;
+        const TReportBand *cross = m_structure.Cross;
+        bool unknown = false;
+        TReportCursor *crossCursor = cross ? cursor(cross, cross->DataSet, &unknown) : nullptr;
+        if (!crossCursor || cross->Width <= 0) {
+            for (const TReportObject &o : band->Objects)
+                addObject(out, band, o, 0);
+        } else {
+            // Objects under the cross band repeat once per column of its data
+            // set; those right of it move right by the added columns.
+            const double left = cross->Left, right = cross->Left + cross->Width;
+            int columns = 0;
+            qint64 n = 0;
+            for (crossCursor->First(); !crossCursor->Eof() && ++n <= 10000; crossCursor->Next(), ++columns)
+                for (const TReportObject &o : band->Objects) {
+                    const double mid = o.Rect.center().x();
+                    if (mid >= left && mid < right)
+                        addObject(out, band, o, columns * cross->Width);
+                }
+            for (const TReportObject &o : band->Objects) {
+                const double mid = o.Rect.center().x();
+                if (mid < left)
+                    addObject(out, band, o, 0);
+                else if (mid >= right)
+                    addObject(out, band, o, (columns - 1) * cross->Width);
+            }
+        }
+        // Boxes that end at the band's bottom grow with it, so a table's cells stay one row.
+        for (TPreparedItem &item : out.Items)
+            if (item.Kind == TPreparedKind::Text && std::fabs(item.Rect.bottom() - band->Height) < kEps * 10
+                && out.Height > band->Height)
+                item.Rect.setBottom(out.Height);
+        return out;
+    }
+
+    // ---- pages
+
+    bool fullWidth(const TReportBand *band) const
+    {
+        switch (band->Kind) {
+        case TBandKind::ReportTitle:
+        case TBandKind::ReportSummary:
+        case TBandKind::PageHeader:
+        case TBandKind::PageFooter:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void openPage()
+    {
+        if (m_pageOpen)
+            finishPage();
+        if (m_stopped)
+            return;
+        if (int(m_out.Pages.size()) >= m_options.MaxPages) {
+            problem(nullptr, nullptr, u"the report has more than %1 pages; the rest is left out"_s.arg(m_options.MaxPages));
+            m_stopped = true;
+            return;
+        }
+        const TReportPage &p = *m_page;
+        TPreparedPage page;
+        page.Size = p.PaperSize();
+        m_out.Pages.push_back(std::move(page));
+        m_pageOpen = true;
+        m_column = 0;
+        double footer = 0;
+        m_footers.clear();
+        for (const TReportBand *b : m_structure.PageFooters) {
+            m_footers.push_back(makeBand(b));
+            footer += m_footers.back().Height;
+        }
+        m_bottom = p.PaperSize().height() - p.Margins.bottom() - footer;
+        m_y = p.Margins.top();
+        // The report's title comes first on its first page, the page header under it.
+        if (std::exchange(m_titlePending, false))
+            for (const TReportBand *b : m_structure.Titles) {
+                TBandOut out = makeBand(b);
+                put(out, p.Margins.left());
+            }
+        for (const TReportBand *b : m_structure.PageHeaders) {
+            TBandOut out = makeBand(b);
+            put(out, p.Margins.left());
+        }
+        m_columnTop = m_y;
+        m_maxY = m_y;
+        m_atTop = true;
+    }
+
+    void finishPage()
+    {
+        if (!m_pageOpen)
+            return;
+        // Footers are made when the page opens (their texts may use [Page]),
+        // and stand at the bottom whatever the page holds.
+        double y = m_page->PaperSize().height() - m_page->Margins.bottom();
+        for (auto it = m_footers.rbegin(); it != m_footers.rend(); ++it)
+            y -= it->Height;
+        for (TBandOut &f : m_footers) {
+            m_y = y;
+            put(f, m_page->Margins.left());
+            y += f.Height;
+        }
+        m_footers.clear();
+        m_pageOpen = false;
+    }
+
+    void put(TBandOut &out, double x)
+    {
+        if (!m_pageOpen) {
+            out.Items.clear();
+            return;
+        }
+        std::vector<TPreparedItem> &items = m_out.Pages.back().Items;
+        for (TPreparedItem &item : out.Items) {
+            item.Rect.translate(x, m_y);
+            items.push_back(std::move(item));
+        }
+        out.Items.clear();
+        m_y += out.Height;
+        m_maxY = std::max(m_maxY, m_y);
+    }
+
+    double columnLeft() const
+    {
+        return m_page->Margins.left() + m_column * (m_page->ColumnWidth() + m_page->ColumnGap);
+    }
+
+    void nextColumn()
+    {
+        if (m_column + 1 < std::max(1, m_page->Columns)) {
+            ++m_column;
+            m_y = m_columnTop;
+            m_atTop = true;
+        } else {
+            openPage();
+        }
+    }
+
+    bool fits(double height) const
+    {
+        return m_y + height <= m_bottom + kEps;
+    }
+
+    void place(TBandOut &out)
+    {
+        if (m_stopped)
+            return;
+        if (out.Band->StartNewPage && !m_atTop)
+            openPage();
+        if (fullWidth(out.Band)) {
+            if (m_column > 0) { // a full-width band goes below every column
+                m_column = 0;
+                m_y = m_maxY;
+            }
+            if (!fits(out.Height) && !m_atTop)
+                openPage();
+            put(out, m_page->Margins.left());
+            m_columnTop = m_y; // columns after a full-width band start below it
+        } else {
+            if (!fits(out.Height) && !m_atTop)
+                nextColumn();
+            put(out, columnLeft());
+        }
+        m_atTop = false;
+    }
+
+    void placeBlock(std::vector<TBandOut> &block, bool keepTogether)
+    {
+        if (keepTogether && !m_atTop) {
+            double total = 0;
+            for (const TBandOut &b : block)
+                total += b.Height;
+            if (!fits(total))
+                nextColumn();
+        }
+        for (TBandOut &b : block)
+            place(b);
+    }
+
+    void runMaster(const TMasterGroup &g)
+    {
+        if (g.Header) {
+            TBandOut out = makeBand(g.Header);
+            place(out);
+        }
+        std::vector<QString> groupValues(g.GroupHeaders.size());
+        bool anyRecord = false;
+        auto closeGroups = [&](size_t from) {
+            // Footers of the inner groups first, as they close.
+            for (size_t k = g.GroupFooters.size(); k-- > from;) {
+                TBandOut out = makeBand(g.GroupFooters[k]);
+                place(out);
+            }
+        };
+        walk(g.Data, g.Data->DataSet, [&] {
+            // Groups: a changed condition closes that group and those inside it.
+            size_t changed = g.GroupHeaders.size();
+            for (size_t k = 0; k < g.GroupHeaders.size(); ++k) {
+                const QString v = expand(g.GroupHeaders[k], nullptr, g.GroupHeaders[k]->Condition);
+                if (changed == g.GroupHeaders.size() && (!anyRecord || v != groupValues[k]))
+                    changed = k;
+                groupValues[k] = v;
+            }
+            std::vector<TBandOut> block;
+            if (changed < g.GroupHeaders.size()) {
+                if (anyRecord)
+                    closeGroups(changed);
+                for (size_t k = changed; k < g.GroupHeaders.size(); ++k)
+                    block.push_back(makeBand(g.GroupHeaders[k]));
+            }
+            anyRecord = true;
+            const bool keep = condition(g.Data, g.Data->KeepTogether);
+            block.push_back(makeBand(g.Data));
+            for (const TDetailGroup &d : g.Details) {
+                if (d.Header)
+                    block.push_back(makeBand(d.Header));
+                walk(d.Data, d.Data->DataSet, [&] { block.push_back(makeBand(d.Data)); });
+                if (d.Footer)
+                    block.push_back(makeBand(d.Footer));
+            }
+            placeBlock(block, keep);
+        });
+        if (anyRecord)
+            closeGroups(0);
+        if (g.Footer) {
+            TBandOut out = makeBand(g.Footer);
+            place(out);
+        }
+    }
+
+    void runPage(int index)
+    {
+        m_page = &m_form.Pages[size_t(index)];
+        m_structure = Structure(*m_page);
+        m_titlePending = true;
+        openPage();
+        for (const TMasterGroup &g : m_structure.Masters)
+            runMaster(g);
+        for (const TReportBand *b : m_structure.Summaries) {
+            TBandOut out = makeBand(b);
+            place(out);
+        }
+        finishPage();
+    }
+
+    const TReportForm &m_form;
+    TReportScope &m_scope;
+    TReportExpressions m_expr;
+    QStringList *m_problems;
+    TPrepareOptions m_options;
+    QString m_pictureFolder;
+    QHash<QString, QImage> m_pictures;
+    QSet<QString> m_reported;
+    TPreparedReport m_out;
+
+    const TReportPage *m_page = nullptr;
+    TPageStructure m_structure;
+    std::vector<TBandOut> m_footers;
+    bool m_pageOpen = false;
+    bool m_titlePending = false;
+    bool m_stopped = false;
+    bool m_atTop = true;
+    int m_column = 0;
+    double m_y = 0;
+    double m_columnTop = 0;
+    double m_maxY = 0;
+    double m_bottom = 0;
+};
+
+} // namespace
+
+TPreparedReport PrepareReport(const TReportForm &form, TReportScope &scope, QStringList *problems,
+                              const TPrepareOptions &options)
+{
+    // Without a GUI application there are no fonts to measure with; say so
+    // instead of failing deep inside the font system.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (problems)
+            problems->append(u"\"%1\": reports are laid out only in a program with a GUI application"_s.arg(form.FileName));
+        return {};
+    }
+    return TLayout(form, scope, problems, options).Run();
+}
+
+} // namespace spotrel

@@ -1,0 +1,769 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "reports/reportexpr.h"
+
+#include "foundations/formatpattern.h"
+#include "foundations/valueformat.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+namespace spotrel {
+
+using namespace Qt::StringLiterals;
+
+enum class TExprOp {
+    Value,
+    Name,
+    Call,
+    Neg,
+    Not,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    And,
+    Or,
+};
+
+struct TExprNode
+{
+    TExprOp Op = TExprOp::Value;
+    QVariant Value;         // Value
+    QString Name;           // Name, Call
+    QStringList ArgTexts;   // Call: the arguments as written, for the scope's functions
+    std::vector<std::shared_ptr<TExprNode>> Args;
+};
+
+namespace {
+
+// Errors inside one evaluation unwind to Evaluate, which turns them into its
+// false and message; they never leave this file.
+struct TExprError
+{
+    QString Message;
+};
+
+[[noreturn]] void Fail(const QString &message)
+{
+    throw TExprError{message};
+}
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool IsNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'#';
+}
+
+class TParser
+{
+public:
+    explicit TParser(const QString &text) : m_s(text) {}
+
+    std::shared_ptr<TExprNode> Parse()
+    {
+        auto node = parseOr();
+        skipBlanks();
+        if (m_p < m_s.size())
+            Fail(u"unexpected \"%1\" at position %2"_s.arg(m_s.mid(m_p, 10)).arg(m_p + 1));
+        return node;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_p < m_s.size() && m_s.at(m_p).isSpace())
+            ++m_p;
+    }
+
+    bool take(QStringView token)
+    {
+        skipBlanks();
+        if (QStringView(m_s).mid(m_p).startsWith(token)) {
+            m_p += token.size();
+            return true;
+        }
+        return false;
+    }
+
+    bool takeWord(QLatin1StringView word)
+    {
+        skipBlanks();
+        const qsizetype end = m_p + word.size();
+        if (end <= m_s.size() && QStringView(m_s).mid(m_p, word.size()).compare(word, Qt::CaseInsensitive) == 0
+            && (end == m_s.size() || !IsNamePart(m_s.at(end)))) {
+            m_p = end;
+            return true;
+        }
+        return false;
+    }
+
+    static std::shared_ptr<TExprNode> binary(TExprOp op, std::shared_ptr<TExprNode> a, std::shared_ptr<TExprNode> b)
+    {
+        auto n = std::make_shared<TExprNode>();
+        n->Op = op;
+        n->Args = {std::move(a), std::move(b)};
+        return n;
+    }
+
+    // Nesting is bounded, so a hostile form cannot exhaust the stack.
+    struct TNest
+    {
+        explicit TNest(int &depth) : m_depth(depth)
+        {
+            if (++m_depth > 200)
+                Fail(u"the expression is nested too deep"_s);
+        }
+        ~TNest() { --m_depth; }
+        int &m_depth;
+    };
+
+    std::shared_ptr<TExprNode> parseOr()
+    {
+        TNest nest(m_nesting);
+        auto left = parseAnd();
+        while (takeWord("or"_L1))
+            left = binary(TExprOp::Or, left, parseAnd());
+        return left;
+    }
+
+    std::shared_ptr<TExprNode> parseAnd()
+    {
+        auto left = parseNot();
+        while (takeWord("and"_L1))
+            left = binary(TExprOp::And, left, parseNot());
+        return left;
+    }
+
+    std::shared_ptr<TExprNode> parseNot()
+    {
+        TNest nest(m_nesting);
+        if (takeWord("not"_L1)) {
+            auto n = std::make_shared<TExprNode>();
+            n->Op = TExprOp::Not;
+            n->Args = {parseNot()};
+            return n;
+        }
+        return parseCompare();
+    }
+
+    std::shared_ptr<TExprNode> parseCompare()
+    {
+        auto left = parseAdd();
+        static const std::pair<QStringView, TExprOp> ops[] = {
+            {u"<>", TExprOp::Ne}, {u"<=", TExprOp::Le}, {u">=", TExprOp::Ge},
+            {u"=", TExprOp::Eq},  {u"<", TExprOp::Lt},  {u">", TExprOp::Gt},
+        };
+        for (const auto &[token, op] : ops)
+            if (take(token))
+                return binary(op, left, parseAdd());
+        return left;
+    }
+
+    std::shared_ptr<TExprNode> parseAdd()
+    {
+        auto left = parseMul();
+        for (;;) {
+            if (take(u"+"))
+                left = binary(TExprOp::Add, left, parseMul());
+            else if (take(u"-"))
+                left = binary(TExprOp::Sub, left, parseMul());
+            else
+                return left;
+        }
+    }
+
+    std::shared_ptr<TExprNode> parseMul()
+    {
+        auto left = parseUnary();
+        for (;;) {
+            if (take(u"*"))
+                left = binary(TExprOp::Mul, left, parseUnary());
+            else if (take(u"/"))
+                left = binary(TExprOp::Div, left, parseUnary());
+            else if (takeWord("div"_L1))
+                left = binary(TExprOp::IntDiv, left, parseUnary());
+            else if (takeWord("mod"_L1))
+                left = binary(TExprOp::Mod, left, parseUnary());
+            else
+                return left;
+        }
+    }
+
+    std::shared_ptr<TExprNode> parseUnary()
+    {
+        TNest nest(m_nesting);
+        if (take(u"-")) {
+            auto n = std::make_shared<TExprNode>();
+            n->Op = TExprOp::Neg;
+            n->Args = {parseUnary()};
+            return n;
+        }
+        if (take(u"+"))
+            return parseUnary();
+        return parsePrimary();
+    }
+
+    std::shared_ptr<TExprNode> parsePrimary()
+    {
+        skipBlanks();
+        if (m_p >= m_s.size())
+            Fail(u"the expression ends too early"_s);
+        const QChar c = m_s.at(m_p);
+        if (c == u'(' || c == u'[') {
+            ++m_p;
+            auto inner = parseOr();
+            if (!take(c == u'(' ? u")" : u"]"))
+                Fail(u"\"%1\" expected at position %2"_s.arg(QChar(c == u'(' ? u')' : u']')).arg(m_p + 1));
+            return inner;
+        }
+        if (c == u'\'' || c == u'"')
+            return parseString(c);
+        if (c.isDigit())
+            return parseNumber();
+        if (IsNameStart(c))
+            return parseName();
+        Fail(u"unexpected \"%1\" at position %2"_s.arg(c).arg(m_p + 1));
+    }
+
+    std::shared_ptr<TExprNode> parseString(QChar quote)
+    {
+        QString value;
+        ++m_p;
+        for (;;) {
+            if (m_p >= m_s.size())
+                Fail(u"a text in quotes is not closed"_s);
+            const QChar c = m_s.at(m_p++);
+            if (c == quote) {
+                if (m_p < m_s.size() && m_s.at(m_p) == quote) {
+                    value += quote;
+                    ++m_p;
+                    continue;
+                }
+                break;
+            }
+            value += c;
+        }
+        auto n = std::make_shared<TExprNode>();
+        n->Value = value;
+        return n;
+    }
+
+    std::shared_ptr<TExprNode> parseNumber()
+    {
+        const qsizetype start = m_p;
+        while (m_p < m_s.size() && m_s.at(m_p).isDigit())
+            ++m_p;
+        bool fraction = false;
+        if (m_p + 1 < m_s.size() && m_s.at(m_p) == u'.' && m_s.at(m_p + 1).isDigit()) {
+            fraction = true;
+            ++m_p;
+            while (m_p < m_s.size() && m_s.at(m_p).isDigit())
+                ++m_p;
+        }
+        const QString text = m_s.mid(start, m_p - start);
+        auto n = std::make_shared<TExprNode>();
+        bool ok = false;
+        if (!fraction) {
+            const qlonglong v = text.toLongLong(&ok);
+            if (ok)
+                n->Value = v;
+        }
+        if (!ok)
+            n->Value = text.toDouble();
+        return n;
+    }
+
+    std::shared_ptr<TExprNode> parseName()
+    {
+        const qsizetype start = m_p;
+        while (m_p < m_s.size() && IsNamePart(m_s.at(m_p)))
+            ++m_p;
+        auto n = std::make_shared<TExprNode>();
+        n->Name = m_s.mid(start, m_p - start);
+        if (n->Name.compare("true"_L1, Qt::CaseInsensitive) == 0) {
+            n->Value = true;
+            return n;
+        }
+        if (n->Name.compare("false"_L1, Qt::CaseInsensitive) == 0) {
+            n->Value = false;
+            return n;
+        }
+        n->Op = TExprOp::Name;
+        if (take(u"(")) {
+            n->Op = TExprOp::Call;
+            if (!take(u")")) {
+                for (;;) {
+                    skipBlanks();
+                    const qsizetype argStart = m_p;
+                    n->Args.push_back(parseOr());
+                    n->ArgTexts << m_s.mid(argStart, m_p - argStart).trimmed();
+                    if (take(u")"))
+                        break;
+                    if (!take(u","))
+                        Fail(u"\",\" or \")\" expected after an argument of %1"_s.arg(n->Name));
+                }
+            }
+        }
+        return n;
+    }
+
+    const QString &m_s;
+    qsizetype m_p = 0;
+    int m_nesting = 0;
+};
+
+bool IsNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsInteger(const QVariant &v)
+{
+    return IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+double DateNumber(const QVariant &v, bool *ok)
+{
+    *ok = true;
+    if (v.typeId() == QMetaType::QDate)
+        return DateToDays(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return DateTimeToDays(v.toDateTime());
+    *ok = false;
+    return 0;
+}
+
+double ToNumber(const QVariant &v, const char *what)
+{
+    if (IsNumber(v))
+        return v.toDouble();
+    bool ok = false;
+    const double d = DateNumber(v, &ok);
+    if (ok)
+        return d;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        const double x = QString(t).replace(u',', u'.').toDouble(&ok);
+        if (ok)
+            return x;
+    }
+    Fail(u"%1: \"%2\" is not a number"_s.arg(QLatin1StringView(what), ReportValueText(v)));
+}
+
+bool ToBool(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (IsNumber(v))
+        return v.toDouble() != 0;
+    const QString t = v.toString().trimmed();
+    if (t.compare("true"_L1, Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare("false"_L1, Qt::CaseInsensitive) == 0 || t.isEmpty())
+        return false;
+    Fail(u"\"%1\" is neither true nor false"_s.arg(t));
+}
+
+QVariant NumberResult(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15)
+        return qlonglong(v);
+    return v;
+}
+
+int Compare(const QVariant &a, const QVariant &b)
+{
+    bool okA = false, okB = false;
+    const bool dateA = (DateNumber(a, &okA), okA), dateB = (DateNumber(b, &okB), okB);
+    if ((IsNumber(a) || dateA) && (IsNumber(b) || dateB)) {
+        const double x = ToNumber(a, "compare"), y = ToNumber(b, "compare");
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(ReportValueText(a), ReportValueText(b), Qt::CaseSensitive);
+}
+
+/// A date, time or date-time as days since 30.12.1899, as the program keeps them.
+double ToDays(const QVariant &v)
+{
+    bool ok = false;
+    if (const double d = DateNumber(v, &ok); ok)
+        return d;
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    if (IsNumber(v))
+        return v.toDouble();
+    const QString t = v.toString().trimmed();
+    if (const auto stamp = TextToStamp(t))
+        return *stamp;
+    if (const auto date = TextToDate(t))
+        return *date;
+    Fail(u"\"%1\" is not a date"_s.arg(t));
+}
+
+} // namespace
+
+namespace {
+/// An expression as a message quotes it: long ones cut.
+QString Quoted(const QString &expression)
+{
+    return expression.size() > 80 ? expression.left(77) + u"..."_s : expression;
+}
+} // namespace
+
+TReportExpressions::TReportExpressions(TReportScope &scope) : m_scope(scope) {}
+
+TReportExpressions::~TReportExpressions() = default;
+
+const TExprNode *TReportExpressions::parse(const QString &expression, QString *error)
+{
+    if (const auto it = m_parsed.constFind(expression); it != m_parsed.constEnd())
+        return it->get();
+    if (const auto it = m_parseErrors.constFind(expression); it != m_parseErrors.constEnd()) {
+        *error = *it;
+        return nullptr;
+    }
+    try {
+        auto node = TParser(expression).Parse();
+        return m_parsed.insert(expression, std::move(node))->get();
+    } catch (const TExprError &e) {
+        *error = u"[%1]: %2"_s.arg(Quoted(expression), e.Message);
+        m_parseErrors.insert(expression, *error);
+        return nullptr;
+    }
+}
+
+namespace {
+
+class TEvaluator
+{
+public:
+    TEvaluator(TReportScope &scope, const std::function<QVariant(const QString &)> &evaluateText,
+               QString *nestedError)
+        : m_scope(scope), m_evaluateText(evaluateText), m_nestedError(nestedError)
+    {
+    }
+
+    QVariant Eval(const TExprNode &n)
+    {
+        switch (n.Op) {
+        case TExprOp::Value:
+            return n.Value;
+        case TExprOp::Name:
+            return name(n.Name);
+        case TExprOp::Call:
+            return call(n);
+        case TExprOp::Neg: {
+            const QVariant v = Eval(*n.Args[0]);
+            return IsInteger(v) ? QVariant(-v.toLongLong()) : QVariant(-ToNumber(v, "-"));
+        }
+        case TExprOp::Not:
+            return !ToBool(Eval(*n.Args[0]));
+        case TExprOp::And:
+            return ToBool(Eval(*n.Args[0])) && ToBool(Eval(*n.Args[1]));
+        case TExprOp::Or:
+            return ToBool(Eval(*n.Args[0])) || ToBool(Eval(*n.Args[1]));
+        default:
+            break;
+        }
+        const QVariant a = Eval(*n.Args[0]);
+        const QVariant b = Eval(*n.Args[1]);
+        switch (n.Op) {
+        case TExprOp::Add:
+            if (IsNumber(a) && IsNumber(b))
+                return NumberResult(a.toDouble() + b.toDouble());
+            return ReportValueText(a) + ReportValueText(b);
+        case TExprOp::Sub:
+            return NumberResult(ToNumber(a, "-") - ToNumber(b, "-"));
+        case TExprOp::Mul:
+            return NumberResult(ToNumber(a, "*") * ToNumber(b, "*"));
+        case TExprOp::Div: {
+            const double d = ToNumber(b, "/");
+            if (d == 0)
+                Fail(u"division by zero"_s);
+            return ToNumber(a, "/") / d;
+        }
+        case TExprOp::IntDiv:
+        case TExprOp::Mod: {
+            const double x = std::trunc(ToNumber(a, "div")), y = std::trunc(ToNumber(b, "div"));
+            if (y == 0)
+                Fail(u"division by zero"_s);
+            return n.Op == TExprOp::IntDiv ? NumberResult(std::trunc(x / y)) : NumberResult(std::fmod(x, y));
+        }
+        case TExprOp::Eq:
+            return Compare(a, b) == 0;
+        case TExprOp::Ne:
+            return Compare(a, b) != 0;
+        case TExprOp::Lt:
+            return Compare(a, b) < 0;
+        case TExprOp::Gt:
+            return Compare(a, b) > 0;
+        case TExprOp::Le:
+            return Compare(a, b) <= 0;
+        case TExprOp::Ge:
+            return Compare(a, b) >= 0;
+        default:
+            Fail(u"unknown operation"_s);
+        }
+    }
+
+private:
+    QVariant name(const QString &name)
+    {
+        if (name.compare("Page"_L1, Qt::CaseInsensitive) == 0 || name.compare("PAGE#"_L1, Qt::CaseInsensitive) == 0)
+            return TReportExpressions::PageMarker();
+        if (name.compare("TotalPages"_L1, Qt::CaseInsensitive) == 0)
+            return TReportExpressions::TotalPagesMarker();
+        if (name.compare("Date"_L1, Qt::CaseInsensitive) == 0)
+            return QDate::currentDate();
+        if (name.compare("Time"_L1, Qt::CaseInsensitive) == 0)
+            return QTime::currentTime();
+        if (name.compare("Now"_L1, Qt::CaseInsensitive) == 0)
+            return QDateTime::currentDateTime();
+        if (auto v = m_scope.Variable(name))
+            return *v;
+        Fail(u"unknown name \"%1\""_s.arg(name));
+    }
+
+    void arity(const TExprNode &n, int count)
+    {
+        if (int(n.Args.size()) != count)
+            Fail(u"%1 takes %2 argument(s), not %3"_s.arg(n.Name).arg(count).arg(n.Args.size()));
+    }
+
+    QVariant call(const TExprNode &n)
+    {
+        const QString f = n.Name.toLower();
+        if (f == "if"_L1 || f == "iif"_L1) {
+            arity(n, 3);
+            return ToBool(Eval(*n.Args[0])) ? Eval(*n.Args[1]) : Eval(*n.Args[2]);
+        }
+        if (f == "formatfloat"_L1) {
+            arity(n, 2);
+            return FormatFloatPattern(ReportValueText(Eval(*n.Args[0])), ToNumber(Eval(*n.Args[1]), "FormatFloat"));
+        }
+        if (f == "formatdatetime"_L1) {
+            arity(n, 2);
+            // Documents print Russian day and month names.
+            return FormatDateTimePattern(ReportValueText(Eval(*n.Args[0])), ToDays(Eval(*n.Args[1])), TDateNames::System);
+        }
+        if (f == "str"_L1) {
+            arity(n, 1);
+            return ReportValueText(Eval(*n.Args[0]));
+        }
+        if (f == "uppercase"_L1 || f == "lowercase"_L1 || f == "trim"_L1) {
+            arity(n, 1);
+            const QString t = ReportValueText(Eval(*n.Args[0]));
+            return f == "uppercase"_L1 ? t.toUpper() : (f == "lowercase"_L1 ? t.toLower() : t.trimmed());
+        }
+        if (f == "length"_L1) {
+            arity(n, 1);
+            return qlonglong(ReportValueText(Eval(*n.Args[0])).size());
+        }
+        if (f == "copy"_L1) {
+            arity(n, 3);
+            const QString t = ReportValueText(Eval(*n.Args[0]));
+            const qlonglong from = qlonglong(ToNumber(Eval(*n.Args[1]), "Copy"));
+            const qlonglong count = qlonglong(ToNumber(Eval(*n.Args[2]), "Copy"));
+            if (from < 1 || count <= 0 || from > t.size())
+                return QString();
+            return t.mid(from - 1, count);
+        }
+        if (f == "round"_L1 || f == "int"_L1 || f == "frac"_L1 || f == "abs"_L1) {
+            arity(n, 1);
+            const double x = ToNumber(Eval(*n.Args[0]), "number function");
+            if (f == "round"_L1)
+                return NumberResult(std::nearbyint(x)); // halves to even, as the program rounds money
+            if (f == "int"_L1)
+                return NumberResult(std::trunc(x));
+            if (f == "frac"_L1)
+                return x - std::trunc(x);
+            return NumberResult(std::fabs(x));
+        }
+        const auto v = m_scope.Call(n.Name, n.ArgTexts, m_evaluateText);
+        if (!m_nestedError->isEmpty())
+            Fail(*m_nestedError);
+        if (v)
+            return *v;
+        Fail(u"unknown function \"%1\""_s.arg(n.Name));
+    }
+
+    TReportScope &m_scope;
+    const std::function<QVariant(const QString &)> &m_evaluateText;
+    QString *m_nestedError;
+};
+
+} // namespace
+
+bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QString *error)
+{
+    QString message;
+    const TExprNode *node = parse(expression, &message);
+    if (!node) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    if (m_depth > 50) {
+        if (error)
+            *error = u"[%1]: the functions call each other too deep"_s.arg(Quoted(expression));
+        return false;
+    }
+    // A user function evaluates its argument texts through us again; an error
+    // there is kept and becomes the call's error once the scope returns (no
+    // exception passes through the scope's code).
+    QString nestedError;
+    const std::function<QVariant(const QString &)> evaluateText = [this, &nestedError](const QString &text) {
+        QVariant v;
+        QString e;
+        if (!Evaluate(text, &v, &e) && nestedError.isEmpty())
+            nestedError = e;
+        return v;
+    };
+    ++m_depth;
+    try {
+        *value = TEvaluator(m_scope, evaluateText, &nestedError).Eval(*node);
+        --m_depth;
+        return true;
+    } catch (const TExprError &e) {
+        --m_depth;
+        if (error)
+            *error = e.Message.startsWith(u'[') ? e.Message : u"[%1]: %2"_s.arg(Quoted(expression), e.Message);
+        return false;
+    }
+}
+
+QString TReportExpressions::Expand(const QString &text, QString *error)
+{
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype open = text.indexOf(u'[', i);
+        if (open < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        if (open + 1 < n && text.at(open + 1) == u'[') {
+            out += u'[';
+            i = open + 2;
+            continue;
+        }
+        // The matching bracket: nested brackets count, quoted texts do not.
+        int depth = 0;
+        QChar quote;
+        qsizetype close = -1;
+        for (qsizetype j = open; j < n; ++j) {
+            const QChar c = text.at(j);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u'[') {
+                ++depth;
+            } else if (c == u']' && --depth == 0) {
+                close = j;
+                break;
+            }
+        }
+        if (close < 0) {
+            if (error && error->isEmpty())
+                *error = u"\"[\" without its \"]\" in \"%1\""_s.arg(text.mid(open, 40));
+            out += QStringView(text).mid(open);
+            break;
+        }
+        QVariant value;
+        QString e;
+        if (Evaluate(text.mid(open + 1, close - open - 1), &value, &e))
+            out += ReportValueText(value);
+        else if (error && error->isEmpty())
+            *error = e;
+        i = close + 1;
+    }
+    return out;
+}
+
+bool TReportExpressions::HasExpressions(const QString &text)
+{
+    return text.contains(u'[');
+}
+
+QString TReportExpressions::PageMarker()
+{
+    return u"\u0001P\u0001"_s;
+}
+
+QString TReportExpressions::TotalPagesMarker()
+{
+    return u"\u0001T\u0001"_s;
+}
+
+QString TReportExpressions::ReplacePageMarkers(QString text, int page, int totalPages)
+{
+    if (!text.contains(u'\u0001'))
+        return text;
+    text.replace(PageMarker(), QString::number(page));
+    text.replace(TotalPagesMarker(), QString::number(totalPages));
+    return text;
+}
+
+QString ReportValueText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::Bool:
+        return value.toBool() ? u"True"_s : u"False"_s;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15).replace(u'.', u',');
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(u"dd.MM.yyyy"_s);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"hh:mm:ss"_s);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(u"dd.MM.yyyy"_s);
+        return dt.toString(u"dd.MM.yyyy hh:mm:ss"_s);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace spotrel
