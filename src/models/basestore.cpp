@@ -149,6 +149,8 @@ const TScheduleState &TBaseStore::Schedule() const { return *m_context.Schedule;
 
 const TSettingsFiles &TBaseStore::Files() const { return m_context.Files; }
 
+const TMiniBase &TBaseStore::MiniBase() const { return m_context.MiniBase; }
+
 qsizetype TBaseStore::IndexOfFile(TCollection which, const QString &fileName) const
 {
     const TCardRecArray &cards = Collection(which);

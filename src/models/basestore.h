@@ -4,6 +4,7 @@
 
 #include "database/cardbase.h"
 #include "database/referencelists.h"
+#include "playlists/minibase.h"
 #include "playlists/playlist.h"
 #include "scheduling/blocks.h"
 
@@ -77,6 +78,8 @@ public:
     const TReferenceLists &Lists() const;
     const TScheduleState &Schedule() const;
     const TSettingsFiles &Files() const;
+    /// The mini base's sections (read only; the mini base window edits them).
+    const TMiniBase &MiniBase() const;
 
     bool Busy() const { return m_busy; }
 
