@@ -79,7 +79,7 @@ TEST_F(SettingsPanelsTest, FadeTypesRefuseBadNamesAndKeepTheDefault)
 {
     TFadeTypesPanel panel(*store, ui);
     panel.show();
-    EXPECT_FALSE(panel.Button(u"PropFadeBtn"_s)->isEnabled());
+    EXPECT_TRUE(panel.Button(u"PropFadeBtn"_s)->isEnabled());
     // Refusals: an empty name, a present one in other letter case, the default type.
     panel.NameEdit()->setText(u"  "_s);
     panel.Button(u"AddFadeBtn"_s)->click();
@@ -190,7 +190,7 @@ TEST_F(SettingsPanelsTest, BlocksShowByDayAndDeleteAfterTheQuestion)
     TBlocksPanel panel(*store, ui);
     EXPECT_EQ(panel.Days()->count(), 8);
     EXPECT_EQ(panel.Days()->tabText(7), u"Воскресенье");
-    EXPECT_FALSE(panel.findChild<QPushButton *>(u"AddBlockBtn"_s)->isEnabled());
+    EXPECT_TRUE(panel.findChild<QPushButton *>(u"AddBlockBtn"_s)->isEnabled());
     panel.Days()->setCurrentIndex(1);
     ASSERT_EQ(panel.List()->model()->rowCount(), 2);
     EXPECT_EQ(panel.List()->model()->index(0, 0).data().toString(), u"08:00:00");

@@ -11,8 +11,10 @@
 #include "models/listmodels.h"
 #include "playlists/fadetypes.h"
 #include "scheduling/schedulestate.h"
+#include "ui/blockdialog/blockdialog.h"
 #include "ui/common/formrows.h"
 #include "ui/common/timepicker.h"
+#include "ui/fileprops/fileprops.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -116,7 +118,8 @@ TFadeTypesPanel::TFadeTypesPanel(TBaseStore &store, TUserInteraction &ui, QWidge
     QPushButton *del = MakeButton(this, QStringLiteral("DelFadeBtn"), QStringLiteral("Удалить"));
     QPushButton *clear = MakeButton(this, QStringLiteral("ClearFadesBtn"), QStringLiteral("Очистить все"));
     QPushButton *props = MakeButton(this, QStringLiteral("PropFadeBtn"), QStringLiteral("Свойства"));
-    props->setEnabled(false); // the fade type's properties open the file list editor, not built yet
+    connect(props, &QPushButton::clicked, this, &TFadeTypesPanel::EditSelected);
+    connect(m_list, &QTreeView::doubleClicked, this, &TFadeTypesPanel::EditSelected);
     connect(add, &QPushButton::clicked, this, &TFadeTypesPanel::Add);
     connect(del, &QPushButton::clicked, this, &TFadeTypesPanel::Delete);
     connect(clear, &QPushButton::clicked, this, &TFadeTypesPanel::ClearAll);
@@ -172,6 +175,28 @@ void TFadeTypesPanel::Add()
     save(types);
     m_name->clear();
     SelectRow(m_list, int(m_store.FadeTypes().size()) - 1);
+}
+
+void TFadeTypesPanel::EditSelected()
+{
+    const QList<int> rows = SelectedRows(m_list);
+    TFileArray types = DefFades();
+    if (rows.isEmpty() || rows.first() >= types.size())
+        return;
+    const int row = rows.first();
+    TFileItem type = types.at(row);
+    if (!EditFadeType(this, type, row == 0, &m_ui))
+        return;
+    bool taken = false;
+    for (qsizetype i = 1; i < types.size(); ++i)
+        taken = taken || (i != row && types.at(i).FilePropType.compare(type.FilePropType, Qt::CaseInsensitive) == 0);
+    if (row > 0 && taken) {
+        m_ui.Inform(Translate(u"TypeNameAlreadyIs"), TMessageKind::Warning);
+        return;
+    }
+    types[row] = type;
+    save(types);
+    SelectRow(m_list, row);
 }
 
 void TFadeTypesPanel::Delete()
@@ -472,9 +497,9 @@ TBlocksPanel::TBlocksPanel(TBaseStore &store, TUserInteraction &ui, QWidget *par
     QPushButton *add = MakeButton(this, QStringLiteral("AddBlockBtn"), QStringLiteral("Добавить"));
     QPushButton *del = MakeButton(this, QStringLiteral("DelBlockBtn"), QStringLiteral("Удалить"));
     QPushButton *props = MakeButton(this, QStringLiteral("PropBlockBtn"), QStringLiteral("Свойства"));
-    // Adding and editing open the block dialog, which is not built yet.
-    add->setEnabled(false);
-    props->setEnabled(false);
+    connect(add, &QPushButton::clicked, this, &TBlocksPanel::Add);
+    connect(props, &QPushButton::clicked, this, &TBlocksPanel::EditSelected);
+    connect(m_list, &QTreeView::doubleClicked, this, &TBlocksPanel::EditSelected);
     connect(del, &QPushButton::clicked, this, &TBlocksPanel::Delete);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {add, del, props})
@@ -484,6 +509,38 @@ TBlocksPanel::TBlocksPanel(TBaseStore &store, TUserInteraction &ui, QWidget *par
     layout->addWidget(m_days);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
+}
+
+void TBlocksPanel::Add()
+{
+    TBlockRec saved;
+    if (EditBlock(this, m_store, NewBlockFor(m_days->currentIndex()), true, &m_ui, &saved))
+        selectBlock(saved);
+}
+
+void TBlocksPanel::EditSelected()
+{
+    const QList<int> rows = SelectedRows(m_list);
+    if (rows.isEmpty())
+        return;
+    const qsizetype index = m_model->BlockIndex(rows.first());
+    const TBlockRecArray &blocks = m_store.Schedule().Blocks;
+    if (index < 0 || index >= blocks.size())
+        return;
+    TBlockRec saved;
+    if (EditBlock(this, m_store, blocks.at(index), false, &m_ui, &saved))
+        selectBlock(saved);
+}
+
+void TBlocksPanel::selectBlock(const TBlockRec &block)
+{
+    const int found = FindBlock(m_store.Schedule().Blocks, block);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->BlockIndex(row) == found) {
+            SelectRow(m_list, row);
+            return;
+        }
+    }
 }
 
 void TBlocksPanel::Delete()

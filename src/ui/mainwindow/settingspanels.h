@@ -43,6 +43,8 @@ public:
     void Delete();
     /// Removes every type but the default one after the question.
     void ClearAll();
+    /// Opens the selected type's playback settings; a new name must be free.
+    void EditSelected();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -137,11 +139,17 @@ public:
 
     /// Deletes the selected blocks after the question and saves.
     void Delete();
+    /// The block dialog on a new block of the day tab, or on the selected block;
+    /// an accepted change is saved by the store.
+    void Add();
+    void EditSelected();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void selectBlock(const TBlockRec &block);
+
     TBaseStore &m_store;
     TUserInteraction &m_ui;
     TBlocksModel *m_model = nullptr;
