@@ -389,6 +389,7 @@ QWidget *TFileProperty::buildPlaybackPage()
         m_color = new TColorSwatch(m_record.FilePropColor, page);
         m_color->setObjectName(QStringLiteral("ColorBtn"));
         m_color->setText(QStringLiteral("Цвет фона"));
+        m_color->setFixedSize(110, 24);
         m_color->setAccessibleName(QStringLiteral("Цвет фона"));
         connect(m_color, &QPushButton::clicked, this, &TFileProperty::showTypeName);
         nameRow->addWidget(m_typeName, 1);
