@@ -79,6 +79,8 @@ TEST(FilePropertyDialog, EditingAValueOfANamedTypeMakesTheEntryPersonal)
     EXPECT_EQ(dialog.Pages()->count(), 3);
     EXPECT_EQ(dialog.FadeTypeBox()->currentText(), u"Soft"_s);
     EXPECT_EQ(dialog.SettingsBox(TSettingsField::InLength)->value(), 2.0);
+    EXPECT_EQ(dialog.SettingsBox(TSettingsField::InLength)->objectName(), u"InLength"_s);
+    EXPECT_EQ(dialog.SettingsBox(TSettingsField::OutVolume)->objectName(), u"OutVolume"_s);
 
     TypeValue(dialog.SettingsBox(TSettingsField::InVolume), 120);
     EXPECT_EQ(dialog.SettingsBox(TSettingsField::InVolume)->value(), 100.0) << "never above the volume";

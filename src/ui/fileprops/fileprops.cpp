@@ -106,7 +106,10 @@ constexpr TFieldSpec kFieldSpecs[] = {
 
 const TFieldSpec &SpecOf(TSettingsField field)
 {
-    return kFieldSpecs[int(field)];
+    for (const TFieldSpec &spec : kFieldSpecs)
+        if (spec.field == field)
+            return spec;
+    return kFieldSpecs[0];
 }
 
 } // namespace
