@@ -177,6 +177,9 @@ TEST_F(BlockDialogTest, OddValuesShowTheDefaultsAndAMissingTimeJoinsThePresets)
     const TBlockRec b = d.CurrentBlock();
     EXPECT_EQ(b.StartJinType, u"Пропавший"_s);
     EXPECT_EQ(b.MusicBaseName, u"Нет такого"_s);
+    EXPECT_EQ(b.ListType, ltSrc) << "a relayed list keeps its type unless another is chosen";
+    d.Get<QComboBox>(u"ListType"_s)->setCurrentIndex(4);
+    EXPECT_EQ(d.CurrentBlock().ListType, ltNews);
 }
 
 TEST_F(BlockDialogTest, ChoicesShowTheirControlsAndSetTheirFlags)

@@ -704,6 +704,10 @@ TBlockRec TBlockSetProp::CurrentBlock() const
     TBlockRec b = m_shown;
     b.Description = text(u"Description");
     b.ListType = quint8(std::max(0, index(u"ListType")) + 1);
+    // A list type the box does not offer (a relayed list) shows as the first one;
+    // left as it was, the block keeps its own.
+    if (b.ListType == m_shown.ListType && m_source.ListType != m_shown.ListType)
+        b.ListType = m_source.ListType;
     b.GridColor = m_gridColor->Color();
     b.BlockDay = std::max(0, index(u"BlockDay"));
     b.Unused = check(u"Unused");
