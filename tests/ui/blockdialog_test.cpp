@@ -13,6 +13,7 @@
 #include "ui/common/timepicker.h"
 #include "ui/mainwindow/settingspanels.h"
 
+#include "accessiblenames.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -282,6 +283,16 @@ TEST_F(BlockDialogTest, KeepOpenReopensOnTheSavedBlockAndIsRemembered)
     EXPECT_EQ(saved.Description, u"Новый"_s);
     EXPECT_GE(FindBlock(ScheduleOf(context).Blocks, 1, false, 8.0 / 24), 0);
     EXPECT_TRUE(test::FileText(context.Files.ProgramSettings).contains(u"[BlockSetProp]"_s));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BlockDialogTest, EveryControlHasAnAccessibleName)
+{
+    TBlockSetProp d(*store, NewBlockFor(0), true, &ui);
+    EXPECT_EQ(test::UnnamedControls(d), QStringList());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "playlists/mp3tags.h"
 #include "ui/common/timepicker.h"
 
+#include "accessiblenames.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -251,6 +252,18 @@ TEST(FilePropertyDialog, AnnouncerTextScalesAndKeepsItsScale)
         EXPECT_TRUE(static_cast<QPlainTextEdit *>(again.Control(u"Text"_s))->toPlainText().isEmpty());
     }
     TTextView::SetSettingsFile(QString());
+}
+
+TEST(FilePropertyDialog, EveryControlHasAnAccessibleName)
+{
+    TFileItem entry;
+    InitFileItem(entry);
+    TFileProperty dialog(entry, Types(), nullptr);
+    EXPECT_EQ(test::UnnamedControls(dialog), QStringList());
+    TFileProperty type(Types().at(1), false, nullptr);
+    EXPECT_EQ(test::UnnamedControls(type), QStringList());
+    TTextView view(QString(), true, nullptr);
+    EXPECT_EQ(test::UnnamedControls(view), QStringList());
 }
 
 } // namespace
