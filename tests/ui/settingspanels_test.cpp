@@ -12,13 +12,16 @@
 #include "playlists/fadetypes.h"
 #include "scheduling/schedulestate.h"
 #include "ui/common/timepicker.h"
+#include "ui/fileprops/fileprops.h"
 
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -27,7 +30,10 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+
+#include <functional>
 
 using namespace spotrel;
 using namespace Qt::StringLiterals;
@@ -115,6 +121,41 @@ TEST_F(SettingsPanelsTest, FadeTypesRefuseBadNamesAndKeepTheDefault)
     EXPECT_EQ(ui.asked, QStringList{Translate(u"ClearTypes")});
     EXPECT_EQ(FadeNamesOnDisk(), QStringList{QString()});
     EXPECT_EQ(panel.List()->model()->rowCount(), 1);
+}
+
+TEST_F(SettingsPanelsTest, FadeTypePropertiesAreSavedAndATakenNameIsRefused)
+{
+    TFadeTypesPanel panel(*store, ui);
+    for (const QString &name : {u"A"_s, u"B"_s}) {
+        panel.NameEdit()->setText(name);
+        panel.Add();
+    }
+    // Runs once the type's dialog is open (it runs modal).
+    const auto whenOpen = [](std::function<void(TFileProperty &)> work) {
+        QTimer::singleShot(0, [work] {
+            auto *dialog = qobject_cast<TFileProperty *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            work(*dialog);
+        });
+    };
+    Select(panel.List(), 2);
+    whenOpen([](TFileProperty &d) {
+        static_cast<QLineEdit *>(d.Control(u"TypeName"_s))->setText(u"Новый"_s);
+        d.SettingsBox(TSettingsField::StopLength)->setValue(3);
+        d.accept();
+    });
+    panel.Button(u"PropFadeBtn"_s)->click();
+    EXPECT_EQ(FadeNamesOnDisk(), QStringList({QString(), u"A"_s, u"Новый"_s}));
+    EXPECT_EQ(DefFades().at(2).Settings.StopLength, 3);
+
+    Select(panel.List(), 1);
+    whenOpen([](TFileProperty &d) {
+        static_cast<QLineEdit *>(d.Control(u"TypeName"_s))->setText(u"новый"_s);
+        d.accept();
+    });
+    panel.EditSelected();
+    EXPECT_EQ(ui.told, QStringList{Translate(u"TypeNameAlreadyIs")});
+    EXPECT_EQ(FadeNamesOnDisk(), QStringList({QString(), u"A"_s, u"Новый"_s}));
 }
 
 TEST_F(SettingsPanelsTest, PresetTimesAddFillDeleteAndSave)
