@@ -165,6 +165,16 @@ TEST(FilePropertyDialog, SettingsWrittenIntoTheMp3EnableLoadAndCanBeReadBack)
     ASSERT_TRUE(ReadTagSettings(file, read, false));
     EXPECT_EQ(read.Settings.Volume, 80);
     EXPECT_EQ(read.Settings.InStart, 1.5f);
+    // An independent reader finds the same texts.
+    QProcess mutagen;
+    mutagen.start(u"/usr/bin/python3"_s,
+                  {u"-c"_s, u"import sys, mutagen.id3 as m; t = m.ID3(sys.argv[1]); "
+                            "print(t.getall('COMM')[0].text[0]); print(t.getall('TCOP')[0].text[0])"_s,
+                   file});
+    ASSERT_TRUE(mutagen.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(mutagen.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              QStringList({u"DATA TV800 IS15"_s, u"DATA IT25"_s}))
+        << mutagen.readAllStandardError().toStdString();
 
     TypeValue(dialog.SettingsBox(TSettingsField::Volume), 40);
     static_cast<QDoubleSpinBox *>(dialog.Control(u"Intro"_s))->setValue(0);
