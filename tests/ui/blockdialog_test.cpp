@@ -229,6 +229,56 @@ TEST_F(BlockDialogTest, ChoicesShowTheirControlsAndSetTheirFlags)
 
     d.Get<QComboBox>(u"Price"_s)->setCurrentIndex(0);
     EXPECT_EQ(d.CurrentBlock().Price, QString()) << "the empty tariff item stores no tariff";
+
+    // The stop page and the music follow their own switches.
+    struct Shown
+    {
+        std::function<void()> change;
+        const char16_t *control;
+        bool visible;
+    };
+    auto *stopMode = d.Get<QComboBox>(u"StopMode"_s);
+    const Shown cases[] = {
+        {[&] { d.Pages()->setCurrentIndex(2); stopMode->setCurrentIndex(stChecker); }, u"StopCheckerPanel", true},
+        {[&] { stopMode->setCurrentIndex(stManual); }, u"StopCheckerPanel", false},
+        {[] {}, u"StopNoteGroup", true},
+        {[&] { d.Get<QCheckBox>(u"CheckerStopAfterLast"_s)->setChecked(true); stopMode->setCurrentIndex(stChecker); },
+         u"StopNoteGroup", false},
+        {[&] { d.Pages()->setCurrentIndex(4); d.Get<QRadioButton>(u"MusicDirChoice"_s)->click(); }, u"MusicDirRow",
+         true},
+        {[] {}, u"MusicBaseName", false},
+        {[&] { d.Get<QCheckBox>(u"MusicUseTime"_s)->setChecked(false); }, u"MusicTimeDeltaRow", false},
+        {[&] { d.Pages()->setCurrentIndex(6); d.Get<QCheckBox>(u"UsePreload"_s)->setChecked(true); }, u"PreloadRow",
+         true},
+    };
+    for (const Shown &c : cases) {
+        c.change();
+        EXPECT_EQ(d.Control(QString::fromUtf16(c.control))->isVisible(), c.visible)
+            << QString::fromUtf16(c.control).toStdString();
+    }
+    EXPECT_FALSE(d.Control(u"ChkStopTime"_s)->isEnabled()) << "monitoring starts with the last file instead";
+    b = d.CurrentBlock();
+    EXPECT_TRUE(b.CheckerStop);
+    EXPECT_TRUE(b.Music);
+    EXPECT_FALSE(b.MusicBase);
+}
+
+TEST_F(BlockDialogTest, ATariffMadeFromTheEmptyItemIsAddedSavedAndChosen)
+{
+    TBlockSetProp d(*store, NewBlockFor(0), true, &ui);
+    d.Get<QComboBox>(u"Price"_s)->setCurrentIndex(0);
+    QTimer::singleShot(0, [] {
+        QWidget *tariff = QApplication::activeModalWidget();
+        ASSERT_NE(tariff, nullptr);
+        ASSERT_EQ(tariff->objectName(), u"PriceProp"_s);
+        tariff->findChild<QLineEdit *>(u"NameEdt"_s)->setText(u"Вечерний"_s);
+        tariff->findChild<QPushButton *>(u"OkBut"_s)->click();
+    });
+    d.Get<QPushButton>(u"PriceBtn"_s)->click();
+    EXPECT_EQ(d.Get<QComboBox>(u"Price"_s)->currentText(), u"Вечерний"_s);
+    EXPECT_EQ(context.Lists.Prices.size(), 2);
+    EXPECT_TRUE(test::FileText(context.Files.Prices).contains(u"Вечерний"_s));
+    EXPECT_EQ(d.CurrentBlock().Price, u"Вечерний"_s);
 }
 
 TEST_F(BlockDialogTest, ADeclinedQuestionKeepsTheDialogOpenAndTheBlocksAsTheyWere)
