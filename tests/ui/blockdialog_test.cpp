@@ -56,11 +56,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ResetDefFades();
         TFileItem jingle;
         InitFileItem(jingle);
         jingle.FilePropType = u"Джингл"_s;
-        DefFades().append(jingle);
+        context.FadeTypes.append(jingle);
         context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
         QDir().mkpath(tmp.filePath(u"Ini"_s));
         context.Lists.StartTimes = {u"08:00:00"_s, u"08:30:00"_s};
@@ -76,7 +75,6 @@ protected:
         }
         store = std::make_unique<TBaseStore>(context);
     }
-    void TearDown() override { ResetDefFades(); }
 
     void WriteBlockFile(const QStringList &lines)
     {

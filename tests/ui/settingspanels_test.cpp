@@ -146,7 +146,7 @@ TEST_F(SettingsPanelsTest, FadeTypePropertiesAreSavedAndATakenNameIsRefused)
     });
     panel.Button(u"PropFadeBtn"_s)->click();
     EXPECT_EQ(FadeNamesOnDisk(), QStringList({QString(), u"A"_s, u"Новый"_s}));
-    EXPECT_EQ(DefFades().at(2).Settings.StopLength, 3);
+    EXPECT_EQ(store->FadeTypes().at(2).Settings.StopLength, 3);
 
     Select(panel.List(), 1);
     whenOpen([](TFileProperty &d) {

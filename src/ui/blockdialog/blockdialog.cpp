@@ -411,7 +411,7 @@ QWidget *TBlockSetProp::buildJingle(bool start)
     AddLabelledRow(form, QStringLiteral("Каталог"), PathRow(box, dir, true), p + QStringLiteral("DirRow"));
     dir->setAccessibleName(QStringLiteral("Каталог"));
     QComboBox *type = MakeList(box, p + QStringLiteral("Type"));
-    FillFadeTypes(type, DefFades());
+    FillFadeTypes(type, m_store.FadeTypes());
     AddLabelledRow(form, QStringLiteral("Тип"), type, p + QStringLiteral("Type"));
     QComboBox *base = MakeList(box, p + QStringLiteral("BaseName"));
     base->addItems(MiniBaseChoices(m_store.MiniBase()));
@@ -470,7 +470,7 @@ QWidget *TBlockSetProp::buildSizePage()
     AddLabelledRow(form, QStringLiteral("Каталог"), PathRow(music, dir, true), QStringLiteral("MusicDirRow"));
     dir->setAccessibleName(QStringLiteral("Каталог"));
     QComboBox *type = MakeList(music, QStringLiteral("MusicType"));
-    FillFadeTypes(type, DefFades());
+    FillFadeTypes(type, m_store.FadeTypes());
     AddLabelledRow(form, QStringLiteral("Тип"), type, QStringLiteral("MusicType"));
     QComboBox *base = MakeList(music, QStringLiteral("MusicBaseName"));
     base->addItems(MiniBaseChoices(m_store.MiniBase()));
@@ -652,7 +652,7 @@ void TBlockSetProp::fill(const TBlockRec &b)
     number(u"NoteStopDelay", b.NoteStopDelay);
     check(u"NoteAutoStop", b.NoteAutoStop);
 
-    const TFileArray &types = DefFades();
+    const TFileArray &types = m_store.FadeTypes();
     const TMiniBase &base = m_store.MiniBase();
     for (bool start : {true, false}) {
         const QString p = start ? QStringLiteral("StartJin") : QStringLiteral("StopJin");
@@ -747,7 +747,7 @@ TBlockRec TBlockSetProp::CurrentBlock() const
     b.NoteStopDelay = number(u"NoteStopDelay");
     b.NoteAutoStop = check(u"NoteAutoStop");
 
-    const TFileArray &types = DefFades();
+    const TFileArray &types = m_store.FadeTypes();
     const TMiniBase &base = m_store.MiniBase();
     SetJingleSource(b, true, TBlockSource(std::max(0, m_startJin->checkedId())));
     SetJingleSource(b, false, TBlockSource(std::max(0, m_stopJin->checkedId())));

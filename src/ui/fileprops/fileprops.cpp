@@ -788,11 +788,6 @@ bool EditFileProperties(QWidget *parent, TFileItem &item, const TFileArray &type
     return true;
 }
 
-bool EditFileProperties(QWidget *parent, TFileItem &item)
-{
-    return EditFileProperties(parent, item, DefFades());
-}
-
 bool EditFadeType(QWidget *parent, TFileItem &type, bool isDefault, TUserInteraction *ui)
 {
     TFileProperty dialog(type, isDefault, parent, ui);

@@ -142,8 +142,6 @@ private:
 /// Edits @p item in the entry mode with the fade types @p types; true (and
 /// @p item changed) after OK.
 bool EditFileProperties(QWidget *parent, TFileItem &item, const TFileArray &types, TUserInteraction *ui = nullptr);
-/// The same with the program's fade types.
-bool EditFileProperties(QWidget *parent, TFileItem &item);
 /// Edits the fade type @p type (@p isDefault for the first of the list); true
 /// after OK.
 bool EditFadeType(QWidget *parent, TFileItem &type, bool isDefault, TUserInteraction *ui = nullptr);

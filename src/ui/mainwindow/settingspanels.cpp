@@ -180,7 +180,7 @@ void TFadeTypesPanel::Add()
 void TFadeTypesPanel::EditSelected()
 {
     const QList<int> rows = SelectedRows(m_list);
-    TFileArray types = DefFades();
+    TFileArray types = m_store.FadeTypes();
     if (rows.isEmpty() || rows.first() >= types.size())
         return;
     const int row = rows.first();
