@@ -14,6 +14,7 @@
 #include "ui/common/translateform.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/filelist/containernew.h"
+#include "ui/fileprops/fileprops.h"
 #include "ui/mainwindow/archivecommands.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
@@ -184,6 +185,17 @@ void TSpotrel::buildMenu()
         env.TimeTableRoot = context.Folders.TimeTableFolder;
         return env;
     });
+    // "Properties" in any file list opens the file properties dialog on a copy of
+    // the entry, against the base's fade types as they are then.
+    TContainerFrame::SetDefaultPropertiesHook(
+        [self = QPointer<TSpotrel>(this)](QWidget *parent, const TFileItem &entry) -> std::optional<TFileItem> {
+            if (!self)
+                return std::nullopt;
+            TFileItem copy = entry;
+            if (!EditFileProperties(parent, copy, self->m_context.FadeTypes))
+                return std::nullopt;
+            return copy;
+        });
     for (QAction *a : tools->actions()) {
         if (a->text() == u"Показать содержимое буфера") {
             a->setEnabled(true);
