@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,7 +79,7 @@ QString MarkIconText(int mark)
     switch (mark) {
     case fmCycle: return u"↻"_s;
     case fmStop: return u"■"_s;
-    case fmLock: return u"⛓"_s;
+    case fmLock: return u"≡"_s;
     default: return {};
     }
 }
@@ -265,22 +266,22 @@ void TContainerFrame::build()
     addItem(u"AddAtStartAction"_s, u"Добавить файл(ы) в начало"_s, 1);
     addItem(u"AddAfterAction"_s, u"Добавить файл(ы) после выделенного"_s, 2);
 
-    QAction *add = command(u"AddFilesAction"_s, u"Добавить файлы в список"_s, u"+"_s,
+    QAction *add = command(u"AddFilesAction"_s, u"Добавить файлы в список"_s, u"Добавить"_s,
                            {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}, nullptr);
     connect(add, &QAction::triggered, this, [this] {
+        // The key opens the menu where the list begins; the button drops it below itself.
         QWidget *anchor = m_view->viewport();
         m_addMenu->popup(anchor->mapToGlobal(QPoint(0, 0)));
     });
-    add->setMenu(m_addMenu);
-    command(u"AddFolderAction"_s, u"Добавить каталог"_s, u"+[]"_s, {}, &TContainerFrame::AddFolder);
-    command(u"RemoveAction"_s, u"Удалить помеченные файлы из списка"_s, u"−"_s,
+    command(u"AddFolderAction"_s, u"Добавить каталог"_s, u"Каталог"_s, {}, &TContainerFrame::AddFolder);
+    command(u"RemoveAction"_s, u"Удалить помеченные файлы из списка"_s, u"Удалить"_s,
             {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
             &TContainerFrame::RemoveSelected);
     command(u"DeleteFromDiskAction"_s, u"Удалить помеченные файлы с диска"_s, u"✖"_s, {},
             &TContainerFrame::DeleteSelectedFromDisk);
-    command(u"PurgeMissingAction"_s, u"Удалить несуществующие файлы"_s, u"?−"_s, {},
+    command(u"PurgeMissingAction"_s, u"Удалить несуществующие файлы"_s, u"Нет файла"_s, {},
             &TContainerFrame::PurgeMissing);
-    command(u"ClearAction"_s, u"Очистить список"_s, u"∅"_s, {QKeySequence(Qt::ShiftModifier | Qt::Key_Delete)},
+    command(u"ClearAction"_s, u"Очистить список"_s, u"Очистить"_s, {QKeySequence(Qt::ShiftModifier | Qt::Key_Delete)},
             &TContainerFrame::ClearList);
     command(u"PropertiesAction"_s, u"Свойства файла"_s, u"i"_s,
             {QKeySequence(Qt::ControlModifier | Qt::Key_Return), QKeySequence(Qt::ControlModifier | Qt::Key_Enter)},
@@ -291,23 +292,23 @@ void TContainerFrame::build()
             {QKeySequence(Qt::AltModifier | Qt::Key_Up)}, &TContainerFrame::MoveUp);
     command(u"MoveDownAction"_s, u"Переместить помеченные файлы Вниз"_s, u"↓"_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_Down)}, &TContainerFrame::MoveDown);
-    command(u"MoveToStartAction"_s, u"Переместить файлы в начало списка"_s, u"⤒"_s, {}, &TContainerFrame::MoveToStart);
-    command(u"MoveToEndAction"_s, u"Переместить файлы в конец списка"_s, u"⤓"_s, {}, &TContainerFrame::MoveToEnd);
+    command(u"MoveToStartAction"_s, u"Переместить файлы в начало списка"_s, u"В начало"_s, {}, &TContainerFrame::MoveToStart);
+    command(u"MoveToEndAction"_s, u"Переместить файлы в конец списка"_s, u"В конец"_s, {}, &TContainerFrame::MoveToEnd);
     command(u"ShowFirstAction"_s, u"Показать первый файл"_s, u"⇞"_s, {}, &TContainerFrame::ShowFirst);
     command(u"ShowLastAction"_s, u"Показать последниий файл"_s, u"⇟"_s, {}, &TContainerFrame::ShowLast);
-    command(u"ShuffleAction"_s, u"Сортировать случайным образом"_s, u"⤨"_s,
+    command(u"ShuffleAction"_s, u"Сортировать случайным образом"_s, u"Случ."_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_R)}, &TContainerFrame::Shuffle);
-    command(u"SortAction"_s, u"Сортировать в алфавитном порядке"_s, u"А↓"_s,
+    command(u"SortAction"_s, u"Сортировать в алфавитном порядке"_s, u"А-Я"_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_A)}, &TContainerFrame::SortTitles);
-    command(u"MeasureAction"_s, u"Показать время звучания файлов"_s, u"⏱"_s,
+    command(u"MeasureAction"_s, u"Показать время звучания файлов"_s, u"t"_s,
             {QKeySequence(Qt::ControlModifier | Qt::Key_T)}, &TContainerFrame::Remeasure);
-    command(u"SaveAction"_s, u"Сохранить плейлист"_s, u"💾"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
+    command(u"SaveAction"_s, u"Сохранить плейлист"_s, u"S"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
             &TContainerFrame::SaveList);
     command(u"SaveHtmlAction"_s, u"Сохранить список файлов в HTML формате"_s, u"HTML"_s, {},
             &TContainerFrame::SaveHtml);
-    command(u"CopyAction"_s, u"Копировать файлы в буфер"_s, u"⎘"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_C)},
+    command(u"CopyAction"_s, u"Копировать файлы в буфер"_s, u"Копировать"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_C)},
             &TContainerFrame::CopyToBuffer);
-    command(u"PasteAction"_s, u"Вставить файлы из буфера"_s, u"⎀"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_V)},
+    command(u"PasteAction"_s, u"Вставить файлы из буфера"_s, u"Вставить"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_V)},
             &TContainerFrame::PasteFromBuffer);
     QAction *clearMarks = command(u"ClearMarksAction"_s, u"Очистить метки у выделенных файлов"_s, u"○"_s, {}, nullptr);
     connect(clearMarks, &QAction::triggered, this, [this] { SetMark(fmNone); });
@@ -318,7 +319,7 @@ void TContainerFrame::build()
     markCommand(u"CycleMarkAction"_s, u"Добавить метку зацикливания к выделенному файлу"_s, fmCycle);
     markCommand(u"StopMarkAction"_s, u"Добавить метку остановки-ожидания к выделенному файлу"_s, fmStop);
     markCommand(u"LockMarkAction"_s, u"Добавить метку неразрывной группы к выделенному файлу"_s, fmLock);
-    QAction *search = command(u"SearchAction"_s, u"Поиск по названию"_s, u"🔍"_s, {}, nullptr);
+    QAction *search = command(u"SearchAction"_s, u"Поиск по названию"_s, u"Поиск"_s, {}, nullptr);
     search->setCheckable(true);
     command(u"FindNextAction"_s, u"Следующее совпадение"_s, u"»"_s, {QKeySequence(Qt::Key_F3)}, nullptr);
     connect(Command(u"FindNextAction"_s), &QAction::triggered, this, [this] { FindNext(true); });
@@ -348,14 +349,18 @@ void TContainerFrame::build()
         m_toolbars.append(bar);
         return bar;
     };
-    auto *bars = new QHBoxLayout;
-    bars->setSpacing(4);
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(0);
+    auto *secondRow = new QHBoxLayout;
+    secondRow->setSpacing(4);
     QToolBar *first = toolbar(u"EditBar"_s, {u"AddFilesAction"_s, u"AddFolderAction"_s, u""_s, u"RemoveAction"_s,
                                              u"DeleteFromDiskAction"_s, u"PurgeMissingAction"_s, u"ClearAction"_s, u""_s,
                                              u"CopyAction"_s, u"PasteAction"_s, u""_s, u"PropertiesAction"_s,
                                              u"ListenAction"_s, u"MeasureAction"_s, u"SaveAction"_s, u"SaveHtmlAction"_s});
-    if (auto *b = qobject_cast<QToolButton *>(first->widgetForAction(add)))
+    if (auto *b = qobject_cast<QToolButton *>(first->widgetForAction(add))) {
+        b->setMenu(m_addMenu);
         b->setPopupMode(QToolButton::InstantPopup);
+    }
     QToolBar *second = toolbar(u"OrderBar"_s, {u"MoveUpAction"_s, u"MoveDownAction"_s, u"MoveToStartAction"_s,
                                                u"MoveToEndAction"_s, u""_s, u"ShowFirstAction"_s, u"ShowLastAction"_s,
                                                u""_s, u"ShuffleAction"_s, u"SortAction"_s});
@@ -371,9 +376,20 @@ void TContainerFrame::build()
     third->addWidget(fadeLabel);
     third->addWidget(m_fadeBox);
     bars->addWidget(first);
-    bars->addWidget(second);
-    bars->addWidget(third, 1);
+    secondRow->addWidget(second);
+    secondRow->addWidget(third, 1);
+    bars->addLayout(secondRow);
     layout->addLayout(bars);
+    // Standard pictures where the style has one; the other commands show their sign.
+    const std::pair<const char16_t *, QStyle::StandardPixmap> pictures[] = {
+        {u"AddFolderAction", QStyle::SP_FileDialogNewFolder}, {u"DeleteFromDiskAction", QStyle::SP_TrashIcon},
+        {u"PropertiesAction", QStyle::SP_FileDialogInfoView}, {u"ListenAction", QStyle::SP_MediaPlay},
+        {u"SaveAction", QStyle::SP_DialogSaveButton},         {u"MoveUpAction", QStyle::SP_ArrowUp},
+        {u"MoveDownAction", QStyle::SP_ArrowDown},           {u"ShowFirstAction", QStyle::SP_MediaSkipBackward},
+        {u"ShowLastAction", QStyle::SP_MediaSkipForward},    {u"MeasureAction", QStyle::SP_BrowserReload},
+    };
+    for (const auto &[name, picture] : pictures)
+        Command(QString::fromUtf16(name))->setIcon(style()->standardIcon(picture));
 
     // The search line.
     m_searchBar = new QWidget(this);
@@ -448,7 +464,9 @@ void TContainerFrame::build()
     // The context menu holds every command.
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(u"ContextMenu"_s);
-    m_contextMenu->addMenu(m_addMenu)->setText(u"Добавить файлы в список"_s);
+    QMenu *addSub = m_contextMenu->addMenu(u"Добавить файлы в список"_s);
+    addSub->setObjectName(u"ContextAddMenu"_s);
+    addSub->addActions(m_addMenu->actions());
     for (const QString &n : {u"AddFolderAction"_s, u""_s, u"RemoveAction"_s, u"DeleteFromDiskAction"_s,
                              u"PurgeMissingAction"_s, u"ClearAction"_s, u""_s, u"PropertiesAction"_s,
                              u"ListenAction"_s, u""_s, u"MoveUpAction"_s, u"MoveDownAction"_s,

@@ -35,7 +35,7 @@ TContainerNew::TContainerNew(const QString &caption, bool buffer, QWidget *paren
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setModal(false);
-    resize(640, 480);
+    resize(900, 560);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
