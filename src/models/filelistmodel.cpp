@@ -318,11 +318,6 @@ std::optional<QList<double>> MeasurePlayTimes(const QStringList &paths, TUserInt
 
 TFileListModel::TFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-const TFileArray &TFileListModel::FadeTypes() const
-{
-    return m_fadeTypes;
-}
-
 void TFileListModel::ShowList(const TFileArray &files, const TContainerShowMode &mode)
 {
     m_mode = mode;

@@ -393,6 +393,7 @@ TEST(ContainerMainWindowTest, BufferCommandOpensTheClipboardUnderTheProgramOptio
         EXPECT_FALSE(buffer->Frame()->Mode().AllowDiskDelete);
         EXPECT_FALSE(buffer->Frame()->Command(u"DeleteFromDiskAction"_s)->isVisible());
         EXPECT_EQ(TContainerFrame::Environment().ColumnFile, context.Files.ColumnWidths);
+        EXPECT_EQ(TContainerFrame::Environment().FadeTypes, context.FadeTypes);
         buffer->close();
         window.close();
     }

@@ -215,17 +215,11 @@ TContainerFrame::TContainerFrame(QWidget *parent) : QWidget(parent)
     TContainerShowMode mode = ContainerShowMode(u"NewList");
     const TContainerEnvironment env = Environment();
     mode.AllowDiskDelete = env.AllowDiskDelete;
-    m_model->SetFadeTypes(env.FadeTypes);
-    m_model->SetTimeTableRoot(env.TimeTableRoot);
+    syncEnvironment();
     m_model->ShowList({}, mode);
     applyMode();
     if (!env.ColumnFile.isEmpty())
         SetColumnStore(env.ColumnFile, u"File.List"_s);
-}
-
-void TContainerFrame::SetFadeTypes(const TFileArray &types)
-{
-    m_model->SetFadeTypes(types);
 }
 
 TContainerFrame::~TContainerFrame()
@@ -433,6 +427,7 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
     connect(m_view, &TFileListView::FilesDropped, this, [this](const QStringList &paths, int row) {
+        syncEnvironment();
         const TBusyFrame busy(this);
         const TAddResult r = m_model->AddPaths(paths, row, *m_ui,
                                                m_tempFolder.isEmpty() ? Environment().TempFolder : m_tempFolder);
@@ -526,12 +521,14 @@ void TContainerFrame::ShowList(const TFileArray &files, const QString &modeName)
 
 void TContainerFrame::ShowList(const TFileArray &files, const TContainerShowMode &mode)
 {
+    syncEnvironment();
     m_model->ShowList(files, mode);
     applyMode();
 }
 
 void TContainerFrame::SetFiles(const TFileArray &files)
 {
+    syncEnvironment();
     m_model->ShowList(files, m_model->Mode());
     applyMode();
 }
@@ -545,6 +542,7 @@ TAddResult TContainerFrame::InsertFiles(const TFileArray &entries, int position)
 {
     if (!m_model->Mode().Editable || m_readOnly)
         return {};
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(entries, position, *m_ui);
     if (r.FirstRow >= 0)
@@ -572,6 +570,21 @@ void TContainerFrame::SetDefaultFadeType(const QString &name)
 {
     m_model->SetDefaultFadeType(name);
     fillFadeBox();
+}
+
+void TContainerFrame::SetFadeTypes(const TFileArray &types)
+{
+    m_ownFadeTypes = true;
+    m_model->SetFadeTypes(types.isEmpty() ? DefaultFadeTypes() : types);
+    fillFadeBox();
+}
+
+void TContainerFrame::syncEnvironment()
+{
+    const TContainerEnvironment env = Environment();
+    if (!m_ownFadeTypes && !env.FadeTypes.isEmpty())
+        m_model->SetFadeTypes(env.FadeTypes);
+    m_model->SetTimeTableRoot(env.TimeTableRoot);
 }
 
 void TContainerFrame::SetAllowDiskDelete(bool allow)
@@ -846,6 +859,7 @@ void TContainerFrame::AddFiles(int where)
         position = 0;
     else if (where == 2 && !rows.isEmpty())
         position = rows.last() + 1;
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->AddPaths(paths, position, *m_ui);
     if (r.FirstRow >= 0)
@@ -867,6 +881,7 @@ void TContainerFrame::AddFolder()
     }
     if (chosen.first.isEmpty())
         return;
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->AddFolder(chosen.first, chosen.second, *m_ui);
     if (r.FirstRow >= 0)
@@ -1050,6 +1065,7 @@ void TContainerFrame::PasteFromBuffer()
     if (!Command(u"PasteAction"_s)->isEnabled())
         return;
     const QList<int> rows = SelectedRows();
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(TFileBuffer::Instance().Files(), rows.isEmpty() ? -1 : rows.first(), *m_ui);
     if (r.FirstRow >= 0)
