@@ -235,8 +235,6 @@ QAction *TContainerFrame::command(const QString &name, const QString &hint, cons
     a->setToolTip(hint);
     a->setStatusTip(hint);
     a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
     if (slot)
         connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
     return a;
@@ -426,6 +424,19 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColEnd, 80);
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
+    // The keys belong to the list: typed into the search line, Delete or Ctrl+V
+    // must edit the text, not the list. Only "next match" works from both.
+    for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+        if (a->shortcuts().isEmpty())
+            continue;
+        if (a == Command(u"FindNextAction"_s)) {
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        } else {
+            a->setShortcutContext(Qt::WidgetShortcut);
+            m_view->addAction(a);
+        }
+    }
     connect(m_view, &TFileListView::FilesDropped, this, [this](const QStringList &paths, int row) {
         syncEnvironment();
         const TBusyFrame busy(this);
