@@ -112,21 +112,22 @@ protected:
     }
 };
 
-// Keeps the frame from taking commands while a long addition or measurement lets
-// window events run.
+// Keeps the window holding the frame from taking commands while a long addition
+// or measurement lets window events run; the progress window stays usable.
 class TBusyFrame
 {
 public:
-    explicit TBusyFrame(QWidget *frame) : m_frame(frame)
+    explicit TBusyFrame(QWidget *frame) : m_frame(frame->window())
     {
         QWidget *focus = QApplication::focusWidget();
-        if (focus && (focus == frame || frame->isAncestorOf(focus)))
+        if (focus && m_frame->isAncestorOf(focus))
             m_focus = focus;
         m_frame->setEnabled(false);
     }
     ~TBusyFrame()
     {
-        m_frame->setEnabled(true);
+        if (m_frame)
+            m_frame->setEnabled(true);
         if (m_focus)
             m_focus->setFocus(); // disabling took it away; the user goes on where they were
     }
@@ -134,7 +135,7 @@ public:
     TBusyFrame &operator=(const TBusyFrame &) = delete;
 
 private:
-    QWidget *m_frame;
+    QPointer<QWidget> m_frame;
     QPointer<QWidget> m_focus;
 };
 
