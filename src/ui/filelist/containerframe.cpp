@@ -425,6 +425,7 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColEnd, 80);
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
+    setFocusProxy(m_view); // a host focusing the frame puts the keys on the list
     // The keys belong to the list: typed into the search line, Delete or Ctrl+V
     // must edit the text, not the list. Only "next match" works from both.
     for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {

@@ -56,6 +56,7 @@ TContainerNew::TContainerNew(const QString &caption, bool buffer, QWidget *paren
 
     m_frame = new TContainerFrame(this);
     layout->addWidget(m_frame, 1);
+    m_frame->setFocus(); // the list's keys work at once
 
     const QString settings = TContainerFrame::Environment().SettingsFile;
     if (!settings.isEmpty()) {
