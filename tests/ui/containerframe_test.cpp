@@ -432,6 +432,30 @@ TEST(AddFolderTest, RemembersTheFolderAndTheSubFolderChoice)
     EXPECT_TRUE(third.Recurse());
 }
 
+TEST_F(ContainerFrameTest, ListWindowReusesItsCaptionAndKeepsTheLastFolder)
+{
+    const QString settings = tmp.filePath(u"SpotrelSet.ini"_s);
+    test::PutText(settings, u"[Spotrel]\r\n"_s);
+    TContainerFrame::SetEnvironment([settings] {
+        TContainerEnvironment env;
+        env.SettingsFile = settings;
+        return env;
+    });
+    TContainerNew *found = TContainerNew::ShowFound(files, window.get());
+    EXPECT_EQ(found->windowTitle(), u"Найденные файлы"_s);
+    EXPECT_EQ(found->Frame()->Mode().ShowPlanTimes, false);
+    EXPECT_EQ(TContainerNew::ShowFound(files.mid(0, 1), window.get()), found);
+    EXPECT_EQ(found->Frame()->Files().size(), 1);
+    found->Frame()->SetLastFolder(tmp.path(), 2);
+    found->close();
+    QTest::qWait(10);
+    TContainerNew *again = TContainerNew::ShowFound(files, window.get());
+    EXPECT_EQ(again->Frame()->LastFolder(), tmp.path());
+    EXPECT_EQ(again->Frame()->LastFilterIndex(), 2);
+    again->close();
+    TContainerFrame::SetEnvironment({});
+}
+
 // The main window opens the clipboard and hands every list the program's options.
 TEST(ContainerMainWindowTest, BufferCommandOpensTheClipboardUnderTheProgramOptions)
 {
