@@ -318,11 +318,6 @@ std::optional<QList<double>> MeasurePlayTimes(const QStringList &paths, TUserInt
 
 TFileListModel::TFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-const TFileArray &TFileListModel::FadeTypes() const
-{
-    return m_fadeTypes;
-}
-
 void TFileListModel::ShowList(const TFileArray &files, const TContainerShowMode &mode)
 {
     m_mode = mode;
@@ -425,12 +420,16 @@ bool IsListFile(const QString &path)
 
 } // namespace
 
-TAddResult TFileListModel::InsertFiles(const TFileArray &entries, int position, TUserInteraction &ui)
+TAddResult TFileListModel::InsertFiles(const TFileArray &given, int position, TUserInteraction &ui)
 {
+    // Our own copies of what the workers read: window events run meanwhile and may
+    // change the caller's list (the clipboard) or this model's fade types.
+    const TFileArray entries = given;
+    const TFileArray fadeTypes = m_fadeTypes;
     // Every entry is measured and takes its fade type with the settings in its
     // tag: that reads each file, so a long list is read on worker threads.
     const QString fadeType = m_mode.DefaultFadeType;
-    const TPlayListEnv env = PlayListEnv();
+    const TPlayListEnv env{fadeTypes, m_timeTableRoot};
     const qsizetype n = entries.size();
     std::vector<TFileArray> prepared(static_cast<size_t>(n));
     const auto prepare = [&](qsizetype i, TUserInteraction &asked) {
@@ -510,7 +509,8 @@ TAddResult TFileListModel::AddPaths(const QStringList &paths, int position, TUse
     // Lists are read behind a progress window: one may hold a great many lines.
     const bool lists = std::any_of(wanted.begin(), wanted.end(), IsListFile);
     const TContainerShowMode mode = m_mode;
-    const TPlayListEnv env = PlayListEnv();
+    const TFileArray fadeTypes = m_fadeTypes;
+    const TPlayListEnv env{fadeTypes, m_timeTableRoot};
     TFileArray entries;
     QStringList errors;
     const auto expand = [&](TUserInteraction &asked, const std::atomic<bool> *stop) {

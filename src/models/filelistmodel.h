@@ -71,8 +71,7 @@ int RemoveMissing(TFileArray &files);
 TFileArray CollectFolder(const QString &folder, bool recurse, bool readLengths, int count,
                          const TFileArray &fadeTypes);
 /// The entries of the list file @p listFile (expanded, fade types applied), cut
-/// to @p count by random choice when above 0; measured on request. The list is
-/// read against @p env.
+/// to @p count by random choice when above 0; measured on request.
 TFileArray CollectPlayList(const QString &listFile, bool readLengths, int count, const TPlayListEnv &env,
                            TUserInteraction &ui);
 
@@ -131,13 +130,12 @@ public:
     const TContainerShowMode &Mode() const { return m_mode; }
     void SetMode(const TContainerShowMode &mode);
     void SetDefaultFadeType(const QString &name) { m_mode.DefaultFadeType = name; }
-    /// The fade types colours and default settings come from (the default type alone
-    /// until the owner hands the base's).
+    /// The fade types entries take their colours and settings from (the base's),
+    /// and the time-table folder lists read into this one resolve their day against.
     void SetFadeTypes(const TFileArray &types) { m_fadeTypes = types; }
-    /// The time-table folder whose week-day folders give an added list its day.
+    const TFileArray &FadeTypes() const { return m_fadeTypes; }
     void SetTimeTableRoot(const QString &folder) { m_timeTableRoot = folder; }
     TPlayListEnv PlayListEnv() const { return TPlayListEnv{m_fadeTypes, m_timeTableRoot}; }
-    const TFileArray &FadeTypes() const;
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
     /// Whether the view shows @p column in the current mode.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/filelist/containerframe.h"
+#include "ui/filelist/addfolder.h"
 #include "ui/filelist/containernew.h"
 
 #include "database/startup.h"
@@ -16,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -301,6 +304,15 @@ TEST_F(ContainerFrameTest, SearchSelectsMatchesInTurn)
     EXPECT_EQ(frame->SelectedRows(), QList<int>{2});
     frame->Command(u"FindNextAction"_s)->trigger();
     EXPECT_EQ(frame->SelectedRows(), QList<int>{0});
+
+    // Keys typed into the search line edit the text, never the list.
+    QTest::keyClick(frame->SearchLine(), Qt::Key_Home);
+    QTest::keyClick(frame->SearchLine(), Qt::Key_Delete);
+    QTest::keyClick(frame->SearchLine(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(frame->SearchLine()->text(), u"ews"_s);
+    EXPECT_EQ(frame->Files().size(), 3);
+    QTest::keyClick(frame->SearchLine(), Qt::Key_F3);
+    EXPECT_EQ(frame->SelectedRows(), QList<int>{2});
 }
 
 TEST_F(ContainerFrameTest, SaveWritesTheChosenFormatOrSaysWhyNot)
@@ -370,6 +382,80 @@ TEST_F(ContainerFrameTest, BufferWindowShowsTheClipboardAndWritesBack)
     EXPECT_EQ(TContainerNew::Find(u"Содержимое буфера"_s), nullptr);
 }
 
+TEST_F(ContainerFrameTest, ListenRunsTheExternalPlayerWithTheFile)
+{
+    const QString out = tmp.filePath(u"played.txt"_s);
+    const QString player = tmp.filePath(u"player.sh"_s);
+    test::PutBytes(player, "#!/bin/sh\nprintf '%s' \"$1\" > '" + out.toUtf8() + "'\n");
+    QFile(player).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    frame->SetExternalPlayer(player);
+    frame->SelectRows({1});
+    frame->Command(u"ListenAction"_s)->trigger();
+    for (int i = 0; i < 100 && !QFile::exists(out); ++i)
+        QTest::qWait(20);
+    QTest::qWait(50);
+    EXPECT_EQ(test::FileText(out), files[1].Path);
+}
+
+TEST_F(ContainerFrameTest, ColumnWidthsAreKeptUnderTheListsSection)
+{
+    const QString columns = tmp.filePath(u"SpotrelColumnSet.ini"_s);
+    {
+        TContainerFrame other;
+        other.SetColumnStore(columns, u"Manager.List"_s);
+        other.View()->setColumnWidth(TFileListModel::ColTime, 123);
+    }
+    EXPECT_TRUE(test::FileText(columns).contains(u"[Manager.List]"_s));
+    TContainerFrame again;
+    again.SetColumnStore(columns, u"Manager.List"_s);
+    EXPECT_EQ(again.View()->columnWidth(TFileListModel::ColTime), 123);
+}
+
+TEST(AddFolderTest, RemembersTheFolderAndTheSubFolderChoice)
+{
+    QTemporaryDir tmp;
+    const QString folder = QDir(tmp.path()).canonicalPath();
+    {
+        TAddFolder dialog;
+        EXPECT_EQ(dialog.windowTitle(), u"Добавить каталог"_s);
+        dialog.SetFolder(folder);
+        dialog.RecurseBox()->setChecked(true);
+        dialog.accept();
+        EXPECT_EQ(dialog.Folder(), folder);
+    }
+    TAddFolder again;
+    EXPECT_EQ(again.Folder(), folder);
+    EXPECT_TRUE(again.Recurse());
+    again.RecurseBox()->setChecked(false);
+    again.reject(); // a cancelled choice is not remembered
+    TAddFolder third;
+    EXPECT_TRUE(third.Recurse());
+}
+
+TEST_F(ContainerFrameTest, ListWindowReusesItsCaptionAndKeepsTheLastFolder)
+{
+    const QString settings = tmp.filePath(u"SpotrelSet.ini"_s);
+    test::PutText(settings, u"[Spotrel]\r\n"_s);
+    TContainerFrame::SetEnvironment([settings] {
+        TContainerEnvironment env;
+        env.SettingsFile = settings;
+        return env;
+    });
+    TContainerNew *found = TContainerNew::ShowFound(files, window.get());
+    EXPECT_EQ(found->windowTitle(), u"Найденные файлы"_s);
+    EXPECT_EQ(found->Frame()->Mode().ShowPlanTimes, false);
+    EXPECT_EQ(TContainerNew::ShowFound(files.mid(0, 1), window.get()), found);
+    EXPECT_EQ(found->Frame()->Files().size(), 1);
+    found->Frame()->SetLastFolder(tmp.path(), 2);
+    found->close();
+    QTest::qWait(10);
+    TContainerNew *again = TContainerNew::ShowFound(files, window.get());
+    EXPECT_EQ(again->Frame()->LastFolder(), tmp.path());
+    EXPECT_EQ(again->Frame()->LastFilterIndex(), 2);
+    again->close();
+    TContainerFrame::SetEnvironment({});
+}
+
 // The main window opens the clipboard and hands every list the program's options.
 TEST(ContainerMainWindowTest, BufferCommandOpensTheClipboardUnderTheProgramOptions)
 {
@@ -393,6 +479,7 @@ TEST(ContainerMainWindowTest, BufferCommandOpensTheClipboardUnderTheProgramOptio
         EXPECT_FALSE(buffer->Frame()->Mode().AllowDiskDelete);
         EXPECT_FALSE(buffer->Frame()->Command(u"DeleteFromDiskAction"_s)->isVisible());
         EXPECT_EQ(TContainerFrame::Environment().ColumnFile, context.Files.ColumnWidths);
+        EXPECT_EQ(TContainerFrame::Environment().FadeTypes, context.FadeTypes);
         buffer->close();
         window.close();
     }

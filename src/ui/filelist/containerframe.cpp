@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,7 +79,7 @@ QString MarkIconText(int mark)
     switch (mark) {
     case fmCycle: return u"↻"_s;
     case fmStop: return u"■"_s;
-    case fmLock: return u"⛓"_s;
+    case fmLock: return u"≡"_s;
     default: return {};
     }
 }
@@ -111,21 +112,22 @@ protected:
     }
 };
 
-// Keeps the frame from taking commands while a long addition or measurement lets
-// window events run.
+// Keeps the window holding the frame from taking commands while a long addition
+// or measurement lets window events run; the progress window stays usable.
 class TBusyFrame
 {
 public:
-    explicit TBusyFrame(QWidget *frame) : m_frame(frame)
+    explicit TBusyFrame(QWidget *frame) : m_frame(frame->window())
     {
         QWidget *focus = QApplication::focusWidget();
-        if (focus && (focus == frame || frame->isAncestorOf(focus)))
+        if (focus && m_frame->isAncestorOf(focus))
             m_focus = focus;
         m_frame->setEnabled(false);
     }
     ~TBusyFrame()
     {
-        m_frame->setEnabled(true);
+        if (m_frame)
+            m_frame->setEnabled(true);
         if (m_focus)
             m_focus->setFocus(); // disabling took it away; the user goes on where they were
     }
@@ -133,7 +135,7 @@ public:
     TBusyFrame &operator=(const TBusyFrame &) = delete;
 
 private:
-    QWidget *m_frame;
+    QPointer<QWidget> m_frame;
     QPointer<QWidget> m_focus;
 };
 
@@ -214,17 +216,11 @@ TContainerFrame::TContainerFrame(QWidget *parent) : QWidget(parent)
     TContainerShowMode mode = ContainerShowMode(u"NewList");
     const TContainerEnvironment env = Environment();
     mode.AllowDiskDelete = env.AllowDiskDelete;
-    m_model->SetFadeTypes(env.FadeTypes);
-    m_model->SetTimeTableRoot(env.TimeTableRoot);
+    syncEnvironment();
     m_model->ShowList({}, mode);
     applyMode();
     if (!env.ColumnFile.isEmpty())
         SetColumnStore(env.ColumnFile, u"File.List"_s);
-}
-
-void TContainerFrame::SetFadeTypes(const TFileArray &types)
-{
-    m_model->SetFadeTypes(types);
 }
 
 TContainerFrame::~TContainerFrame()
@@ -240,8 +236,6 @@ QAction *TContainerFrame::command(const QString &name, const QString &hint, cons
     a->setToolTip(hint);
     a->setStatusTip(hint);
     a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
     if (slot)
         connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
     return a;
@@ -265,22 +259,22 @@ void TContainerFrame::build()
     addItem(u"AddAtStartAction"_s, u"Добавить файл(ы) в начало"_s, 1);
     addItem(u"AddAfterAction"_s, u"Добавить файл(ы) после выделенного"_s, 2);
 
-    QAction *add = command(u"AddFilesAction"_s, u"Добавить файлы в список"_s, u"+"_s,
+    QAction *add = command(u"AddFilesAction"_s, u"Добавить файлы в список"_s, u"Добавить"_s,
                            {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}, nullptr);
     connect(add, &QAction::triggered, this, [this] {
+        // The key opens the menu where the list begins; the button drops it below itself.
         QWidget *anchor = m_view->viewport();
         m_addMenu->popup(anchor->mapToGlobal(QPoint(0, 0)));
     });
-    add->setMenu(m_addMenu);
-    command(u"AddFolderAction"_s, u"Добавить каталог"_s, u"+[]"_s, {}, &TContainerFrame::AddFolder);
-    command(u"RemoveAction"_s, u"Удалить помеченные файлы из списка"_s, u"−"_s,
+    command(u"AddFolderAction"_s, u"Добавить каталог"_s, u"Каталог"_s, {}, &TContainerFrame::AddFolder);
+    command(u"RemoveAction"_s, u"Удалить помеченные файлы из списка"_s, u"Удалить"_s,
             {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
             &TContainerFrame::RemoveSelected);
     command(u"DeleteFromDiskAction"_s, u"Удалить помеченные файлы с диска"_s, u"✖"_s, {},
             &TContainerFrame::DeleteSelectedFromDisk);
-    command(u"PurgeMissingAction"_s, u"Удалить несуществующие файлы"_s, u"?−"_s, {},
+    command(u"PurgeMissingAction"_s, u"Удалить несуществующие файлы"_s, u"Нет файла"_s, {},
             &TContainerFrame::PurgeMissing);
-    command(u"ClearAction"_s, u"Очистить список"_s, u"∅"_s, {QKeySequence(Qt::ShiftModifier | Qt::Key_Delete)},
+    command(u"ClearAction"_s, u"Очистить список"_s, u"Очистить"_s, {QKeySequence(Qt::ShiftModifier | Qt::Key_Delete)},
             &TContainerFrame::ClearList);
     command(u"PropertiesAction"_s, u"Свойства файла"_s, u"i"_s,
             {QKeySequence(Qt::ControlModifier | Qt::Key_Return), QKeySequence(Qt::ControlModifier | Qt::Key_Enter)},
@@ -291,23 +285,23 @@ void TContainerFrame::build()
             {QKeySequence(Qt::AltModifier | Qt::Key_Up)}, &TContainerFrame::MoveUp);
     command(u"MoveDownAction"_s, u"Переместить помеченные файлы Вниз"_s, u"↓"_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_Down)}, &TContainerFrame::MoveDown);
-    command(u"MoveToStartAction"_s, u"Переместить файлы в начало списка"_s, u"⤒"_s, {}, &TContainerFrame::MoveToStart);
-    command(u"MoveToEndAction"_s, u"Переместить файлы в конец списка"_s, u"⤓"_s, {}, &TContainerFrame::MoveToEnd);
+    command(u"MoveToStartAction"_s, u"Переместить файлы в начало списка"_s, u"В начало"_s, {}, &TContainerFrame::MoveToStart);
+    command(u"MoveToEndAction"_s, u"Переместить файлы в конец списка"_s, u"В конец"_s, {}, &TContainerFrame::MoveToEnd);
     command(u"ShowFirstAction"_s, u"Показать первый файл"_s, u"⇞"_s, {}, &TContainerFrame::ShowFirst);
     command(u"ShowLastAction"_s, u"Показать последниий файл"_s, u"⇟"_s, {}, &TContainerFrame::ShowLast);
-    command(u"ShuffleAction"_s, u"Сортировать случайным образом"_s, u"⤨"_s,
+    command(u"ShuffleAction"_s, u"Сортировать случайным образом"_s, u"Случ."_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_R)}, &TContainerFrame::Shuffle);
-    command(u"SortAction"_s, u"Сортировать в алфавитном порядке"_s, u"А↓"_s,
+    command(u"SortAction"_s, u"Сортировать в алфавитном порядке"_s, u"А-Я"_s,
             {QKeySequence(Qt::AltModifier | Qt::Key_A)}, &TContainerFrame::SortTitles);
-    command(u"MeasureAction"_s, u"Показать время звучания файлов"_s, u"⏱"_s,
+    command(u"MeasureAction"_s, u"Показать время звучания файлов"_s, u"t"_s,
             {QKeySequence(Qt::ControlModifier | Qt::Key_T)}, &TContainerFrame::Remeasure);
-    command(u"SaveAction"_s, u"Сохранить плейлист"_s, u"💾"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
+    command(u"SaveAction"_s, u"Сохранить плейлист"_s, u"S"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_S)},
             &TContainerFrame::SaveList);
     command(u"SaveHtmlAction"_s, u"Сохранить список файлов в HTML формате"_s, u"HTML"_s, {},
             &TContainerFrame::SaveHtml);
-    command(u"CopyAction"_s, u"Копировать файлы в буфер"_s, u"⎘"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_C)},
+    command(u"CopyAction"_s, u"Копировать файлы в буфер"_s, u"Копировать"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_C)},
             &TContainerFrame::CopyToBuffer);
-    command(u"PasteAction"_s, u"Вставить файлы из буфера"_s, u"⎀"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_V)},
+    command(u"PasteAction"_s, u"Вставить файлы из буфера"_s, u"Вставить"_s, {QKeySequence(Qt::ControlModifier | Qt::Key_V)},
             &TContainerFrame::PasteFromBuffer);
     QAction *clearMarks = command(u"ClearMarksAction"_s, u"Очистить метки у выделенных файлов"_s, u"○"_s, {}, nullptr);
     connect(clearMarks, &QAction::triggered, this, [this] { SetMark(fmNone); });
@@ -318,7 +312,7 @@ void TContainerFrame::build()
     markCommand(u"CycleMarkAction"_s, u"Добавить метку зацикливания к выделенному файлу"_s, fmCycle);
     markCommand(u"StopMarkAction"_s, u"Добавить метку остановки-ожидания к выделенному файлу"_s, fmStop);
     markCommand(u"LockMarkAction"_s, u"Добавить метку неразрывной группы к выделенному файлу"_s, fmLock);
-    QAction *search = command(u"SearchAction"_s, u"Поиск по названию"_s, u"🔍"_s, {}, nullptr);
+    QAction *search = command(u"SearchAction"_s, u"Поиск по названию"_s, u"Поиск"_s, {}, nullptr);
     search->setCheckable(true);
     command(u"FindNextAction"_s, u"Следующее совпадение"_s, u"»"_s, {QKeySequence(Qt::Key_F3)}, nullptr);
     connect(Command(u"FindNextAction"_s), &QAction::triggered, this, [this] { FindNext(true); });
@@ -348,14 +342,18 @@ void TContainerFrame::build()
         m_toolbars.append(bar);
         return bar;
     };
-    auto *bars = new QHBoxLayout;
-    bars->setSpacing(4);
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(0);
+    auto *secondRow = new QHBoxLayout;
+    secondRow->setSpacing(4);
     QToolBar *first = toolbar(u"EditBar"_s, {u"AddFilesAction"_s, u"AddFolderAction"_s, u""_s, u"RemoveAction"_s,
                                              u"DeleteFromDiskAction"_s, u"PurgeMissingAction"_s, u"ClearAction"_s, u""_s,
                                              u"CopyAction"_s, u"PasteAction"_s, u""_s, u"PropertiesAction"_s,
                                              u"ListenAction"_s, u"MeasureAction"_s, u"SaveAction"_s, u"SaveHtmlAction"_s});
-    if (auto *b = qobject_cast<QToolButton *>(first->widgetForAction(add)))
+    if (auto *b = qobject_cast<QToolButton *>(first->widgetForAction(add))) {
+        b->setMenu(m_addMenu);
         b->setPopupMode(QToolButton::InstantPopup);
+    }
     QToolBar *second = toolbar(u"OrderBar"_s, {u"MoveUpAction"_s, u"MoveDownAction"_s, u"MoveToStartAction"_s,
                                                u"MoveToEndAction"_s, u""_s, u"ShowFirstAction"_s, u"ShowLastAction"_s,
                                                u""_s, u"ShuffleAction"_s, u"SortAction"_s});
@@ -371,9 +369,20 @@ void TContainerFrame::build()
     third->addWidget(fadeLabel);
     third->addWidget(m_fadeBox);
     bars->addWidget(first);
-    bars->addWidget(second);
-    bars->addWidget(third, 1);
+    secondRow->addWidget(second);
+    secondRow->addWidget(third, 1);
+    bars->addLayout(secondRow);
     layout->addLayout(bars);
+    // Standard pictures where the style has one; the other commands show their sign.
+    const std::pair<const char16_t *, QStyle::StandardPixmap> pictures[] = {
+        {u"AddFolderAction", QStyle::SP_FileDialogNewFolder}, {u"DeleteFromDiskAction", QStyle::SP_TrashIcon},
+        {u"PropertiesAction", QStyle::SP_FileDialogInfoView}, {u"ListenAction", QStyle::SP_MediaPlay},
+        {u"SaveAction", QStyle::SP_DialogSaveButton},         {u"MoveUpAction", QStyle::SP_ArrowUp},
+        {u"MoveDownAction", QStyle::SP_ArrowDown},           {u"ShowFirstAction", QStyle::SP_MediaSkipBackward},
+        {u"ShowLastAction", QStyle::SP_MediaSkipForward},    {u"MeasureAction", QStyle::SP_BrowserReload},
+    };
+    for (const auto &[name, picture] : pictures)
+        Command(QString::fromUtf16(name))->setIcon(style()->standardIcon(picture));
 
     // The search line.
     m_searchBar = new QWidget(this);
@@ -416,7 +425,22 @@ void TContainerFrame::build()
     m_view->setColumnWidth(TFileListModel::ColEnd, 80);
     m_view->setColumnWidth(TFileListModel::ColTime, 80);
     layout->addWidget(m_view, 1);
+    setFocusProxy(m_view); // a host focusing the frame puts the keys on the list
+    // The keys belong to the list: typed into the search line, Delete or Ctrl+V
+    // must edit the text, not the list. Only "next match" works from both.
+    for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+        if (a->shortcuts().isEmpty())
+            continue;
+        if (a == Command(u"FindNextAction"_s)) {
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        } else {
+            a->setShortcutContext(Qt::WidgetShortcut);
+            m_view->addAction(a);
+        }
+    }
     connect(m_view, &TFileListView::FilesDropped, this, [this](const QStringList &paths, int row) {
+        syncEnvironment();
         const TBusyFrame busy(this);
         const TAddResult r = m_model->AddPaths(paths, row, *m_ui,
                                                m_tempFolder.isEmpty() ? Environment().TempFolder : m_tempFolder);
@@ -448,7 +472,9 @@ void TContainerFrame::build()
     // The context menu holds every command.
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(u"ContextMenu"_s);
-    m_contextMenu->addMenu(m_addMenu)->setText(u"Добавить файлы в список"_s);
+    QMenu *addSub = m_contextMenu->addMenu(u"Добавить файлы в список"_s);
+    addSub->setObjectName(u"ContextAddMenu"_s);
+    addSub->addActions(m_addMenu->actions());
     for (const QString &n : {u"AddFolderAction"_s, u""_s, u"RemoveAction"_s, u"DeleteFromDiskAction"_s,
                              u"PurgeMissingAction"_s, u"ClearAction"_s, u""_s, u"PropertiesAction"_s,
                              u"ListenAction"_s, u""_s, u"MoveUpAction"_s, u"MoveDownAction"_s,
@@ -508,12 +534,14 @@ void TContainerFrame::ShowList(const TFileArray &files, const QString &modeName)
 
 void TContainerFrame::ShowList(const TFileArray &files, const TContainerShowMode &mode)
 {
+    syncEnvironment();
     m_model->ShowList(files, mode);
     applyMode();
 }
 
 void TContainerFrame::SetFiles(const TFileArray &files)
 {
+    syncEnvironment();
     m_model->ShowList(files, m_model->Mode());
     applyMode();
 }
@@ -527,6 +555,7 @@ TAddResult TContainerFrame::InsertFiles(const TFileArray &entries, int position)
 {
     if (!m_model->Mode().Editable || m_readOnly)
         return {};
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(entries, position, *m_ui);
     if (r.FirstRow >= 0)
@@ -554,6 +583,21 @@ void TContainerFrame::SetDefaultFadeType(const QString &name)
 {
     m_model->SetDefaultFadeType(name);
     fillFadeBox();
+}
+
+void TContainerFrame::SetFadeTypes(const TFileArray &types)
+{
+    m_ownFadeTypes = true;
+    m_model->SetFadeTypes(types.isEmpty() ? DefaultFadeTypes() : types);
+    fillFadeBox();
+}
+
+void TContainerFrame::syncEnvironment()
+{
+    const TContainerEnvironment env = Environment();
+    if (!m_ownFadeTypes && !env.FadeTypes.isEmpty())
+        m_model->SetFadeTypes(env.FadeTypes);
+    m_model->SetTimeTableRoot(env.TimeTableRoot);
 }
 
 void TContainerFrame::SetAllowDiskDelete(bool allow)
@@ -828,6 +872,7 @@ void TContainerFrame::AddFiles(int where)
         position = 0;
     else if (where == 2 && !rows.isEmpty())
         position = rows.last() + 1;
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->AddPaths(paths, position, *m_ui);
     if (r.FirstRow >= 0)
@@ -849,6 +894,7 @@ void TContainerFrame::AddFolder()
     }
     if (chosen.first.isEmpty())
         return;
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->AddFolder(chosen.first, chosen.second, *m_ui);
     if (r.FirstRow >= 0)
@@ -1032,6 +1078,7 @@ void TContainerFrame::PasteFromBuffer()
     if (!Command(u"PasteAction"_s)->isEnabled())
         return;
     const QList<int> rows = SelectedRows();
+    syncEnvironment();
     const TBusyFrame busy(this);
     const TAddResult r = m_model->InsertFiles(TFileBuffer::Instance().Files(), rows.isEmpty() ? -1 : rows.first(), *m_ui);
     if (r.FirstRow >= 0)

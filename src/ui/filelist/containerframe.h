@@ -60,8 +60,8 @@ struct TContainerEnvironment
     QString TempFolder;          // the program's temporary folder: never taken from a drop
     QString ColumnFile;          // where list column widths are kept ("SpotrelColumnSet.ini")
     QString SettingsFile;        // the program settings ("SpotrelSet.ini")
-    TFileArray FadeTypes = DefaultFadeTypes(); // the base's fade types
-    QString TimeTableRoot;       // lists in its week-day folders take their day from it
+    TFileArray FadeTypes;        // the base's fade types; empty: the default type alone
+    QString TimeTableRoot;       // the time-table folder lists read into a frame resolve against
 };
 
 /// The file list frame every window that edits a list of audio files hosts: the
@@ -105,8 +105,7 @@ public:
     bool ReadOnly() const;
     const TContainerShowMode &Mode() const;
     void SetDefaultFadeType(const QString &name);
-    /// The fade types the list's entries take (the environment's until then);
-    /// shown from the next ShowList on.
+    /// The fade types of the host's base; without them the program's, from the environment.
     void SetFadeTypes(const TFileArray &types);
     void SetAllowDiskDelete(bool allow);
     /// Hides the copy and paste buttons (the clipboard's own window).
@@ -194,6 +193,7 @@ private:
     void showFadeOfCurrent();
     void selectAndShow(const QList<int> &rows);
     void loadColumns();
+    void syncEnvironment();
     void saveColumns();
 
     TFileListModel *m_model = nullptr;
@@ -207,6 +207,7 @@ private:
     QMenu *m_contextMenu = nullptr;
     bool m_readOnly = false;
     bool m_copyPasteShown = true;
+    bool m_ownFadeTypes = false;
     QString m_tempFolder;
     QString m_externalPlayer;
     QString m_lastFolder;

@@ -35,7 +35,7 @@ TContainerNew::TContainerNew(const QString &caption, bool buffer, QWidget *paren
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setModal(false);
-    resize(640, 480);
+    resize(900, 560);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -56,6 +56,7 @@ TContainerNew::TContainerNew(const QString &caption, bool buffer, QWidget *paren
 
     m_frame = new TContainerFrame(this);
     layout->addWidget(m_frame, 1);
+    m_frame->setFocus(); // the list's keys work at once
 
     const QString settings = TContainerFrame::Environment().SettingsFile;
     if (!settings.isEmpty()) {
