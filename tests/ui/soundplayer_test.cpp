@@ -220,7 +220,7 @@ TEST_F(SoundPlayerTest, OnlyOnePreviewIsOpen)
     if (TDSPlayer().DeviceCount() > 0)
         GTEST_SKIP() << "this machine has a sound output";
     EXPECT_EQ(OpenPreview(entry, false, nullptr, nullptr, &ui), nullptr);
-    EXPECT_EQ(ui.notices, QStringList{QStringLiteral("No output device")});
+    EXPECT_EQ(ui.notices, QStringList{QStringLiteral("Нет устройства вывода звука")});
     EXPECT_TRUE(second->isVisible()); // nothing opened, nothing closed
 }
 

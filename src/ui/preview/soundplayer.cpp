@@ -539,7 +539,7 @@ TSoundPlayer *OpenPreview(const TFileItem &entry, bool modal, TPreviewHost *host
     if (window->Player()->DeviceCount() == 0) {
         delete window;
         TDialogInteraction fallback(parent);
-        (ui ? *ui : fallback).Inform(QStringLiteral("No output device"), TMessageKind::Warning);
+        (ui ? *ui : fallback).Inform(QStringLiteral("Нет устройства вывода звука"), TMessageKind::Warning);
         return nullptr;
     }
     ClosePreviewWindows(window);
