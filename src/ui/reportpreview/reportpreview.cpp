@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -109,7 +111,11 @@ TReportPreview::TReportPreview(TUserInteraction &interaction, QWidget *parent)
     m_problems->setAccessibleName(u"Ошибки отчета"_s);
     statusBar()->addWidget(m_problems, 1);
     statusBar()->hide();
-    resize(900, 800);
+    // Wide enough for the whole tool bar, as far as the screen allows.
+    QSize size(1200, 850);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
     updateState();
 }
 
