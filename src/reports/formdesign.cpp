@@ -75,7 +75,12 @@ void MoveDesignObject(TReportPage &page, int band, int object, QPointF delta)
     TReportObject *o = Object(page, band, object);
     if (!o)
         return;
-    const double width = page.PaperSize().width() - page.Margins.left() - page.Margins.right();
+    // Bands that span the page may use its width; the others one column of it.
+    const TBandKind kind = page.Bands[size_t(band)].Kind;
+    const bool spanning = kind == TBandKind::ReportTitle || kind == TBandKind::ReportSummary
+        || kind == TBandKind::PageHeader || kind == TBandKind::PageFooter;
+    const double width = spanning ? page.PaperSize().width() - page.Margins.left() - page.Margins.right()
+                                  : page.ColumnWidth();
     const double height = page.Bands[size_t(band)].Height;
     double x = SnapToGrid(o->Rect.x() + delta.x());
     double y = SnapToGrid(o->Rect.y() + delta.y());

@@ -45,7 +45,8 @@ TDesignHit HitDesign(const TReportPage &page, const TDesignLayout &layout, QPoin
 double SnapToGrid(double mm);
 
 /// Moves object @p object of @p band by @p delta, snapped, kept inside the
-/// column's width and the band's height where it fits.
+/// band's width (one column for the bands that run in columns) and height
+/// where it fits.
 void MoveDesignObject(TReportPage &page, int band, int object, QPointF delta);
 /// Sets the object's size (snapped, at least one grid step).
 void ResizeDesignObject(TReportPage &page, int band, int object, QSizeF size);

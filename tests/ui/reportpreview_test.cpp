@@ -118,6 +118,11 @@ TEST(ReportPreviewTest, NavigatesZoomsAndFinds)
     EXPECT_NEAR(view->PageRect(0).width(), 210 * view->PixelsPerMm(), 1);
     preview.findChild<QAction *>(u"ZoomInBtn"_s)->trigger();
     EXPECT_DOUBLE_EQ(preview.Zoom(), 1.25);
+    EXPECT_EQ(zoom->currentText(), u"125%"_s);
+    zoom->setCurrentIndex(0);
+    emit zoom->activated(0);
+    EXPECT_EQ(zoom->currentText(), u"По ширине"_s);
+    EXPECT_EQ(zoom->findText(u"125%"_s), -1);
 
     // Find goes from place to place and shows the page it is on.
     EXPECT_TRUE(preview.FindNext(u"строка 60"_s));

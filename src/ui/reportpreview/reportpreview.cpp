@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -109,7 +111,11 @@ TReportPreview::TReportPreview(TUserInteraction &interaction, QWidget *parent)
     m_problems->setAccessibleName(u"Ошибки отчета"_s);
     statusBar()->addWidget(m_problems, 1);
     statusBar()->hide();
-    resize(900, 800);
+    // Wide enough for the whole tool bar, as far as the screen allows.
+    QSize size(1200, 850);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
     updateState();
 }
 
@@ -280,10 +286,22 @@ void TReportPreview::SetZoom(double zoom)
     m_fit = TFit::None;
     m_zoom = std::clamp(zoom, 0.1, 8.0);
     m_view->SetZoom(m_zoom);
-    m_zoomBox->setEditText(QString());
     const int known = int(std::find_if(std::begin(kZooms), std::end(kZooms), [&](double z) { return std::fabs(z - m_zoom) < 0.001; })
                           - std::begin(kZooms));
-    m_zoomBox->setCurrentIndex(known < int(std::size(kZooms)) ? known + 2 : -1);
+    // A zoom between the offered ones shows in a last item of its own.
+    const int own = 2 + int(std::size(kZooms));
+    if (known < int(std::size(kZooms))) {
+        if (m_zoomBox->count() > own)
+            m_zoomBox->removeItem(own);
+        m_zoomBox->setCurrentIndex(known + 2);
+    } else {
+        const QString text = u"%1%"_s.arg(std::lround(m_zoom * 100));
+        if (m_zoomBox->count() > own)
+            m_zoomBox->setItemText(own, text);
+        else
+            m_zoomBox->addItem(text);
+        m_zoomBox->setCurrentIndex(own);
+    }
     if (page >= 0)
         GoToPage(page);
     updateState();
@@ -303,6 +321,8 @@ void TReportPreview::applyFit()
         zoom = std::min(zoom, room.height() / (paper.height() * k));
     m_zoom = std::clamp(zoom, 0.1, 8.0);
     m_view->SetZoom(m_zoom);
+    if (m_zoomBox->count() > 2 + int(std::size(kZooms)))
+        m_zoomBox->removeItem(2 + int(std::size(kZooms)));
     m_zoomBox->setCurrentIndex(m_fit == TFit::Width ? 0 : 1);
 }
 
