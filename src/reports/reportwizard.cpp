@@ -125,6 +125,8 @@ TReportPanels ReportPanels(int code)
 
 int ReportAccessGroup(int code)
 {
+    if (IsReportGroup(code))
+        return -1;
     switch (code / 10) {
     case 1: return code <= 15 ? 0 : -1;
     case 2: return code <= 22 ? 1 : -1;
