@@ -114,6 +114,12 @@ int Run(TCliRun &, const QStringList &given)
     for (const QString &name : QDir(shipped).entryList({QStringLiteral("export*.xml")}, QDir::Files))
         if (!QFileInfo::exists(d.Folders.ExportFormats + name))
             QFile::copy(shipped + name, d.Folders.ExportFormats + name);
+    // So are the default report forms, which start-up copies into the base's forms folder.
+    const QString forms = QCoreApplication::applicationDirPath() + QStringLiteral("/DefReportForms/");
+    QDir().mkpath(d.Folders.DefaultReportForms);
+    for (const QString &name : QDir(forms).entryList({QStringLiteral("*.frf")}, QDir::Files))
+        if (!QFileInfo::exists(d.Folders.DefaultReportForms + name))
+            QFile::copy(forms + name, d.Folders.DefaultReportForms + name);
 
     TReferenceLists lists;
     for (const char16_t *name : {u"Реклама", u"Спонсорство", u"Анонсы"})

@@ -415,6 +415,14 @@ bool BuildClientDocument(int code, TReportProp &prop, TReportOptions &options, c
     if (prop.Rows.isEmpty())
         return false;
     prop.RolCount = int(prop.Rows.size());
+    // A bill for several cards prints their sum; without it the totals would
+    // be those of whatever report was built before.
+    prop.TotalNDS = 0;
+    prop.TotalPrice = 0;
+    for (const TRolRec &row : std::as_const(prop.Rows)) {
+        prop.TotalNDS += row.Card.Tax;
+        prop.TotalPrice += row.Card.Total;
+    }
     prop.ReportDate = options.DocDate;
     options.Number = number;
     prop.DocNumber = ConsumeDocNumber(options, code);

@@ -601,6 +601,7 @@ TEST_F(ReportDataTest, ClientBillCarriesOneNumberForAllItsCards)
     options.Number = 41;
     ASSERT_TRUE(Collect(44));
     EXPECT_EQ(prop.RolCount, 3);
+    EXPECT_EQ(prop.TotalPrice, 300);
     EXPECT_EQ(prop.DocNumber, 41);
     EXPECT_EQ(options.Counters[size_t(TCounter::Bill)], 42);
     EXPECT_EQ(options.Number, 42);
