@@ -21,6 +21,7 @@
 #include "ui/mainwindow/referencepanels.h"
 #include "ui/mainwindow/settingspage.h"
 #include "ui/mainwindow/timetablepage.h"
+#include "ui/reportwizard/reportswindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -167,7 +168,8 @@ void TSpotrel::buildMenu()
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Утилиты"));
-    for (const char16_t *caption : {u"Мастер отчетов", u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
+    connect(item(tools, QStringLiteral("Мастер отчетов"), true), &QAction::triggered, this, &TSpotrel::OpenReports);
+    for (const char16_t *caption : {u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
                                     u"Поиск по Мини Базе", u"Мини проводник"})
         item(tools, QString::fromUtf16(caption));
     // Every file list takes the program's options as they are when it needs them.
@@ -216,6 +218,22 @@ void TSpotrel::buildMenu()
     for (const char16_t *caption : {u"Версия", u"Что нового?", u"Домашняя страница в Интернет",
                                     u"Пожелания и предложения", u"Нужна помощь автора", u"Сообщить автору об ошибке"})
         item(about, QString::fromUtf16(caption));
+}
+
+void TSpotrel::OpenReports()
+{
+    QString card;
+    if (const QModelIndex current = m_cardsPage->List()->currentIndex(); current.isValid())
+        card = current.data(FileNameRole).toString();
+    int timeTable = -1;
+    if (const QStringList folders = m_timeTablePage->SelectedFolders(); !folders.isEmpty()) {
+        const TTimeTableRecArray &tables = ScheduleOf(m_context).TimeTables;
+        for (qsizetype i = 0; i < tables.size() && timeTable < 0; ++i)
+            if (QDir(tables.at(i).Folder) == QDir(folders.first()))
+                timeTable = int(i);
+    }
+    TReports reports(m_context, m_store.get(), card, timeTable, this);
+    reports.exec();
 }
 
 void TSpotrel::CheckForUpdates(bool quiet)

@@ -67,6 +67,8 @@ public:
     /// Asks the program's web site for a newer version without blocking the window;
     /// the answer is shown when it comes. A quiet check shows only the update question.
     void CheckForUpdates(bool quiet);
+    /// "Мастер отчетов", on the current card and the selected time table.
+    void OpenReports();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
