@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "database/startup.h"
+#include "foundations/valueformat.h"
+#include "ui/reportwizard/reportswindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "testfiles.h"
+
+using namespace spotrel;
+
+namespace {
+
+class ReportWizardWindowTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    TProgramContext context;
+
+    ReportWizardWindowTest()
+    {
+        context.Files.ProgramSettings = tmp.filePath(QStringLiteral("SpotrelSet.ini"));
+        context.Folders.ReportFormsFolder = tmp.filePath(QStringLiteral("ReportForms/"));
+        test::PutText(context.Files.ProgramSettings, QStringLiteral("[Export]\r\nBill_Fact_Num=17\r\n"));
+        TContrAgentRec client;
+        client.FirmName = QStringLiteral("Альфа");
+        context.Lists.ContrAgents = {client};
+        context.Lists.Sections = {{QStringLiteral("Новости"), 0x00FF00}};
+    }
+};
+
+TEST_F(ReportWizardWindowTest, GroupsPassTheSelectionOnAndPanelsFollowTheCode)
+{
+    TReports window(context, nullptr, QString(), -1);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Мастер отчетов"));
+    EXPECT_EQ(window.SelectedCode(), 11);
+    EXPECT_TRUE(window.GridPanel()->isVisible());
+    EXPECT_FALSE(window.DocPanel()->isVisible());
+
+    // Clicking a group node lands on the report after it.
+    QTreeWidget *tree = window.Tree();
+    QTreeWidgetItem *accounting = tree->topLevelItem(3);
+    ASSERT_EQ(accounting->text(0), QStringLiteral("Бухгалтерские документы"));
+    tree->setCurrentItem(accounting);
+    EXPECT_EQ(window.SelectedCode(), 41);
+    EXPECT_TRUE(window.DocPanel()->isVisible());
+    EXPECT_TRUE(window.CardBox()->isVisible());
+    EXPECT_FALSE(window.ClientBox()->isVisible());
+
+    // A document shows its counter in the number field.
+    tree->setCurrentItem(accounting->child(1));
+    EXPECT_EQ(window.SelectedCode(), 44);
+    tree->setCurrentItem(accounting->child(1)->child(1));
+    EXPECT_EQ(window.SelectedCode(), 45);
+    EXPECT_EQ(window.NumberEdit()->value(), 17);
+    EXPECT_TRUE(window.ClientBox()->isVisible());
+
+    window.SelectCode(61);
+    EXPECT_TRUE(window.PeriodPanel()->isVisible());
+    EXPECT_FALSE(window.GridPanel()->isVisible());
+    window.SelectCode(50);
+    EXPECT_EQ(window.SelectedCode(), 51);
+}
+
+TEST_F(ReportWizardWindowTest, OptionRulesAndRememberedOptions)
+{
+    {
+        TReports window(context, nullptr, QString(), -1);
+        window.show();
+        window.SelectCode(31);
+        QCheckBox *timeList = window.TimeListCheck();
+        QCheckBox *page = window.TimeListPageCheck();
+        ASSERT_TRUE(timeList->isChecked());
+        ASSERT_TRUE(page->isChecked());
+        timeList->setChecked(false);
+        EXPECT_FALSE(page->isChecked());
+        EXPECT_FALSE(page->isEnabled());
+
+        // "Конец" never goes before "Начало".
+        window.StartEdit()->setDate(QDate(2025, 3, 10));
+        window.StopEdit()->setDate(QDate(2025, 3, 5));
+        EXPECT_EQ(window.StopEdit()->date(), QDate(2025, 3, 10));
+        window.reject();
+    }
+    TReports again(context, nullptr, QString(), -1);
+    again.SelectCode(31);
+    EXPECT_FALSE(again.TimeListCheck()->isChecked());
+    EXPECT_FALSE(again.TimeListPageCheck()->isChecked());
+}
+
+} // namespace
