@@ -739,6 +739,40 @@ void CutCardsToPeriod(TCardRecArray &cards, double from, double to)
     }
 }
 
+std::pair<double, double> CardSelectionBounds(const TCardRecArray &cards, double now)
+{
+    if (cards.isEmpty())
+        return {std::floor(now), std::floor(now) + 1};
+    double first = cards.first().StartDate;
+    double last = cards.first().StopDate;
+    for (const TCardRec &card : cards) {
+        first = std::min(first, card.StartDate);
+        last = std::max(last, card.StopDate);
+    }
+    return {std::floor(first), std::floor(last)};
+}
+
+QString CardSelectionPeriodError(double from, double to, const std::pair<double, double> &bounds)
+{
+    const auto inside = [&](double d) {
+        return GridDayKey(d) >= GridDayKey(bounds.first) && GridDayKey(d) <= GridDayKey(bounds.second);
+    };
+    if (inside(from) && inside(to))
+        return QString();
+    return Translate(QStringLiteral("Неверно указан период!")) + QStringLiteral("\r\n")
+           + Translate(QStringLiteral("Максимальный период: ")) + DateToText(bounds.first) + QStringLiteral(" - ")
+           + DateToText(bounds.second) + u'.';
+}
+
+void ApplyCardSelection(TCardRecArray &cards, const QList<bool> &ticked, bool selective, double from, double to)
+{
+    for (qsizetype i = cards.size() - 1; i >= 0; --i)
+        if (!ticked.value(i, false))
+            cards.removeAt(i);
+    if (selective)
+        CutCardsToPeriod(cards, from, to);
+}
+
 TPlayListArray CollectDay(TReportProp &prop, const TReportOptions &options, const TReportSources &sources)
 {
     TPlayListArray blocks;

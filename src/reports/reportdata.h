@@ -191,6 +191,16 @@ public:
 /// spot selection.
 void CutCardsToPeriod(TCardRecArray &cards, double from, double to);
 
+/// The spot selection's period bounds: the earliest start and the latest stop
+/// date of @p cards; for no cards, @p now and the day after.
+std::pair<double, double> CardSelectionBounds(const TCardRecArray &cards, double now);
+/// Why @p from … @p to cannot be chosen ("Неверно указан период!" with the
+/// largest period), or empty when both dates lie within @p bounds.
+QString CardSelectionPeriodError(double from, double to, const std::pair<double, double> &bounds);
+/// OK of the spot selection: the unticked cards (by index) leave, the others
+/// keep their order; with @p selective the period cut follows.
+void ApplyCardSelection(TCardRecArray &cards, const QList<bool> &ticked, bool selective, double from, double to);
+
 /// What the builders read; all of it must outlive the call.
 struct TReportSources
 {

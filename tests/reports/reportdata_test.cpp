@@ -512,6 +512,24 @@ TEST(ReportRows, PeriodCutKeepsTheAiringsInsideAndMovesTheEnds)
     EXPECT_EQ(cards[0].StopDate, Day(2025, 5, 6));
 }
 
+TEST(ReportRows, SpotSelectionRefusesAPeriodOutsideTheCardsAndDropsUntickedOnes)
+{
+    TCardRecArray cards(3);
+    for (int i = 0; i < 3; ++i) {
+        cards[i].Description = QString::number(i);
+        cards[i].MaskTimes = {{Hour(8), Day(2025, 5, 4 + i), false, 0, false, 0}};
+        NormaliseCard(cards[i]);
+    }
+    const auto bounds = CardSelectionBounds(cards, 0);
+    EXPECT_EQ(bounds, std::make_pair(Day(2025, 5, 4), Day(2025, 5, 6)));
+    EXPECT_EQ(CardSelectionPeriodError(Day(2025, 5, 3), Day(2025, 5, 6), bounds),
+              QStringLiteral("Неверно указан период!\r\nМаксимальный период: 04.05.2025 - 06.05.2025."));
+    EXPECT_EQ(CardSelectionPeriodError(Day(2025, 5, 4), Day(2025, 5, 6), bounds), QString());
+    ApplyCardSelection(cards, {true, false, true}, true, Day(2025, 5, 5), Day(2025, 5, 6));
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].Description, QStringLiteral("2"));
+}
+
 // ---- Documents ----------------------------------------------------------------
 
 TEST(ReportRows, PriceBasisSharesTheAmounts)

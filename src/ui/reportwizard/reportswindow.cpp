@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/reportwizard/reportswindow.h"
 
+#include "ui/reportwizard/cardsselect.h"
+
 #include "database/startup.h"
 #include "foundations/valueformat.h"
 #include "models/basestore.h"
@@ -121,6 +123,8 @@ TReports::TReports(TProgramContext &context, TBaseStore *store, const QString &c
         return prompt.Password();
     };
     m_wizard->AskPassword = [this] { return AskPassword ? AskPassword() : std::nullopt; };
+    m_selector = std::make_unique<TCardsSelectWindow>(*m_ui, this);
+    m_wizard->Selector = m_selector.get();
 
     auto *menu = new QMenuBar(this);
     QMenu *file = menu->addMenu(QStringLiteral("Файл"));

@@ -108,6 +108,7 @@ private:
     TBaseStore *m_store;
     std::unique_ptr<TDialogInteraction> m_ui;
     std::unique_ptr<TReportWizard> m_wizard;
+    std::unique_ptr<TCardsSelector> m_selector;
     bool m_selecting = false;
 
     QTreeWidget *m_tree = nullptr;
