@@ -405,6 +405,44 @@ TEST_F(ReportDataTest, BlockGridTakesColumnsAndWrapFromTheOptions)
     EXPECT_EQ(prop.PlayLists.size(), 1);
 }
 
+TEST_F(ReportDataTest, CustomDayIsGeneratedFromTheCardsOfItsSection)
+{
+    lists.StartTimes = {QStringLiteral("08:00:00"), QStringLiteral("09:00:00")};
+    TBlockRec block;
+    block.Description = QStringLiteral("Реклама");
+    block.BlockAnyTime = true;
+    block.MaxSize = FromSeconds(120);
+    blocks = {block};
+    const double day = Day(2025, 3, 5);
+    for (const auto &[name, section, hour] : {std::tuple{"Новостной", "Новости", 8}, {"Спортивный", "Спорт", 9}}) {
+        TCardRec &card = AddCard(QString::fromUtf8(name), QString(), {{day, Hour(hour)}});
+        card.Section = QString::fromUtf8(section);
+        TFileItem file = Entry(card.Description + QStringLiteral(" файл"));
+        file.Path = tmp.filePath(card.Description + QStringLiteral(".mp3"));
+        card.Files = {file};
+    }
+    options.ReportType = 0;
+    options.Date = day + Hour(13);
+    options.Section = 3; // "Спорт"
+    ASSERT_TRUE(Collect(11));
+    EXPECT_EQ(prop.ReportDate, day);
+    EXPECT_EQ(prop.SectionText, QStringLiteral("Спорт"));
+    ASSERT_EQ(prop.PlayLists.size(), 1);
+    EXPECT_EQ(TimeText(prop.PlayLists.at(0).StartTime), QStringLiteral("09:00:00"));
+    ASSERT_EQ(prop.PlayLists.at(0).Files.size(), 1);
+    EXPECT_EQ(prop.PlayLists.at(0).Files.at(0).Title, QStringLiteral("Спортивный файл"));
+    EXPECT_EQ(TimeText(prop.PlayLists.at(0).StopTime), QStringLiteral("09:00:30"));
+
+    // Names only: one entry per spot, named after the card; all sections.
+    options.NamesOnly = true;
+    options.Section = 0;
+    ASSERT_TRUE(Collect(11));
+    ASSERT_EQ(prop.PlayLists.size(), 2);
+    EXPECT_EQ(prop.PlayLists.at(0).Files.at(0).Title, QStringLiteral("Новостной"));
+    options.Section = 1; // cards without a section: none
+    EXPECT_FALSE(Collect(12));
+}
+
 // ---- Certificates -----------------------------------------------------------------
 
 TEST_F(ReportDataTest, SpotTableMarksDaysPerMonthAndTime)
