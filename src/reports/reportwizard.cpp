@@ -274,6 +274,14 @@ bool TReportWizard::Close(QString *error)
     return SaveReportOptions(m_context.Files.ProgramSettings, m_options, error);
 }
 
+QImage TReportWizard::Logo() const
+{
+    const QString path = m_context.Lists.Firm.Logo;
+    if (path.isEmpty())
+        return QImage();
+    return QImage(QDir(m_context.Folders.SettingsFolder).absoluteFilePath(QDir::fromNativeSeparators(path)));
+}
+
 void TReportWizard::SelectCode(int code)
 {
     const int counter = CounterOfCode(code);

@@ -4,6 +4,7 @@
 
 #include "reports/reportdata.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,11 @@ public:
     void Open(double today, const QString &currentCardFile = QString());
     /// Closing: the options and counters written back, the arrays emptied.
     bool Close(QString *error = nullptr);
+
+    /// The firm logo of the firm data, for "[Logo]" pictures; a null image
+    /// when none is set or the file is no picture. A relative path is taken
+    /// from the settings folder.
+    QImage Logo() const;
 
     /// A document code selected: the number field shows its counter.
     void SelectCode(int code);
