@@ -789,7 +789,7 @@ TPlayListArray CollectDay(TReportProp &prop, const TReportOptions &options, cons
             section = sectionItems.at(1);
         prop.SectionText = Cut(section, kReportSectionWidth);
         QStringList problems;
-        blocks = ReadTimeTableBlocks(table.Folder, &problems);
+        blocks = ReadTimeTableBlocks(table.Folder, TPlayListEnv{sources.FadeTypes, sources.TimeTableRoot}, &problems);
         TellUnreadable(sources, problems);
     } else {
         prop.ReportDate = std::floor(options.Date);
@@ -813,13 +813,13 @@ TPlayListArray CollectDay(TReportProp &prop, const TReportOptions &options, cons
         TSilentInteraction silent;
         TUserInteraction &ui = sources.Ui ? *sources.Ui : silent;
         const TGenerationSources from{sources.Cards, sources.CardEnv, sources.Lists, sources.Blocks,
-                                      sources.MiniBase};
+                                      sources.MiniBase, sources.FadeTypes};
         TGenerationResult result = Generate(from, g, ui);
         if (!result.Report.Refused.isEmpty())
             Tell(sources, result.Report.Refused, TMessageKind::Warning);
         blocks = std::move(result.PlayLists);
     }
-    PlanTimes(blocks);
+    PlanTimes(blocks, sources.FadeTypes);
     return blocks;
 }
 

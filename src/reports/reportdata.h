@@ -211,6 +211,8 @@ struct TReportSources
     const TMiniBase *MiniBase = nullptr;
     const TTimeTableRecArray *TimeTables = nullptr;
     const TProgramSettings *Settings = nullptr;
+    TFileArray FadeTypes;                // the base's fade types, for the entries' timing
+    QString TimeTableRoot;               // whose week-day folders give a stored list its day
     TUserInteraction *Ui = nullptr;
     TCardsSelector *Selector = nullptr;  // none: every candidate, whole period
 };

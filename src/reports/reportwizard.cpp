@@ -236,6 +236,8 @@ TReportSources TReportWizard::Sources()
     s.MiniBase = &m_context.MiniBase;
     s.TimeTables = &schedule.TimeTables;
     s.Settings = &m_context.Settings;
+    s.FadeTypes = m_context.FadeTypes;
+    s.TimeTableRoot = m_context.Folders.TimeTableFolder;
     s.Ui = &m_ui;
     s.Selector = Selector;
     return s;
@@ -308,7 +310,7 @@ std::optional<TReportBuild> TReportWizard::BuildData(int code)
         if (chosen.isEmpty())
             return std::nullopt;
         QString error;
-        if (!WriteScheduleHtml(TScheduleHtmlKind(code), m_prop.PlayLists, chosen, &build.HtmlFile, &error)) {
+        if (!WriteScheduleHtml(TScheduleHtmlKind(code), m_prop.PlayLists, m_context.FadeTypes, chosen, &build.HtmlFile, &error)) {
             if (!error.isEmpty())
                 m_ui.Inform(error, TMessageKind::Error);
             return std::nullopt;
