@@ -200,14 +200,17 @@ bool BuildSpotTable(TReportProp &prop, const TReportOptions &options, const TRep
     ClearCrossTable(prop);
     const TCardRec &card = prop.Rows.first().Card;
     QStringList months;    // "yyyy.mm hh:nn:ss"
+    QSet<QString> seen;    // the same, folded, to keep each once
     QSet<QString> airings; // "yyyy.mm.d hh:nn:ss"
     for (const TCardTimeRec &airing : card.MaskTimes) {
         const QDate day = DaysToDate(airing.Date);
         const QString month = QStringLiteral("%1.%2").arg(day.year(), 4, 10, QLatin1Char('0')).arg(day.month(), 2, 10, QLatin1Char('0'));
         const QString time = TimeText(airing.Time);
         const QString a = month + u' ' + time;
-        if (!months.contains(a, Qt::CaseInsensitive))
+        if (!seen.contains(a.toCaseFolded())) {
+            seen.insert(a.toCaseFolded());
             months.append(a);
+        }
         airings.insert(month + u'.' + QString::number(day.day()) + u' ' + time);
     }
     std::sort(months.begin(), months.end(), [](const QString &a, const QString &b) {
