@@ -305,7 +305,7 @@ std::optional<TReportBuild> TReportWizard::BuildData(int code)
         if (!CollectReportData(code, m_prop, m_options, Sources()))
             return std::nullopt;
         const QString proposed = QDir(m_context.Folders.ReportFolder)
-                                     .filePath(ScheduleHtmlProposedName(m_prop.PlayLists.first().StartDate));
+                                     .filePath(ScheduleHtmlProposedName(m_prop.ReportDate));
         const QString chosen = ChooseHtmlFile ? ChooseHtmlFile(proposed) : proposed;
         if (chosen.isEmpty())
             return std::nullopt;

@@ -7,6 +7,7 @@
 #include "foundations/settingsstore.h"
 #include "foundations/valueformat.h"
 #include "reports/reportwizard.h"
+#include "scheduling/schedulestate.h"
 
 #include "scriptedinteraction.h"
 #include "testfiles.h"
@@ -243,6 +244,45 @@ TEST_F(ReportWizardTest, RestoreCopiesTheDefaultFormOverTheUsersOne)
     EXPECT_FALSE(wizard.EditForm(15));
     EXPECT_EQ(ui.asked.size(), 1);
     EXPECT_TRUE(ui.told.isEmpty());
+}
+
+TEST_F(ReportWizardTest, HtmlPagesOfAStoredTimeTableGoWhereTheUserChose)
+{
+    TTimeTableRec table;
+    table.Folder = tmp.filePath(QStringLiteral("D/TimeTable/2025-03-05/"));
+    table.Date = DateToDays(QDate(2025, 3, 5));
+    TPlayListRec block;
+    InitPlayListRec(block);
+    block.ListType = 1;
+    block.StartTime = 0.375;
+    TFileItem entry;
+    InitFileItem(entry);
+    entry.Title = QStringLiteral("Реклама <b>");
+    entry.Time = 30.0 / 86400;
+    block.Files = {entry};
+    QList<TPlayListRec> lists{block};
+    TTimeTableRec written = table;
+    ASSERT_TRUE(WriteTimeTable(written, lists, false));
+    ScheduleOf(context).TimeTables = {table};
+
+    TReportWizard wizard(context, ui);
+    wizard.Open(DateToDays(QDate(2025, 3, 1)));
+    wizard.Options().ReportType = 1;
+    wizard.Options().TimeTable = 0;
+    QString proposed;
+    wizard.ChooseHtmlFile = [&](const QString &name) {
+        proposed = name;
+        return tmp.filePath(QStringLiteral("out/grid.txt"));
+    };
+    const auto built = wizard.Create(14);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(proposed, context.Folders.ReportFolder + QStringLiteral("05_03_2025.htm"));
+    EXPECT_EQ(built->HtmlFile, tmp.filePath(QStringLiteral("out/grid.htm")));
+    EXPECT_TRUE(test::FileText(built->HtmlFile).contains(QStringLiteral("Реклама &lt;b&gt;")));
+
+    // Cancelling the file choice writes nothing and builds nothing.
+    wizard.ChooseHtmlFile = [](const QString &) { return QString(); };
+    EXPECT_FALSE(wizard.Build(15));
 }
 
 TEST_F(ReportWizardTest, EditBuildsDataOnlyWhenAsked)
