@@ -47,8 +47,10 @@ int CmdReport(TCliRun &run, const QStringList &given)
         kind = TScheduleHtmlKind::Entries;
     else if (code == u"15")
         kind = TScheduleHtmlKind::Blocks;
+    else if (bool ok = false; code.toInt(&ok) > 0 && ok)
+        return ReportPdfCommand(run, code.toInt(), args);
     else
-        return TCliRun::Usage(usage + QStringLiteral("no report '%1' here (14 and 15 are made)").arg(code));
+        return TCliRun::Usage(usage + QStringLiteral("no report '%1'").arg(code));
     const auto folder = TakeOption(args, QStringLiteral("--html"));
     if (!folder || folder->isEmpty())
         return TCliRun::Usage(usage + QStringLiteral("needs --html DIR"));
@@ -108,7 +110,13 @@ int CmdReport(TCliRun &run, const QStringList &given)
 SPOTREL_CLI_COMMAND(report, {QStringLiteral("report"),
                              QStringLiteral("report 14|15 --html DIR (--timetable FOLDER | --from DATE --to DATE "
                                             "[--template NAME] [--section NAME|?|\"\"] [--names-only] "
-                                            "[--cards-without-files])"),
+                                            "[--cards-without-files])\n"
+                                            "  report CODE --pdf FILE [--date DATE] [--timetable FOLDER] [--template NAME] "
+                                            "[--section NAME|?|\"\"] [--names-only] [--cards-without-files] "
+                                            "[--start-jingles] [--stop-jingles] [--columns 1-4] [--wrap] [--card NAME|FILE] "
+                                            "[--client NAME] [--no-price] [--time-list none|page1|page2] [--number N] "
+                                            "[--doc-date DATE] [--price airing|production|payment] [--debet TEXT] "
+                                            "[--kredit TEXT] [--from DATE --to DATE]"),
                              &CmdReport});
 
 } // namespace spotrel

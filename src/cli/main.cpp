@@ -9,11 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -84,10 +87,19 @@ QString ReadHiddenLine()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Report pages measure and draw their texts with real fonts, which only a
+    // GUI application offers; it runs offscreen, so no display is needed.
+    const bool printing = std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "report") == 0; });
+    std::unique_ptr<QCoreApplication> app;
+    if (printing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Spotrel"));
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     QString programDir = QCoreApplication::applicationDirPath();
     QStringList programArgs; // "/Data=…", "/Delay=…": the program's own parameters
     QString command;

@@ -9,6 +9,7 @@
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
+#include "reports/reportform.h"
 #include "reports/schedulehtml.h"
 #include "scheduling/schedulestate.h"
 
@@ -67,11 +68,12 @@ const QList<TReportNode> &ReportCatalogue()
 
 QString ReportFormFile(int code)
 {
+    // The HTML pages have no form, nor has the client's cash order no node carries.
     if (IsReportGroup(code) || code == 14 || code == 15 || code == 46)
         return QString();
     for (const TReportNode &node : ReportCatalogue())
         if (node.Code == code)
-            return QStringLiteral("ReportForm%1_%2.frf").arg(code / 10).arg(code % 10);
+            return ReportFormFileName(code);
     return QString();
 }
 
@@ -190,6 +192,23 @@ TBandBindings ReportBandBindings(int code, const TReportOptions &options)
     default:
         return {};
     }
+}
+
+void ApplyReportBuild(TReportForm &form, const TReportBuild &build)
+{
+    // The table counts pages from 1, the form from 0.
+    for (const TBandBinding &b : build.Bindings) {
+        const int page = b.Page - 1;
+        if (page < 0 || size_t(page) >= form.Pages.size())
+            continue;
+        switch (b.What) {
+        case TBandBinding::DeletePage: DeletePage(form, page); break;
+        case TBandBinding::Bind: SetBandDataSet(form, page, b.Band, b.DataSet); break;
+        case TBandBinding::Unbind: SetBandDataSet(form, page, b.Band, QString()); break;
+        }
+    }
+    if (build.PageColumns > 0 && !form.Pages.empty())
+        SetPageColumns(form, 0, build.PageColumns);
 }
 
 QString UserFormPath(const TFolderTable &folders, int code)

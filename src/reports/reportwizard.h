@@ -15,6 +15,7 @@
 namespace spotrel {
 
 struct TFolderTable;
+struct TReportForm;
 struct TProgramContext;
 struct TProgramSettings;
 class TUserInteraction;
@@ -104,6 +105,10 @@ struct TReportBuild
     int PageColumns = 0;     // page 1's column count for the block grids, 0 unchanged
     QString HtmlFile;        // the page written for codes 14 and 15
 };
+
+/// Sets the data sets of a loaded form's bands and page 1's columns as
+/// @p build says; a page or band the form lacks is skipped.
+void ApplyReportBuild(TReportForm &form, const TReportBuild &build);
 
 /// The wizard's state and commands over a program context.
 class TReportWizard

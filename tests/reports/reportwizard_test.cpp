@@ -6,6 +6,7 @@
 #include "foundations/passwords.h"
 #include "foundations/settingsstore.h"
 #include "foundations/valueformat.h"
+#include "reports/reportform.h"
 #include "reports/reportwizard.h"
 #include "scheduling/schedulestate.h"
 
@@ -77,6 +78,53 @@ TEST(ReportCatalogue, BandBindingsPerCodeAndTimeListOptions)
               (TBandBindings{bind(1, "MasterData", "RowDataSet"), bind(1, "CrossData", "ColumnDataSet")}));
     EXPECT_EQ(ReportBandBindings(45, o), (TBandBindings{bind(1, "MasterData", "MasterAirDataSet")}));
     EXPECT_EQ(ReportBandBindings(62, o), (TBandBindings{bind(1, "MasterData", "DetailAirDataSet")}));
+}
+
+TEST(ReportCatalogue, BindingsApplyToTheLoadedForm)
+{
+    const auto page = [](std::initializer_list<const char *> bands) {
+        TReportPage p;
+        for (const char *name : bands) {
+            TReportBand band;
+            band.Name = QString::fromUtf8(name);
+            band.DataSet = QStringLiteral("Old");
+            p.Bands.push_back(band);
+        }
+        return p;
+    };
+    TReportForm form;
+    form.Pages = {page({"MasterData"}), page({"MasterData2"})};
+    TReportOptions o; // both time-list options on
+    TReportBuild build;
+    build.Bindings = ReportBandBindings(31, o);
+    TReportForm both = form;
+    ApplyReportBuild(both, build);
+    EXPECT_EQ(both.Pages[0].Bands[0].DataSet, QString());
+    EXPECT_EQ(both.Pages[1].Bands[0].DataSet, QStringLiteral("DetailAirDataSet"));
+
+    o.TimeListPage = false;
+    build.Bindings = ReportBandBindings(31, o);
+    TReportForm first = form;
+    ApplyReportBuild(first, build);
+    ASSERT_EQ(first.Pages.size(), 1u);
+    EXPECT_EQ(first.Pages[0].Bands[0].DataSet, QStringLiteral("DetailAirDataSet"));
+
+    // A form without a second page still builds; only page 1 is rebound.
+    TReportForm single;
+    single.Pages = {page({"MasterData", "DetailData"})};
+    o.TimeListPage = true;
+    build.Bindings = ReportBandBindings(31, o);
+    ApplyReportBuild(single, build);
+    ASSERT_EQ(single.Pages.size(), 1u);
+    EXPECT_EQ(single.Pages[0].Bands[0].DataSet, QString());
+
+    // The block grids also set page 1's columns.
+    TReportBuild grid;
+    grid.Bindings = ReportBandBindings(11, o);
+    grid.PageColumns = 3;
+    ApplyReportBuild(single, grid);
+    EXPECT_EQ(single.Pages[0].Columns, 3);
+    EXPECT_EQ(single.Pages[0].Bands[1].DataSet, QStringLiteral("DetailDataSet"));
 }
 
 // A program folder with a settings file, forms and default forms.
