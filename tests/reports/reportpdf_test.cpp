@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+// Documents printed to PDF by the command-line tool on the demonstration base,
+// read back as text with pdftotext.
+#include "foundations/valueformat.h"
+#include "reports/numberwords.h"
+
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace spotrel {
+namespace {
+
+using test::Cli;
+using Result = test::CliResult;
+
+// The text layer of @p pdf, page after page, with the layout's blanks.
+QString PdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "#,##0.00" as the forms print amounts: the fixed number format groups
+// thousands with nothing and writes a decimal comma.
+QString Amount(double value)
+{
+    return QString::number(value, 'f', 2).replace(u'.', u',');
+}
+
+class ReportPdfTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString p;
+
+    void SetUp() override
+    {
+        p = tmp.filePath(QStringLiteral("P"));
+        ASSERT_EQ(Cli({QStringLiteral("demo"), p, QStringLiteral("--cards"), QStringLiteral("40")}).Code, 0);
+    }
+
+    Result Report(const QStringList &args)
+    {
+        return Cli(QStringList{QStringLiteral("--program-dir"), p, QStringLiteral("report")} + args);
+    }
+
+    // The first card of the base with its prices as "price" computes them,
+    // written into the card so that the bill and the tool agree on one card.
+    QString PricedCard(QHash<QString, double> *values)
+    {
+        const QStringList cards = QDir(p + QStringLiteral("/Ads")).entryList({QStringLiteral("*.card")}, QDir::Files,
+                                                                           QDir::Name);
+        if (cards.isEmpty())
+            return QString();
+        const QString card = p + QStringLiteral("/Ads/") + cards.first();
+        const Result price = Cli({QStringLiteral("--program-dir"), p, QStringLiteral("price"), card,
+                                  QStringLiteral("--write")});
+        EXPECT_EQ(price.Code, 0) << price.Err.toStdString();
+        for (const QString &field : price.Out.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            const QString name = field.section(u'=', 0, 0);
+            if (const auto v = TextToFloat(field.section(u'=', 1)); v && field.contains(u'='))
+                values->insert(name, *v);
+        }
+        return card;
+    }
+};
+
+TEST_F(ReportPdfTest, BillPrintsTheCardsAmountsInFiguresAndWords)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    ASSERT_TRUE(values.contains(QStringLiteral("Total")));
+    const double total = values.value(QStringLiteral("Total"));
+    const double tax = values.value(QStringLiteral("Tax"));
+    ASSERT_GT(total, 0);
+
+    const QString pdf = tmp.filePath(QStringLiteral("bill.pdf"));
+    const Result made = Report({QStringLiteral("41"), QStringLiteral("--pdf"), pdf, QStringLiteral("--card"), card,
+                                QStringLiteral("--number"), QStringLiteral("0"), QStringLiteral("--doc-date"),
+                                QStringLiteral("2026-03-05")});
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+    EXPECT_FALSE(made.Err.contains(QStringLiteral("report: "))) << made.Err.toStdString(); // every name is known
+    const QString text = PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
+    // A number 0 prints 1; the date is the document's.
+    EXPECT_TRUE(text.contains(QStringLiteral("СЧЕТ НА ОПЛАТУ № 1 от 05.03.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Amount(total))) << Amount(total).toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(Amount(tax))) << text.toStdString();
+    const QString words = MoneyWholeInWords(total, 0) + QStringLiteral(" руб. ") + MoneyCentsText(total)
+                          + QStringLiteral(" коп.");
+    EXPECT_TRUE(text.simplified().contains(words)) << words.toStdString() << "\n" << text.toStdString();
+
+    // The counter moved on: the next bill is number 2.
+    const QString next = tmp.filePath(QStringLiteral("next.pdf"));
+    ASSERT_EQ(Report({QStringLiteral("41"), QStringLiteral("--pdf"), next, QStringLiteral("--card"), card}).Code, 0);
+    EXPECT_TRUE(PdfText(next).contains(QStringLiteral("СЧЕТ НА ОПЛАТУ № 2")));
+}
+
+TEST_F(ReportPdfTest, EveryFormOfTheCatalogueIsMadeWithoutUnknownNames)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString from = today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = today.addDays(60).toString(QStringLiteral("yyyy-MM-dd"));
+    const QStringList withCard{QStringLiteral("--card"), card};
+    struct Case
+    {
+        int code;
+        QStringList args;
+    };
+    const QList<Case> cases = {
+        {11, {QStringLiteral("--date"), day}}, {12, {QStringLiteral("--date"), day, QStringLiteral("--columns"), QStringLiteral("2")}},
+        {13, {QStringLiteral("--date"), day}}, {21, {QStringLiteral("--date"), day}},
+        {22, {QStringLiteral("--date"), day}}, {31, withCard},
+        {36, withCard}, {41, withCard}, {42, withCard}, {43, withCard}, {51, withCard}, {52, withCard},
+        {53, withCard}, {54, withCard}, {55, withCard},
+        {33, {QStringLiteral("--section"), QStringLiteral("?")}}, {35, {QStringLiteral("--section"), QStringLiteral("?")}},
+        {61, {QStringLiteral("--from"), from, QStringLiteral("--to"), to}},
+        {62, {QStringLiteral("--from"), from, QStringLiteral("--to"), to}},
+        {63, {QStringLiteral("--from"), day, QStringLiteral("--to"), day}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString pdf = tmp.filePath(QStringLiteral("r%1.pdf").arg(c.code));
+        const Result made = Report(QStringList{QString::number(c.code), QStringLiteral("--pdf"), pdf} + c.args);
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        EXPECT_FALSE(made.Err.contains(QStringLiteral("report: "))) << made.Err.toStdString();
+        EXPECT_FALSE(PdfText(pdf).trimmed().isEmpty());
+    }
+    // A kind without data says so and writes nothing.
+    const QString none = tmp.filePath(QStringLiteral("none.pdf"));
+    const Result empty = Report({QStringLiteral("32"), QStringLiteral("--pdf"), none, QStringLiteral("--client"),
+                                 QStringLiteral("no such client")});
+    EXPECT_EQ(empty.Code, 1);
+    EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+} // namespace
+} // namespace spotrel
