@@ -7,10 +7,14 @@
 #include "database/startup.h"
 #include "foundations/valueformat.h"
 #include "models/basestore.h"
+#include "reports/reportdatascope.h"
+#include "reports/reportengine.h"
 #include "scheduling/schedulestate.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/formrows.h"
 #include "ui/refdialogs/refdialogs.h"
+#include "ui/reportpreview/reportdesigner.h"
+#include "ui/reportpreview/reportpreview.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -19,6 +23,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -125,6 +131,14 @@ TReports::TReports(TProgramContext &context, TBaseStore *store, const QString &c
     m_wizard->AskPassword = [this] { return AskPassword ? AskPassword() : std::nullopt; };
     m_selector = std::make_unique<TCardsSelectWindow>(*m_ui, this);
     m_wizard->Selector = m_selector.get();
+    ShowReport = [this](TReportWizard &, const TReportBuild &build) { showPreview(build); };
+    EditReport = [this](TReportWizard &, const QString &form, const std::optional<TReportBuild> &built) {
+        openDesigner(form, built);
+    };
+    ViewSaved = [this] {
+        auto *preview = new TReportPreview(*m_ui, this);
+        runModal(preview);
+    };
 
     auto *menu = new QMenuBar(this);
     QMenu *file = menu->addMenu(QStringLiteral("Файл"));
@@ -585,6 +599,67 @@ void TReports::clientProperties()
     for (const TContrAgentRec &client : clients)
         m_client->addItem(client.FirmName);
     m_client->setCurrentIndex(int(IndexByName(clients, edited.FirmName)));
+}
+
+TPreparedReport TReports::Prepare(const TReportForm &form, QStringList *problems)
+{
+    TReportProp &prop = m_wizard->Prop();
+    prop.BlockIndex = 0;
+    prop.EntryIndex = 0;
+    prop.RowIndex = 0;
+    prop.ColIndex = 0;
+    prop.RolIndex = 0;
+    prop.GroupEnd = false;
+    TReportDataScope scope(prop, m_context.Lists.Firm, &m_wizard->Options(), m_wizard->Logo());
+    return PrepareReport(form, scope, problems);
+}
+
+void TReports::runModal(QWidget *window)
+{
+    // The preview and the designer are main windows; the wizard waits for them
+    // as for a dialog, since they work on its data.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+
+void TReports::showPreview(const TReportBuild &build)
+{
+    TReportForm form;
+    QString error;
+    if (!ReadReportForm(build.FormPath, &form, &error)) {
+        m_ui->Inform(error, TMessageKind::Error);
+        return;
+    }
+    ApplyReportBuild(form, build);
+    QStringList problems;
+    TPreparedReport report = Prepare(form, &problems);
+    auto *preview = new TReportPreview(*m_ui, this);
+    preview->SetReport(std::move(report), m_tree->currentItem() ? m_tree->currentItem()->text(0) : QString());
+    preview->SetSource(form, [this](const TReportForm &source) { return Prepare(source, nullptr); });
+    preview->SetProblems(problems);
+    runModal(preview);
+}
+
+void TReports::openDesigner(const QString &form, const std::optional<TReportBuild> &built)
+{
+    auto *designer = new TReportDesigner(*m_ui, this);
+    if (!designer->OpenForm(form)) {
+        delete designer;
+        return;
+    }
+    if (built) {
+        // The bindings are applied to a copy, so they never reach the saved form.
+        designer->SetPrepare([this, build = *built](const TReportForm &edited, QStringList *problems) {
+            TReportForm bound = edited;
+            ApplyReportBuild(bound, build);
+            return Prepare(bound, problems);
+        });
+    }
+    runModal(designer);
 }
 
 void TReports::done(int result)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "reports/preparedreport.h"
 #include "reports/reportwizard.h"
 
 #include <QDialog>
@@ -57,13 +58,18 @@ public:
 
     TReportWizard &Wizard() { return *m_wizard; }
 
-    /// What shows a built report: the engine's preview. None: nothing shows
-    /// (the data is still built and the number consumed).
+    /// What shows a built report; by default the report preview, modal.
+    /// Tests put their own here.
     std::function<void(TReportWizard &, const TReportBuild &)> ShowReport;
-    /// What opens the designer on a form, with or without built data.
+    /// What opens the designer on a form, with or without built data; by
+    /// default the form designer, modal.
     std::function<void(TReportWizard &, const QString &form, const std::optional<TReportBuild> &)> EditReport;
-    /// What opens the preview on an empty report.
+    /// What opens the preview on an empty report; by default the preview.
     std::function<void()> ViewSaved;
+
+    /// Lays @p form out over the built data, from its first row (each
+    /// preparation walks the data again). Problems go to @p problems.
+    TPreparedReport Prepare(const TReportForm &form, QStringList *problems);
     /// The password prompt; by default TPasswordProperty.
     std::function<std::optional<QString>()> AskPassword;
 
@@ -103,6 +109,9 @@ private:
     void writeOptions();
     void cardProperties();
     void clientProperties();
+    void showPreview(const TReportBuild &build);
+    void openDesigner(const QString &form, const std::optional<TReportBuild> &built);
+    void runModal(QWidget *window);
 
     TProgramContext &m_context;
     TBaseStore *m_store;
