@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,14 @@ TEST_F(ReportWizardWindowTest, GroupsPassTheSelectionOnAndPanelsFollowTheCode)
     EXPECT_TRUE(window.DocPanel()->isVisible());
     EXPECT_TRUE(window.CardBox()->isVisible());
     EXPECT_FALSE(window.ClientBox()->isVisible());
+    const auto label = [&](const char *text) {
+        for (QLabel *l : window.findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(text))
+                return l->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(label("Ролик"));
+    EXPECT_FALSE(label("Заказчик"));
 
     // A document shows its counter in the number field.
     tree->setCurrentItem(accounting->child(1));

@@ -53,6 +53,9 @@ QComboBox *Combo(const QString &name, const QString &caption)
     box->setObjectName(name);
     box->setAccessibleName(caption);
     box->setMaxVisibleItems(kMaxVisibleItems);
+    // Long card descriptions must not push the captions out of the panel.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
     return box;
 }
 
