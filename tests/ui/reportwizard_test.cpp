@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -79,6 +80,37 @@ TEST_F(ReportWizardWindowTest, GroupsPassTheSelectionOnAndPanelsFollowTheCode)
     EXPECT_FALSE(window.GridPanel()->isVisible());
     window.SelectCode(50);
     EXPECT_EQ(window.SelectedCode(), 51);
+}
+
+TEST_F(ReportWizardWindowTest, CreateHandsTheBuiltDocumentToThePreviewAndShowsItsNextNumber)
+{
+    TCardRec card;
+    InitCard(card);
+    card.Description = QStringLiteral("Весна");
+    card.Firm = QStringLiteral("Альфа");
+    card.MaskTimes = {{0.5, DateToDays(QDate(2025, 3, 5)), false, 0, false, 0}};
+    card.FileName = tmp.filePath(QStringLiteral("Ads/Весна.card"));
+    ASSERT_TRUE(WriteCard(card.FileName, card));
+    context.Cards.Base = {card};
+    test::PutText(context.Folders.ReportFormsFolder + QStringLiteral("ReportForm5_1.frf"), QStringLiteral("form"));
+
+    TReports window(context, nullptr, card.FileName, -1);
+    QStringList shown;
+    window.ShowReport = [&](TReportWizard &wizard, const TReportBuild &build) {
+        shown.append(QFileInfo(build.FormPath).fileName());
+        shown.append(wizard.Prop().Rows.value(0).Card.Description);
+        shown.append(QString::number(wizard.Prop().DocNumber));
+    };
+    window.show();
+    window.SelectCode(51);
+    EXPECT_EQ(window.CardBox()->currentText(), QStringLiteral("Весна"));
+    EXPECT_EQ(window.ClientBox()->currentText(), QStringLiteral("Альфа"));
+    window.NumberEdit()->setValue(0);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.Tree(), Qt::Key_F5);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ReportForm5_1.frf"), QStringLiteral("Весна"), QStringLiteral("1")}));
+    EXPECT_EQ(window.NumberEdit()->value(), 2);
 }
 
 TEST_F(ReportWizardWindowTest, OptionRulesAndRememberedOptions)
