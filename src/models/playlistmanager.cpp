@@ -220,6 +220,46 @@ QVariant TPlayListsModel::headerData(int section, Qt::Orientation orientation, i
     return section >= 0 && section < 6 ? QString::fromUtf16(titles[section]) : QVariant();
 }
 
+// ---- Entries of missing files ---------------------------------------------------
+
+TMissingEntriesModel::TMissingEntriesModel(QList<TMissingEntry> rows, QObject *parent)
+    : QAbstractTableModel(parent), m_rows(std::move(rows))
+{
+}
+
+int TMissingEntriesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TMissingEntriesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 5;
+}
+
+QVariant TMissingEntriesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
+    const TMissingEntry &e = m_rows[index.row()];
+    switch (index.column()) {
+    case 0: return QString::number(index.row() + 1);
+    case 1: return e.PlayList;
+    case 2: return QString::number(e.Entry);
+    case 3: return Native(e.Path);
+    case 4: return e.Title;
+    default: return {};
+    }
+}
+
+QVariant TMissingEntriesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t *const titles[] = {u"№ п/п", u"Плейлист", u"№", u"Имя файла", u"Название"};
+    return section >= 0 && section < 5 ? QString::fromUtf16(titles[section]) : QVariant();
+}
+
 // ---- Files of the time-table folder ------------------------------------------
 
 QString UndoListFile(const QString &timeTableRoot)

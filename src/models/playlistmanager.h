@@ -67,6 +67,23 @@ struct TMissingEntry
     QString Title;
 };
 
+/// The rows of the window "Список файлов": "№ п/п", "Плейлист", "№", "Имя файла", "Название".
+class TMissingEntriesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TMissingEntriesModel(QList<TMissingEntry> rows, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<TMissingEntry> m_rows;
+};
+
 /// What a command over playlists did. Errors name the file.
 struct TListCommandResult
 {

@@ -1,0 +1,652 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Spotrel developers
+#include "ui/plmanager/listmanager.h"
+
+#include "foundations/timetext.h"
+#include "foundations/translation.h"
+#include "foundations/userinteraction.h"
+#include "foundations/valueformat.h"
+#include "models/cardviewmodel.h"
+#include "ui/common/colorroles.h"
+#include "ui/common/formrows.h"
+#include "ui/plmanager/playlistproperty.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace spotrel {
+
+// ---- Copy or move ------------------------------------------------------------
+
+TListMoveCopy::TListMoveCopy(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ListMoveCopy"));
+    setWindowTitle(QStringLiteral("Копирование/Перемещение листов"));
+    auto *layout = new QVBoxLayout(this);
+    auto *action = new QGroupBox(QStringLiteral("Действие"), this);
+    action->setObjectName(QStringLiteral("ActionGroup"));
+    auto *actionLayout = new QHBoxLayout(action);
+    m_copy = new QRadioButton(QStringLiteral("Копировать"), action);
+    m_copy->setObjectName(QStringLiteral("CopyRadio"));
+    m_copy->setAccessibleName(m_copy->text());
+    m_copy->setChecked(true);
+    m_move = new QRadioButton(QStringLiteral("Переместить"), action);
+    m_move->setObjectName(QStringLiteral("MoveRadio"));
+    m_move->setAccessibleName(m_move->text());
+    actionLayout->addWidget(m_copy);
+    actionLayout->addWidget(m_move);
+    layout->addWidget(action);
+
+    auto *form = new QFormLayout;
+    m_day = new QComboBox(this);
+    m_day->addItems(WeekDayNames());
+    AddLabelledRow(form, QStringLiteral("День недели"), m_day, QStringLiteral("DayBox"));
+    auto *dateRow = new QWidget(this);
+    auto *dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    m_useDate = new QCheckBox(QStringLiteral("Дата"), dateRow);
+    m_useDate->setObjectName(QStringLiteral("UseDateCheck"));
+    m_useDate->setAccessibleName(m_useDate->text());
+    m_date = new QDateEdit(QDate::currentDate(), dateRow);
+    m_date->setObjectName(QStringLiteral("DateEdit"));
+    m_date->setAccessibleName(QStringLiteral("Дата"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_date->setEnabled(false);
+    dateLayout->addWidget(m_useDate);
+    dateLayout->addWidget(m_date, 1);
+    form->addRow(dateRow);
+    layout->addLayout(form);
+    // A date chooses its weekday; a weekday chosen by hand drops the date.
+    connect(m_useDate, &QCheckBox::toggled, this, [this](bool on) {
+        m_date->setEnabled(on);
+        if (on)
+            m_day->setCurrentIndex(m_date->date().dayOfWeek() - 1);
+    });
+    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate d) {
+        if (m_useDate->isChecked())
+            m_day->setCurrentIndex(d.dayOfWeek() - 1);
+    });
+    connect(m_day, &QComboBox::activated, this, [this] { m_useDate->setChecked(false); });
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+bool TListMoveCopy::Move() const
+{
+    return m_move->isChecked();
+}
+
+qint32 TListMoveCopy::Day() const
+{
+    return m_day->currentIndex() + 1;
+}
+
+double TListMoveCopy::Date() const
+{
+    return m_useDate->isChecked() ? DateToDays(m_date->date()) : 0;
+}
+
+void TListMoveCopy::SetDay(qint32 day, double date)
+{
+    m_day->setCurrentIndex(day >= 1 && day <= 7 ? day - 1 : 0);
+    if (date != 0)
+        m_date->setDate(DaysToDate(date));
+}
+
+// ---- The manager ---------------------------------------------------------------
+
+TListManager::TListManager(const TTimeTableRec &table, const QString &timeTableRoot, bool editable,
+                           TUserInteraction &ui, QWidget *parent)
+    : QDialog(parent), m_table(table), m_root(timeTableRoot), m_editable(editable), m_ui(ui)
+{
+    setObjectName(QStringLiteral("ListManager"));
+    setWindowTitle(QStringLiteral("Просмотр расписания") + QStringLiteral(" на ") + DateToText(table.Date));
+    m_container = new TListContainer(timeTableRoot, this);
+    connect(m_container, &TListContainer::listsChanged, this, [this] { m_listsChanged = true; });
+
+    auto *splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("Splitter"));
+
+    // Left: the lists.
+    auto *left = new QWidget(splitter);
+    left->setObjectName(QStringLiteral("ListsPanel"));
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *typeRow = new QFormLayout;
+    m_typeBox = new QComboBox(left);
+    static const char16_t *const types[] = {u"Все плейлисты", u"Файлы", u"Музыка", u"Программы",
+                                            u"Реклама",       u"Новости", u"Джинглы"};
+    for (int code = 0; code <= 6; ++code) {
+        m_typeBox->addItem(QString::fromUtf16(types[code]), code);
+        m_typeBox->setItemData(code, ScreenColor(ListTypeColor(quint8(code), true)), Qt::BackgroundRole);
+    }
+    QFont bold = m_typeBox->font();
+    bold.setBold(true);
+    m_typeBox->setItemData(0, bold, Qt::FontRole);
+    AddLabelledRow(typeRow, QStringLiteral("Тип листов"), m_typeBox, QStringLiteral("ListTypeBox"));
+    leftLayout->addLayout(typeRow);
+
+    auto *bar = new QToolBar(left);
+    bar->setObjectName(QStringLiteral("ListTools"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    leftLayout->addWidget(bar);
+    m_list = new QTreeView(left);
+    m_list->setObjectName(QStringLiteral("PlayListView"));
+    m_list->setAccessibleName(QStringLiteral("Плейлисты"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *colours = new TColorRoles(this);
+    colours->setSourceModel(m_container->Model());
+    m_list->setModel(colours);
+    leftLayout->addWidget(m_list, 1);
+
+    using Key = QKeySequence;
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("ListMenu"));
+    // The context menu repeats the toolbar, separators included.
+    const auto separator = [this, bar] {
+        bar->addSeparator();
+        m_menu->addSeparator();
+    };
+    command(bar, QStringLiteral("AddListBtn"), QStringLiteral("Добавить плейлист"),
+            {Key(Qt::Key_Insert), Key(Qt::KeypadModifier | Qt::Key_Plus)}, &TListManager::AddList);
+    command(bar, QStringLiteral("DeleteListBtn"), QStringLiteral("Удалить плейлист"),
+            {Key(Qt::Key_Delete), Key(Qt::KeypadModifier | Qt::Key_Minus)}, &TListManager::DeleteLists);
+    command(bar, QStringLiteral("ClearListBtn"), QStringLiteral("Очистить список"), {Key(Qt::SHIFT | Qt::Key_Delete)},
+            &TListManager::ClearLists);
+    command(bar, QStringLiteral("EditListBtn"), QStringLiteral("Изменить свойства (Время, название)"),
+            {Key(Qt::CTRL | Qt::Key_Return), Key(Qt::CTRL | Qt::Key_Enter)}, &TListManager::EditList);
+    separator();
+    command(bar, QStringLiteral("RefreshBtn"), QStringLiteral("Обновить список плейлистов"), {Key(Qt::CTRL | Qt::Key_R)},
+            &TListManager::Refresh, false);
+    command(bar, QStringLiteral("CopyMoveBtn"), QStringLiteral("Копировать/переместить выбранные плейлисты"), {},
+            &TListManager::CopyMoveLists);
+    separator();
+    command(bar, QStringLiteral("CheckBtn"), QStringLiteral("Проверить плейлисты на наличие несуществующих файлов"),
+            {Key(Qt::CTRL | Qt::Key_V)}, &TListManager::CheckMissing);
+    command(bar, QStringLiteral("PurgeSelectedBtn"),
+            QStringLiteral("Удалить несуществующие файлы из выделенных плейлистов"), {}, &TListManager::PurgeSelected);
+    command(bar, QStringLiteral("PurgeAllBtn"), QStringLiteral("Удалить несуществующие файлы из ВСЕХ плейлистов"), {},
+            &TListManager::PurgeAll);
+    command(bar, QStringLiteral("UpdateSelectedBtn"),
+            QStringLiteral("Обновить список файлов в выделенных плейлистах"), {Key(Qt::CTRL | Qt::Key_U)},
+            &TListManager::UpdateSelected);
+    command(bar, QStringLiteral("UpdateAllBtn"), QStringLiteral("Обновить список файлов во ВСЕХ плейлистах"),
+            {Key(Qt::SHIFT | Qt::CTRL | Qt::Key_U)}, &TListManager::UpdateAll);
+    separator();
+    command(bar, QStringLiteral("TimedStartBtn"), QStringLiteral("Вкл/Откл запуск по времени"),
+            {Key(Qt::CTRL | Qt::Key_Space)}, &TListManager::ToggleTimedStart);
+    command(bar, QStringLiteral("PlayTimeBtn"), QStringLiteral("Показать время звучания плейлистов"),
+            {Key(Qt::CTRL | Qt::Key_T)}, &TListManager::MeasureTimes);
+    command(bar, QStringLiteral("UndoBtn"), QStringLiteral("Вернуть"), {Key(Qt::CTRL | Qt::Key_Z)},
+            &TListManager::Undo);
+    // Selecting needs no right to edit.
+    for (const auto &[name, hint, key, slot] :
+         {std::tuple{u"SelectAllAct", u"Выделить все", Key(Qt::CTRL | Qt::Key_A), &TListManager::SelectAll},
+          std::tuple{u"SelectNoneAct", u"Снять выделение", Key(Qt::CTRL | Qt::Key_D), &TListManager::SelectNone}}) {
+        auto *a = new QAction(QString::fromUtf16(hint), this);
+        a->setObjectName(QString::fromUtf16(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_list->addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    }
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });
+
+    // Right: the files of the selected list.
+    auto *right = new QWidget(splitter);
+    right->setObjectName(QStringLiteral("FilesPanel"));
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *writeBar = new QToolBar(right);
+    writeBar->setObjectName(QStringLiteral("WriteTools"));
+    writeBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto writeCommand = [&](const QString &name, const QString &hint, const QString &text, const Key &key,
+                            void (TListManager::*slot)()) {
+        auto *a = writeBar->addAction(text);
+        a->setObjectName(name);
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        m_editCommands.append(a);
+    };
+    writeCommand(QStringLiteral("WriteNewBtn"), QStringLiteral("Записать файлы из списка в новый плейлист"),
+                 QStringLiteral("В новый"), Key(Qt::Key_Left), &TListManager::WriteToNewList);
+    writeCommand(QStringLiteral("WriteSelectedBtn"), QStringLiteral("Записать файлы из списка в выделенный плейлист"),
+                 QStringLiteral("В выделенный"), Key(Qt::SHIFT | Qt::Key_Left), &TListManager::WriteToSelectedList);
+    writeCommand(QStringLiteral("WriteQuietlyBtn"),
+                 QStringLiteral("Записать файлы из списка в выделенный плейлист без диалога"),
+                 QStringLiteral("Записать"), Key(Qt::CTRL | Qt::Key_Left), &TListManager::WriteToSelectedQuietly);
+    m_autoSave = new QCheckBox(QStringLiteral("Автосохранение изменений"), right);
+    m_autoSave->setObjectName(QStringLiteral("AutoSaveCheck"));
+    m_autoSave->setAccessibleName(m_autoSave->text());
+    writeBar->addWidget(m_autoSave);
+    rightLayout->addWidget(writeBar);
+    auto *filesHolder = new QWidget(right);
+    filesHolder->setObjectName(QStringLiteral("FilesHolder"));
+    new QVBoxLayout(filesHolder);
+    filesHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(filesHolder, 1);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    m_container->SetShowMode({m_table.Folder, m_editable, 0, m_table.Date, ltNone});
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(4, QHeaderView::Stretch);
+    for (auto [column, width] : {std::pair{0, 50}, {1, 90}, {2, 70}, {3, 80}, {5, 60}})
+        m_list->setColumnWidth(column, width);
+    connect(m_typeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        autoSave();
+        TListContainerShowMode mode = m_container->Model()->ShowMode();
+        mode.ListType = quint8(index);
+        m_container->SetShowMode(mode);
+        if (m_container->Model()->rowCount() > 0)
+            SelectRow(0);
+        showSelected();
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showSelected(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateCommands(); });
+    connect(m_list, &QTreeView::doubleClicked, this, [this] { EditList(); });
+    if (m_container->Model()->rowCount() > 0)
+        SelectRow(0);
+    updateCommands();
+    resize(1100, 640);
+}
+
+TListManager::~TListManager() = default;
+
+QAction *TListManager::command(QToolBar *bar, const QString &name, const QString &hint,
+                               const QList<QKeySequence> &keys, void (TListManager::*slot)(), bool needsEdit)
+{
+    // The caption is the first line of the hint, as the context menu repeats it.
+    QAction *a = bar->addAction(hint.section(u'\n', 0, 0));
+    a->setObjectName(name);
+    a->setToolTip(hint);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_list->addAction(a);
+    m_menu->addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    if (needsEdit)
+        m_editCommands.append(a);
+    return a;
+}
+
+QAction *TListManager::Command(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+QList<int> TListManager::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TListManager::SelectRow(int row)
+{
+    if (row < 0 || row >= m_list->model()->rowCount())
+        return;
+    const QModelIndex index = m_list->model()->index(row, 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->scrollTo(index);
+}
+
+QStringList TListManager::selectedFiles() const
+{
+    return m_container->FilesOfRows(SelectedRows());
+}
+
+void TListManager::updateCommands()
+{
+    for (QAction *a : m_editCommands)
+        a->setEnabled(m_editable);
+    if (!m_editable)
+        return;
+    const bool any = !SelectedRows().isEmpty();
+    for (const char16_t *name : {u"DeleteListBtn", u"EditListBtn", u"CopyMoveBtn", u"PurgeSelectedBtn",
+                                 u"UpdateSelectedBtn", u"TimedStartBtn", u"WriteSelectedBtn", u"WriteQuietlyBtn"})
+        Command(QString::fromUtf16(name))->setEnabled(any);
+}
+
+void TListManager::afterCommand(const TListCommandResult &result)
+{
+    if (!result.Errors.isEmpty())
+        m_ui.Inform(result.Errors.join(QStringLiteral("\r\n")), TMessageKind::Error);
+    updateCommands();
+}
+
+void TListManager::refillKeeping(const QString &fileName)
+{
+    m_container->Refresh();
+    const int row = m_container->Model()->RowOfFile(fileName);
+    SelectRow(row >= 0 ? row : 0);
+    showSelected();
+}
+
+void TListManager::showSelected()
+{
+    const QModelIndex current = m_list->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    const QString file = row >= 0 ? m_container->Model()->Lists()[row].FileName : QString();
+    if (row == m_shownRow && file == m_shownFile)
+        return;
+    autoSave();
+    m_shownRow = row;
+    m_shownFile = file;
+    m_shownEntries.clear();
+    m_entriesEdited = false;
+    if (file.isEmpty())
+        return;
+    TPlayListRec rec;
+    QString error;
+    if (!ReadPlayList(file, rec, &error) && !error.isEmpty())
+        m_ui.Inform(error, TMessageKind::Warning);
+    m_shownEntries = rec.Files;
+}
+
+void TListManager::autoSave()
+{
+    // Errors are ignored: the edited entries stay on screen.
+    if (!m_editable || !m_autoSave->isChecked() || !m_entriesEdited || m_shownFile.isEmpty())
+        return;
+    if (StoreEntriesInList(m_shownFile, m_shownEntries)) {
+        m_entriesEdited = false;
+        m_listsChanged = true;
+    }
+}
+
+void TListManager::AddList()
+{
+    if (!m_editable)
+        return;
+    TPlayListRec rec = m_container->NewListRecord();
+    if (EditPlayListProperties(this, pdmNew, rec, m_root, m_ui, [this](const TPlayListRec &saved) {
+            m_listsChanged = true;
+            refillKeeping(saved.FileName);
+        }))
+        refillKeeping(rec.FileName);
+}
+
+void TListManager::DeleteLists()
+{
+    const QList<int> rows = SelectedRows();
+    if (!m_editable || rows.isEmpty())
+        return;
+    m_shownFile.clear();
+    m_shownRow = -1;
+    afterCommand(m_container->Delete(m_container->FilesOfRows(rows)));
+    SelectRow(std::min(rows.first(), m_container->Model()->rowCount() - 1));
+    showSelected();
+}
+
+void TListManager::ClearLists()
+{
+    if (!m_editable)
+        return;
+    afterCommand(m_container->Clear(m_ui));
+    showSelected();
+}
+
+void TListManager::EditList()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!m_editable || !current.isValid())
+        return;
+    autoSave();
+    TPlayListRec rec = m_container->Model()->Lists()[current.row()];
+    if (EditPlayListProperties(this, pdmEdit, rec, m_root, m_ui, [this](const TPlayListRec &saved) {
+            m_listsChanged = true;
+            refillKeeping(saved.FileName);
+        }))
+        refillKeeping(rec.FileName);
+    else
+        Refresh();
+}
+
+void TListManager::Refresh()
+{
+    const QModelIndex current = m_list->currentIndex();
+    refillKeeping(current.isValid() ? m_container->Model()->Lists()[current.row()].FileName : QString());
+}
+
+TListCommandResult TListManager::CopyMove(bool move, qint32 day, double date)
+{
+    autoSave();
+    const TListCommandResult result = m_container->CopyMove(selectedFiles(), move, day, date, m_ui);
+    afterCommand(result);
+    showSelected();
+    return result;
+}
+
+void TListManager::CopyMoveLists()
+{
+    if (!m_editable || SelectedRows().isEmpty())
+        return;
+    TListMoveCopy dialog(this);
+    dialog.SetDay(DaysToDate(m_table.Date).dayOfWeek(), m_table.Date + 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CopyMove(dialog.Move(), dialog.Day(), dialog.Date());
+}
+
+void TListManager::CheckMissing()
+{
+    if (!m_editable)
+        return;
+    QStringList errors;
+    const QList<TMissingEntry> missing = m_container->FindMissing(&errors);
+    if (!errors.isEmpty())
+        m_ui.Inform(errors.join(QStringLiteral("\r\n")), TMessageKind::Warning);
+    if (missing.isEmpty()) {
+        m_ui.Inform(Translate(u"NoBadFiles"), TMessageKind::Information);
+        return;
+    }
+    auto *window = new QDialog(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("MissingFiles"));
+    window->setWindowTitle(QStringLiteral("Список файлов"));
+    auto *layout = new QVBoxLayout(window);
+    auto *view = new QTreeView(window);
+    view->setObjectName(QStringLiteral("MissingFilesView"));
+    view->setAccessibleName(QStringLiteral("Список файлов"));
+    view->setRootIsDecorated(false);
+    view->setModel(new TMissingEntriesModel(missing, view));
+    for (auto [column, width] : {std::pair{0, 50}, {1, 220}, {2, 40}, {3, 320}})
+        view->setColumnWidth(column, width);
+    layout->addWidget(view);
+    window->resize(860, 400);
+    window->show();
+}
+
+void TListManager::PurgeSelected()
+{
+    afterCommand(m_container->PurgeMissing(selectedFiles()));
+    showSelected();
+}
+
+void TListManager::PurgeAll()
+{
+    afterCommand(m_container->PurgeMissing(m_container->AllFiles()));
+    showSelected();
+}
+
+void TListManager::UpdateSelected()
+{
+    afterCommand(m_container->UpdateFromSources(selectedFiles(), m_ui));
+    showSelected();
+}
+
+void TListManager::UpdateAll()
+{
+    afterCommand(m_container->UpdateFromSources(m_container->AllFiles(), m_ui));
+    showSelected();
+}
+
+void TListManager::ToggleTimedStart()
+{
+    const QList<int> rows = SelectedRows();
+    afterCommand(m_container->ToggleAutoStart(m_container->FilesOfRows(rows)));
+    for (int row : rows)
+        m_list->selectionModel()->select(m_list->model()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TListManager::MeasureTimes()
+{
+    autoSave();
+    afterCommand(m_container->MeasurePlayTimes(m_ui));
+    m_shownRow = -1;
+    showSelected();
+}
+
+void TListManager::Undo()
+{
+    afterCommand(m_container->Undo());
+    m_shownRow = -1;
+    showSelected();
+}
+
+void TListManager::SelectAll()
+{
+    m_list->selectAll();
+}
+
+void TListManager::SelectNone()
+{
+    m_list->clearSelection();
+}
+
+void TListManager::WriteToNewList()
+{
+    if (!m_editable)
+        return;
+    TPlayListRec rec = m_container->NewListRecord();
+    rec.StartDay = 0;
+    rec.StartDate = m_table.Date;
+    rec.FilesType = ftFiles;
+    rec.Files = m_shownEntries;
+    rec.FilesTime = FilesTimeOf(rec.Files);
+    if (EditPlayListProperties(this, pdmNew, rec, m_root, m_ui))
+        refillKeeping(rec.FileName);
+}
+
+void TListManager::WriteToSelectedList()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!m_editable || !current.isValid())
+        return;
+    const QString file = m_container->Model()->Lists()[current.row()].FileName;
+    TPlayListRec rec;
+    QString error;
+    if (!ReadPlayList(file, rec, &error)) {
+        m_ui.Inform(error, TMessageKind::Error);
+        return;
+    }
+    if (rec.FilesType == ftSource)
+        return;
+    // The entries go in through the dialog's save: write them first, then edit.
+    if (!StoreEntriesInList(file, m_shownEntries, &error)) {
+        m_ui.Inform(error, TMessageKind::Error);
+        return;
+    }
+    m_listsChanged = true;
+    rec.FileName = file;
+    EditPlayListProperties(this, pdmEdit, rec, m_root, m_ui);
+    refillKeeping(rec.FileName);
+}
+
+void TListManager::WriteToSelectedQuietly()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!m_editable || !current.isValid())
+        return;
+    const QString file = m_container->Model()->Lists()[current.row()].FileName;
+    QString error;
+    if (!StoreEntriesInList(file, m_shownEntries, &error))
+        m_ui.Inform(error, TMessageKind::Error);
+    m_listsChanged = true;
+    m_entriesEdited = false;
+    refillKeeping(file);
+}
+
+void TListManager::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        if (m_editable) {
+            autoSave();
+            if (m_listsChanged) {
+                QString error;
+                if (!RecountTimeTable(m_table.Folder, &error))
+                    m_ui.Inform(error, TMessageKind::Warning);
+            }
+        }
+    }
+    QDialog::done(result);
+}
+
+void OpenListManager(QWidget *parent, const TTimeTableRec &table, const QString &timeTableRoot, bool editable,
+                     TUserInteraction &ui)
+{
+    if (!QFileInfo(table.Folder).isDir()) {
+        ui.Inform(QStringLiteral("Папка расписания \"%1\" не найдена").arg(QDir::toNativeSeparators(table.Folder)),
+                  TMessageKind::Error);
+        return;
+    }
+    TListManager manager(table, timeTableRoot, editable, ui, parent);
+    manager.exec();
+}
+
+} // namespace spotrel
