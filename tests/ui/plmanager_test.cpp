@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
+#include "ui/plmanager/daydaterow.h"
 #include "ui/plmanager/listmanager.h"
 #include "ui/plmanager/playlistproperty.h"
 
@@ -197,13 +198,14 @@ TEST_F(PlManagerTest, CopyMoveDialogCancelMovesNothingAndOkCopiesToTheDate)
         auto *d = qobject_cast<TListMoveCopy *>(w);
         ASSERT_NE(d, nullptr);
         // A weekday picked by hand drops the date; ticking the date picks its weekday again.
-        d->UseDateCheck()->setChecked(true);
-        d->DateEdit()->setDate(QDate(2026, 12, 15));
+        d->Days()->UseDateCheck()->setChecked(true);
+        d->Days()->DateEdit()->setDate(QDate(2026, 12, 15));
         EXPECT_EQ(d->Day(), 2);
-        d->DayBox()->setCurrentIndex(4);
-        emit d->DayBox()->activated(4);
+        d->Days()->DayBox()->setCurrentIndex(4);
+        emit d->Days()->DayBox()->activated(4);
         EXPECT_EQ(d->Date(), 0);
-        d->UseDateCheck()->setChecked(true);
+        EXPECT_EQ(d->Day(), 5);
+        d->Days()->UseDateCheck()->setChecked(true);
         EXPECT_EQ(d->Day(), 2);
         QTest::keyClick(d, Qt::Key_Return);
     });

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QFormLayout;
 class QWidget;
 
@@ -19,6 +21,9 @@ void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, c
 
 /// A stored colour ($00BBGGRR) as the screen shows it; a system colour shows white.
 QColor ScreenColor(TColor color);
+/// The "OK" (@p okText, the default button: Enter) and "Отмена" (Esc) row of
+/// @p dialog, wired to accept and reject; object names "OkBtn" and "CancelBtn".
+QDialogButtonBox *OkCancelButtons(QDialog *dialog, const QString &okText);
 /// A colour picked on screen as it is stored.
 TColor StoredColor(const QColor &color);
 

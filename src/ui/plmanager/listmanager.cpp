@@ -9,6 +9,7 @@
 #include "models/cardviewmodel.h"
 #include "ui/common/colorroles.h"
 #include "ui/common/formrows.h"
+#include "ui/plmanager/daydaterow.h"
 #include "ui/plmanager/playlistproperty.h"
 
 #include <QAction>
@@ -57,47 +58,15 @@ TListMoveCopy::TListMoveCopy(QWidget *parent) : QDialog(parent)
     actionLayout->addWidget(m_move);
     layout->addWidget(action);
 
+    m_days = new TDayDateRow(this);
+    m_days->setObjectName(QStringLiteral("DayDateRow"));
+    m_days->DayBox()->setObjectName(QStringLiteral("DayBox"));
+    m_days->UseDateCheck()->setObjectName(QStringLiteral("UseDateCheck"));
+    m_days->DateEdit()->setObjectName(QStringLiteral("DateEdit"));
     auto *form = new QFormLayout;
-    m_day = new QComboBox(this);
-    m_day->addItems(WeekDayNames());
-    AddLabelledRow(form, QStringLiteral("День недели"), m_day, QStringLiteral("DayBox"));
-    auto *dateRow = new QWidget(this);
-    auto *dateLayout = new QHBoxLayout(dateRow);
-    dateLayout->setContentsMargins(0, 0, 0, 0);
-    m_useDate = new QCheckBox(QStringLiteral("Дата"), dateRow);
-    m_useDate->setObjectName(QStringLiteral("UseDateCheck"));
-    m_useDate->setAccessibleName(m_useDate->text());
-    m_date = new QDateEdit(QDate::currentDate(), dateRow);
-    m_date->setObjectName(QStringLiteral("DateEdit"));
-    m_date->setAccessibleName(QStringLiteral("Дата"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_date->setEnabled(false);
-    dateLayout->addWidget(m_useDate);
-    dateLayout->addWidget(m_date, 1);
-    form->addRow(dateRow);
+    form->addRow(QStringLiteral("День недели"), m_days);
     layout->addLayout(form);
-    // A date chooses its weekday; a weekday chosen by hand drops the date.
-    connect(m_useDate, &QCheckBox::toggled, this, [this](bool on) {
-        m_date->setEnabled(on);
-        if (on)
-            m_day->setCurrentIndex(m_date->date().dayOfWeek() - 1);
-    });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate d) {
-        if (m_useDate->isChecked())
-            m_day->setCurrentIndex(d.dayOfWeek() - 1);
-    });
-    connect(m_day, &QComboBox::activated, this, [this] { m_useDate->setChecked(false); });
-
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this, QStringLiteral("ОК")));
 }
 
 bool TListMoveCopy::Move() const
@@ -107,19 +76,19 @@ bool TListMoveCopy::Move() const
 
 qint32 TListMoveCopy::Day() const
 {
-    return m_day->currentIndex() + 1;
+    return m_days->Day();
 }
 
 double TListMoveCopy::Date() const
 {
-    return m_useDate->isChecked() ? DateToDays(m_date->date()) : 0;
+    return m_days->Date();
 }
 
-void TListMoveCopy::SetDay(qint32 day, double date)
+void TListMoveCopy::SetDay(qint32 day, double proposedDate)
 {
-    m_day->setCurrentIndex(day >= 1 && day <= 7 ? day - 1 : 0);
-    if (date != 0)
-        m_date->setDate(DaysToDate(date));
+    m_days->Set(day, 0);
+    if (proposedDate != 0)
+        m_days->ProposeDate(proposedDate);
 }
 
 // ---- The manager ---------------------------------------------------------------

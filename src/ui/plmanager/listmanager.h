@@ -18,6 +18,7 @@ class QTreeView;
 namespace spotrel {
 
 class TContainerFrame;
+class TDayDateRow;
 class TUserInteraction;
 
 /// "Копирование/Перемещение листов": copy or move, to a weekday and optionally a date.
@@ -31,20 +32,17 @@ public:
     bool Move() const;
     qint32 Day() const;   // 1 Monday .. 7 Sunday
     double Date() const;  // 0 when no date is chosen
-    void SetDay(qint32 day, double date);
+    /// Shows @p day with no date chosen; the date field offers @p proposedDate.
+    void SetDay(qint32 day, double proposedDate);
 
     QRadioButton *CopyButton() const { return m_copy; }
     QRadioButton *MoveButton() const { return m_move; }
-    QComboBox *DayBox() const { return m_day; }
-    QCheckBox *UseDateCheck() const { return m_useDate; }
-    QDateEdit *DateEdit() const { return m_date; }
+    TDayDateRow *Days() const { return m_days; }
 
 private:
     QRadioButton *m_copy = nullptr;
     QRadioButton *m_move = nullptr;
-    QComboBox *m_day = nullptr;
-    QCheckBox *m_useDate = nullptr;
-    QDateEdit *m_date = nullptr;
+    TDayDateRow *m_days = nullptr;
 };
 
 /// "Просмотр расписания": the playlists of one time table on the left with

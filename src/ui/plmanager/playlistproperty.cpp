@@ -7,6 +7,7 @@
 #include "foundations/valueformat.h"
 #include "ui/common/formrows.h"
 #include "ui/common/timepicker.h"
+#include "ui/plmanager/daydaterow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,18 +62,6 @@ QComboBox *Combo(const QStringList &items, const QString &name, QWidget *parent)
     return box;
 }
 
-// The day a weekday box and an optional date give: the date's weekday wins.
-void ReadDay(QComboBox *day, QCheckBox *useDate, QDateEdit *date, qint32 &dayOut, double &dateOut)
-{
-    if (useDate->isChecked()) {
-        dateOut = DateToDays(date->date());
-        dayOut = date->date().dayOfWeek();
-    } else {
-        dateOut = 0;
-        dayOut = day->currentIndex() + 1;
-    }
-}
-
 } // namespace
 
 TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const QString &timeTableRoot,
@@ -98,39 +87,6 @@ TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const
     build();
     fill(m_old);
     updateState();
-}
-
-QWidget *TPlayListProperty::dayRow(TDayFields &f)
-{
-    auto *row = new QWidget(this);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    f.Day = Combo(WeekDayNames(), QString(), row);
-    f.Day->setAccessibleName(QStringLiteral("День недели"));
-    f.UseDate = Check(QStringLiteral("Дата"), QString(), row);
-    f.Date = new QDateEdit(row);
-    f.Date->setCalendarPopup(true);
-    f.Date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    f.Date->setAccessibleName(QStringLiteral("Дата"));
-    layout->addWidget(f.Day, 1);
-    layout->addWidget(f.UseDate);
-    layout->addWidget(f.Date);
-    // Choosing a date picks its weekday; choosing a weekday drops the date.
-    connect(f.Date, &QDateEdit::dateChanged, this, [f](QDate d) {
-        if (f.UseDate->isChecked()) {
-            const QSignalBlocker block(f.Day);
-            f.Day->setCurrentIndex(d.dayOfWeek() - 1);
-        }
-    });
-    connect(f.UseDate, &QCheckBox::toggled, this, [f](bool on) {
-        f.Date->setEnabled(on);
-        if (on) {
-            const QSignalBlocker block(f.Day);
-            f.Day->setCurrentIndex(f.Date->date().dayOfWeek() - 1);
-        }
-    });
-    connect(f.Day, &QComboBox::activated, this, [f] { f.UseDate->setChecked(false); });
-    return row;
 }
 
 void TPlayListProperty::build()
@@ -170,11 +126,11 @@ void TPlayListProperty::build()
     startForm->addRow(m_autoStart);
     m_startTime = TimeField(QStringLiteral("StartTime"), start);
     AddLabelledRow(startForm, QStringLiteral("Время запуска"), m_startTime, QStringLiteral("StartTime"));
-    QWidget *startDayRow = dayRow(m_startDay);
-    m_startDay.Day->setObjectName(QStringLiteral("StartDay"));
-    m_startDay.UseDate->setObjectName(QStringLiteral("UseStartDate"));
-    m_startDay.Date->setObjectName(QStringLiteral("StartDate"));
-    startForm->addRow(QStringLiteral("День недели"), startDayRow);
+    m_startDay = new TDayDateRow(start);
+    m_startDay->DayBox()->setObjectName(QStringLiteral("StartDay"));
+    m_startDay->UseDateCheck()->setObjectName(QStringLiteral("UseStartDate"));
+    m_startDay->DateEdit()->setObjectName(QStringLiteral("StartDate"));
+    startForm->addRow(QStringLiteral("День недели"), m_startDay);
     QStringList startModes;
     for (int m = 0; m <= 4; ++m)
         startModes.append(StartModeText(m));
@@ -227,11 +183,11 @@ void TPlayListProperty::build()
     stopForm->addRow(m_useStopTime);
     m_stopTime = TimeField(QStringLiteral("StopTime"), stop);
     AddLabelledRow(stopForm, QStringLiteral("Время остановки"), m_stopTime, QStringLiteral("StopTime"));
-    QWidget *stopDayRow = dayRow(m_stopDay);
-    m_stopDay.Day->setObjectName(QStringLiteral("StopDay"));
-    m_stopDay.UseDate->setObjectName(QStringLiteral("UseStopDate"));
-    m_stopDay.Date->setObjectName(QStringLiteral("StopDate"));
-    stopForm->addRow(QStringLiteral("День недели"), stopDayRow);
+    m_stopDay = new TDayDateRow(stop);
+    m_stopDay->DayBox()->setObjectName(QStringLiteral("StopDay"));
+    m_stopDay->UseDateCheck()->setObjectName(QStringLiteral("UseStopDate"));
+    m_stopDay->DateEdit()->setObjectName(QStringLiteral("StopDate"));
+    stopForm->addRow(QStringLiteral("День недели"), m_stopDay);
     QStringList stopModes;
     for (int m = 0; m <= 3; ++m)
         stopModes.append(StopModeText(m));
@@ -330,15 +286,7 @@ void TPlayListProperty::build()
     bottom->addWidget(m_copy);
     bottom->addWidget(m_keepOpen);
     bottom->addStretch(1);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TPlayListProperty::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    bottom->addWidget(buttons);
+    bottom->addWidget(OkCancelButtons(this, QStringLiteral("ОК")));
     layout->addLayout(bottom);
 
     // What the modes leave out.
@@ -376,13 +324,7 @@ void TPlayListProperty::fill(const TPlayListRec &r)
     m_description->setText(r.Description);
     m_autoStart->setChecked(r.AutoStart);
     m_startTime->SetTime(r.StartTime);
-    const auto fillDay = [](TDayFields &f, qint32 day, double date) {
-        f.Day->setCurrentIndex(day >= 1 && day <= 7 ? day - 1 : 0);
-        f.UseDate->setChecked(date != 0);
-        f.Date->setDate(date != 0 ? DaysToDate(date) : QDate::currentDate());
-        f.Date->setEnabled(date != 0);
-    };
-    fillDay(m_startDay, r.StartDay, r.StartDate);
+    m_startDay->Set(r.StartDay, r.StartDate);
     m_startMode->setCurrentIndex(std::clamp(int(r.StartMode), 0, 4));
     m_splitSameType->setChecked(r.StartSplitSameType);
     m_autoDelete->setChecked(r.AutoDelete);
@@ -398,7 +340,7 @@ void TPlayListProperty::fill(const TPlayListRec &r)
 
     m_useStopTime->setChecked(r.UseStopTime);
     m_stopTime->SetTime(r.StopTime);
-    fillDay(m_stopDay, r.StopDay, r.StopDate);
+    m_stopDay->Set(r.StopDay, r.StopDate);
     m_stopMode->setCurrentIndex(std::clamp(int(r.StopMode), 0, 3));
     m_autoDeleteStop->setChecked(r.AutoDeleteStop);
     m_playLocked->setChecked(r.PlayLockedFilesOnStop);
@@ -437,7 +379,8 @@ TPlayListRec TPlayListProperty::BuildRecord() const
     r.Description = m_description->text().left(kPlayListDescriptionMax);
     r.AutoStart = m_autoStart->isChecked();
     r.StartTime = m_startTime->Time();
-    ReadDay(m_startDay.Day, m_startDay.UseDate, m_startDay.Date, r.StartDay, r.StartDate);
+    r.StartDay = m_startDay->Day();
+    r.StartDate = m_startDay->Date();
     r.StartMode = quint8(m_startMode->currentIndex());
     r.StartSplitSameType = m_splitSameType->isChecked();
     r.AutoDelete = m_autoDelete->isChecked();
@@ -453,7 +396,8 @@ TPlayListRec TPlayListProperty::BuildRecord() const
     r.NoteAutoStart = m_noteAutoStart->isChecked();
     r.UseStopTime = m_useStopTime->isChecked();
     r.StopTime = m_stopTime->Time();
-    ReadDay(m_stopDay.Day, m_stopDay.UseDate, m_stopDay.Date, r.StopDay, r.StopDate);
+    r.StopDay = m_stopDay->Day();
+    r.StopDate = m_stopDay->Date();
     r.StopMode = quint8(m_stopMode->currentIndex());
     r.CheckerStop = r.StopMode == 3;
     r.AutoDeleteStop = m_autoDeleteStop->isChecked();

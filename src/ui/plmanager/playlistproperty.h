@@ -22,6 +22,7 @@ class QTabWidget;
 namespace spotrel {
 
 class TContainerFrame;
+class TDayDateRow;
 class TSPHMSTimePicker;
 class TUserInteraction;
 
@@ -64,16 +65,9 @@ public:
     void accept() override;
 
 private:
-    struct TDayFields
-    {
-        QComboBox *Day = nullptr;
-        QCheckBox *UseDate = nullptr;
-        QDateEdit *Date = nullptr;
-    };
     void build();
     void fill(const TPlayListRec &rec);
     void updateState();
-    QWidget *dayRow(TDayFields &fields);
 
     int m_mode;
     QString m_root;
@@ -92,7 +86,7 @@ private:
     // Start
     QCheckBox *m_autoStart = nullptr;
     TSPHMSTimePicker *m_startTime = nullptr;
-    TDayFields m_startDay;
+    TDayDateRow *m_startDay = nullptr;
     QComboBox *m_startMode = nullptr;
     QCheckBox *m_splitSameType = nullptr;
     QCheckBox *m_autoDelete = nullptr;
@@ -109,7 +103,7 @@ private:
     // Stop
     QCheckBox *m_useStopTime = nullptr;
     TSPHMSTimePicker *m_stopTime = nullptr;
-    TDayFields m_stopDay;
+    TDayDateRow *m_stopDay = nullptr;
     QComboBox *m_stopMode = nullptr;
     QCheckBox *m_autoDeleteStop = nullptr;
     QCheckBox *m_playLocked = nullptr;
