@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -126,7 +127,7 @@ TListManager::TListManager(const TTimeTableRec &table, const QString &timeTableR
 
     auto *bar = new QToolBar(left);
     bar->setObjectName(QStringLiteral("ListTools"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     leftLayout->addWidget(bar);
     m_list = new QTreeView(left);
     m_list->setObjectName(QStringLiteral("PlayListView"));
@@ -226,8 +227,8 @@ TListManager::TListManager(const TTimeTableRec &table, const QString &timeTableR
     m_autoSave = new QCheckBox(QStringLiteral("Автосохранение изменений"), right);
     m_autoSave->setObjectName(QStringLiteral("AutoSaveCheck"));
     m_autoSave->setAccessibleName(m_autoSave->text());
-    writeBar->addWidget(m_autoSave);
     rightLayout->addWidget(writeBar);
+    rightLayout->addWidget(m_autoSave);
     auto *filesHolder = new QWidget(right);
     filesHolder->setObjectName(QStringLiteral("FilesHolder"));
     new QVBoxLayout(filesHolder);
@@ -235,8 +236,7 @@ TListManager::TListManager(const TTimeTableRec &table, const QString &timeTableR
     rightLayout->addWidget(filesHolder, 1);
     splitter->addWidget(left);
     splitter->addWidget(right);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({620, 460});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
@@ -275,8 +275,26 @@ TListManager::~TListManager() = default;
 QAction *TListManager::command(QToolBar *bar, const QString &name, const QString &hint,
                                const QList<QKeySequence> &keys, void (TListManager::*slot)(), bool needsEdit)
 {
-    // The caption is the first line of the hint, as the context menu repeats it.
-    QAction *a = bar->addAction(hint.section(u'\n', 0, 0));
+    // The buttons show pictures with the hint as tip; the context menu repeats
+    // them with the first line of the hint as caption.
+    static const QHash<QString, QStyle::StandardPixmap> pictures = {
+        {QStringLiteral("AddListBtn"), QStyle::SP_FileDialogNewFolder},
+        {QStringLiteral("DeleteListBtn"), QStyle::SP_TrashIcon},
+        {QStringLiteral("ClearListBtn"), QStyle::SP_DialogResetButton},
+        {QStringLiteral("EditListBtn"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("RefreshBtn"), QStyle::SP_BrowserReload},
+        {QStringLiteral("CopyMoveBtn"), QStyle::SP_ArrowRight},
+        {QStringLiteral("CheckBtn"), QStyle::SP_MessageBoxWarning},
+        {QStringLiteral("PurgeSelectedBtn"), QStyle::SP_DialogDiscardButton},
+        {QStringLiteral("PurgeAllBtn"), QStyle::SP_DialogCloseButton},
+        {QStringLiteral("UpdateSelectedBtn"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("UpdateAllBtn"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("TimedStartBtn"), QStyle::SP_MediaPlay},
+        {QStringLiteral("PlayTimeBtn"), QStyle::SP_MediaSeekForward},
+        {QStringLiteral("UndoBtn"), QStyle::SP_ArrowBack},
+    };
+    QAction *a = bar->addAction(style()->standardIcon(pictures.value(name, QStyle::SP_CustomBase)),
+                                hint.section(u'\n', 0, 0));
     a->setObjectName(name);
     a->setToolTip(hint);
     a->setShortcuts(keys);
@@ -329,8 +347,26 @@ void TListManager::updateCommands()
         Command(QString::fromUtf16(name))->setEnabled(any);
 }
 
+void TListManager::keepSelection()
+{
+    m_selectedBefore = selectedFiles();
+}
+
 void TListManager::afterCommand(const TListCommandResult &result)
 {
+    // The list was read again: the lists selected before stay selected where they still are.
+    const QString current = m_shownFile;
+    for (const QString &file : m_selectedBefore) {
+        const int row = m_container->Model()->RowOfFile(file);
+        if (row >= 0)
+            m_list->selectionModel()->select(m_list->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    const int currentRow = m_container->Model()->RowOfFile(current);
+    if (currentRow >= 0)
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(currentRow, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    m_selectedBefore.clear();
     if (!result.Errors.isEmpty())
         m_ui.Inform(result.Errors.join(QStringLiteral("\r\n")), TMessageKind::Error);
     updateCommands();
@@ -402,6 +438,7 @@ void TListManager::DeleteLists()
 
 void TListManager::ClearLists()
 {
+    keepSelection();
     if (!m_editable)
         return;
     afterCommand(m_container->Clear(m_ui));
@@ -432,6 +469,7 @@ void TListManager::Refresh()
 
 TListCommandResult TListManager::CopyMove(bool move, qint32 day, double date)
 {
+    keepSelection();
     autoSave();
     const TListCommandResult result = m_container->CopyMove(selectedFiles(), move, day, date, m_ui);
     afterCommand(result);
@@ -481,39 +519,41 @@ void TListManager::CheckMissing()
 
 void TListManager::PurgeSelected()
 {
+    keepSelection();
     afterCommand(m_container->PurgeMissing(selectedFiles()));
     showSelected();
 }
 
 void TListManager::PurgeAll()
 {
+    keepSelection();
     afterCommand(m_container->PurgeMissing(m_container->AllFiles()));
     showSelected();
 }
 
 void TListManager::UpdateSelected()
 {
+    keepSelection();
     afterCommand(m_container->UpdateFromSources(selectedFiles(), m_ui));
     showSelected();
 }
 
 void TListManager::UpdateAll()
 {
+    keepSelection();
     afterCommand(m_container->UpdateFromSources(m_container->AllFiles(), m_ui));
     showSelected();
 }
 
 void TListManager::ToggleTimedStart()
 {
-    const QList<int> rows = SelectedRows();
-    afterCommand(m_container->ToggleAutoStart(m_container->FilesOfRows(rows)));
-    for (int row : rows)
-        m_list->selectionModel()->select(m_list->model()->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    keepSelection();
+    afterCommand(m_container->ToggleAutoStart(m_selectedBefore));
 }
 
 void TListManager::MeasureTimes()
 {
+    keepSelection();
     autoSave();
     afterCommand(m_container->MeasurePlayTimes(m_ui));
     m_shownRow = -1;
@@ -522,6 +562,7 @@ void TListManager::MeasureTimes()
 
 void TListManager::Undo()
 {
+    keepSelection();
     afterCommand(m_container->Undo());
     m_shownRow = -1;
     showSelected();

@@ -102,6 +102,8 @@ private:
     QAction *command(QToolBar *bar, const QString &name, const QString &hint, const QList<QKeySequence> &keys,
                      void (TListManager::*slot)(), bool needsEdit = true);
     void updateCommands();
+    /// Notes the selected lists, which afterCommand selects again after the refill.
+    void keepSelection();
     void afterCommand(const TListCommandResult &result);
     void showSelected();
     void autoSave();
@@ -123,6 +125,7 @@ private:
     int m_shownRow = -1;
     QString m_shownFile;
     TFileArray m_shownEntries;
+    QStringList m_selectedBefore; // the lists selected when the running command started
     bool m_entriesEdited = false;
     bool m_closing = false;
 };
