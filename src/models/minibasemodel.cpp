@@ -70,7 +70,7 @@ bool TMiniBaseStore::Save(QString *error)
 bool TMiniBaseStore::Load(QString *error)
 {
     const QString folder = Folder();
-    m_context.MiniBaseLoaded = LoadBase(folder, base(), error);
+    m_context.MiniBaseLoaded = LoadBase(folder, base(), m_context.FadeTypes, error);
     m_context.MiniBaseSource = folder;
     emit changed();
     return m_context.MiniBaseLoaded;

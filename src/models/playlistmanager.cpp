@@ -61,14 +61,14 @@ bool RemoveFile(const QString &file, QStringList &errors)
 }
 
 // A list read whole for a change; false (with the error noted) when it cannot be.
-bool ReadWhole(const QString &file, TPlayListRec &rec, QStringList &errors)
+bool ReadWhole(const QString &file, TPlayListRec &rec, const TPlayListEnv &env, QStringList &errors)
 {
     if (!QFileInfo(file).isFile()) {
         errors.append(QStringLiteral("The list \"%1\" is no longer there").arg(Native(file)));
         return false;
     }
     QString error;
-    if (!ReadPlayList(file, rec, &error)) {
+    if (!ReadPlayList(file, rec, env, &error)) {
         // Writing back what could be read would lose the rest of the list.
         errors.append(error);
         return false;
@@ -77,10 +77,10 @@ bool ReadWhole(const QString &file, TPlayListRec &rec, QStringList &errors)
     return true;
 }
 
-bool Write(const QString &file, TPlayListRec &rec, QStringList &errors)
+bool Write(const QString &file, TPlayListRec &rec, const TPlayListEnv &env, QStringList &errors)
 {
     QString error;
-    if (WritePlayList(file, rec, &error))
+    if (WritePlayList(file, rec, env.TimeTableRoot, &error))
         return true;
     errors.append(error);
     return false;
@@ -88,7 +88,7 @@ bool Write(const QString &file, TPlayListRec &rec, QStringList &errors)
 
 // The audio files of @p folder as entries, as a list's folder source collects them.
 TFileArray CollectFolderEntries(const TPathListItem &source, bool readLengths, qint32 count,
-                                TUserInteraction &ui, QStringList &errors)
+                                const TPlayListEnv &env, TUserInteraction &ui, QStringList &errors)
 {
     TFileArray out;
     QDirIterator it(source.Path, MusicFilePatterns(), QDir::Files,
@@ -103,7 +103,7 @@ TFileArray CollectFolderEntries(const TPathListItem &source, bool readLengths, q
         entry.Path = file;
         TFileArray added;
         QString error;
-        if (!AddFileToList(entry, almExpand, false, true, ui, added, &error))
+        if (!AddFileToList(entry, almExpand, false, true, env, ui, added, &error))
             errors.append(error);
         out.append(added);
     }
@@ -117,7 +117,7 @@ TFileArray CollectFolderEntries(const TPathListItem &source, bool readLengths, q
 }
 
 TFileArray CollectListEntries(const TPathListItem &source, bool readLengths, qint32 count,
-                              TUserInteraction &ui, QStringList &errors)
+                              const TPlayListEnv &env, TUserInteraction &ui, QStringList &errors)
 {
     TFileItem entry;
     InitFileItem(entry);
@@ -126,7 +126,7 @@ TFileArray CollectListEntries(const TPathListItem &source, bool readLengths, qin
     QString error;
     if (!QFileInfo(source.Path).isFile())
         errors.append(QStringLiteral("The playlist \"%1\" is not there").arg(Native(source.Path)));
-    else if (!AddFileToList(entry, almExpand, readLengths, true, ui, out, &error))
+    else if (!AddFileToList(entry, almExpand, readLengths, true, env, ui, out, &error))
         errors.append(error);
     while (count > 0 && out.size() > count)
         out.removeAt(qsizetype(QRandomGenerator::global()->bounded(quint32(out.size()))));
@@ -137,7 +137,10 @@ TFileArray CollectListEntries(const TPathListItem &source, bool readLengths, qin
 
 // ---- The list of playlists --------------------------------------------------
 
-TPlayListsModel::TPlayListsModel(QObject *parent) : QAbstractTableModel(parent) {}
+TPlayListsModel::TPlayListsModel(const TPlayListEnv &env, QObject *parent)
+    : QAbstractTableModel(parent), m_env(env)
+{
+}
 
 void TPlayListsModel::SetShowMode(const TListContainerShowMode &mode)
 {
@@ -148,7 +151,7 @@ void TPlayListsModel::SetShowMode(const TListContainerShowMode &mode)
 void TPlayListsModel::Refill()
 {
     beginResetModel();
-    m_lists = CollectPlayLists(m_mode.Folder, m_mode.ListType, true);
+    m_lists = CollectPlayLists(m_mode.Folder, m_mode.ListType, true, m_env);
     if (m_mode.Date != 0)
         m_lists.removeIf([this](const TPlayListRec &rec) { return !SameDate(rec.StartDate, m_mode.Date); });
     endResetModel();
@@ -343,7 +346,7 @@ double FilesTimeOf(const TFileArray &entries)
     return total;
 }
 
-bool UpdateFromSources(TPlayListRec &rec, TUserInteraction &ui, QString *error)
+bool UpdateFromSources(TPlayListRec &rec, const TPlayListEnv &env, TUserInteraction &ui, QString *error)
 {
     QStringList errors;
     if (rec.FilesType == ftFolders || rec.FilesType == ftPlayLists) {
@@ -351,8 +354,10 @@ bool UpdateFromSources(TPlayListRec &rec, TUserInteraction &ui, QString *error)
         TFileArray entries;
         for (TPathListItem &source : sources) {
             const TFileArray found = rec.FilesType == ftFolders
-                                         ? CollectFolderEntries(source, rec.FileTimeRead, rec.RandomCount, ui, errors)
-                                         : CollectListEntries(source, rec.FileTimeRead, rec.RandomCount, ui, errors);
+                                         ? CollectFolderEntries(source, rec.FileTimeRead, rec.RandomCount, env, ui,
+                                                                errors)
+                                         : CollectListEntries(source, rec.FileTimeRead, rec.RandomCount, env, ui,
+                                                              errors);
             source.Count = qint32(found.size());
             entries.append(found);
         }
@@ -367,22 +372,23 @@ bool UpdateFromSources(TPlayListRec &rec, TUserInteraction &ui, QString *error)
     return errors.isEmpty();
 }
 
-bool StoreEntriesInList(const QString &fileName, const TFileArray &entries, QString *error)
+bool StoreEntriesInList(const QString &fileName, const TFileArray &entries, const TPlayListEnv &env,
+                        QString *error)
 {
     TPlayListRec rec;
     QStringList errors;
-    bool ok = ReadWhole(fileName, rec, errors);
+    bool ok = ReadWhole(fileName, rec, env, errors);
     if (ok) {
         rec.Files = entries;
         rec.FilesTime = FilesTimeOf(entries);
-        ok = Write(fileName, rec, errors);
+        ok = Write(fileName, rec, env, errors);
     }
     if (!ok && error)
         *error = errors.value(0);
     return ok;
 }
 
-bool RecountTimeTable(const QString &folder, QString *error)
+bool RecountTimeTable(const QString &folder, const TPlayListEnv &env, QString *error)
 {
     const QString info = WithTrailingSeparator(folder) + QStringLiteral("TimeTable.ini");
     QString problem;
@@ -394,14 +400,15 @@ bool RecountTimeTable(const QString &folder, QString *error)
         return false;
     }
     rec.Folder = WithTrailingSeparator(folder);
-    rec.ListCount = int(CollectPlayLists(folder, ltNone, false).size());
+    rec.ListCount = int(CollectPlayLists(folder, ltNone, false, env).size());
     rec.Modified = NowDays();
     return WriteTimeTableInfo(rec, error);
 }
 
-TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const QString &timeTableRoot,
+TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const TPlayListEnv &env,
                                     TUserInteraction &ui, QString *error)
 {
+    const QString &timeTableRoot = env.TimeTableRoot;
     TPlayListRec &rec = request.Record;
     const int mode = request.Mode;
     QString problem;
@@ -417,7 +424,7 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const QString
             rec.FilesTime = FilesTimeOf(rec.Files);
         } else {
             // A failed source still leaves what could be collected; the list is saved with it.
-            UpdateFromSources(rec, ui, &problem);
+            UpdateFromSources(rec, env, ui, &problem);
         }
     }
     const QString current = mode == pdmNew ? QString() : rec.FileName;
@@ -452,7 +459,7 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const QString
         return errors.isEmpty() ? TSaveOutcome::Declined : TSaveOutcome::Failed;
     }
     // The new file is written first: a failed write must not cost the old list.
-    if (!Write(target, rec, errors)) {
+    if (!Write(target, rec, env, errors)) {
         if (error)
             *error = errors.value(0);
         return TSaveOutcome::Failed;
@@ -469,8 +476,8 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const QString
 
 // ---- The commands of the frame ---------------------------------------------
 
-TListContainer::TListContainer(const QString &timeTableRoot, QObject *parent)
-    : QObject(parent), m_root(timeTableRoot), m_model(new TPlayListsModel(this))
+TListContainer::TListContainer(const TPlayListEnv &env, QObject *parent)
+    : QObject(parent), m_env(env), m_model(new TPlayListsModel(env, this))
 {
 }
 
@@ -519,7 +526,7 @@ TListCommandResult TListContainer::Delete(const QStringList &files)
     TListCommandResult result;
     if (files.isEmpty())
         return result;
-    DiscardUndoList(m_root);
+    DiscardUndoList(m_env.TimeTableRoot);
     for (const QString &file : files) {
         if (RemoveFile(file, result.Errors))
             ++result.Done;
@@ -534,7 +541,7 @@ TListCommandResult TListContainer::Clear(TUserInteraction &ui)
     if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo) == mrNo)
         return {};
     TListCommandResult result;
-    DiscardUndoList(m_root);
+    DiscardUndoList(m_env.TimeTableRoot);
     for (const QString &file : AllFiles()) {
         if (RemoveFile(file, result.Errors))
             ++result.Done;
@@ -550,14 +557,14 @@ TListCommandResult TListContainer::ToggleAutoStart(const QStringList &files)
     for (const QString &file : files) {
         TPlayListRec rec;
         QString error;
-        if (!QFileInfo(file).isFile() || !ReadPlayListHeader(file, rec, &error)) {
+        if (!QFileInfo(file).isFile() || !ReadPlayListHeader(file, rec, m_env, &error)) {
             // A header read only in part would be written back with defaults.
             result.Errors.append(error.isEmpty() ? QStringLiteral("The list \"%1\" is no longer there").arg(Native(file))
                                                  : error);
             continue;
         }
         rec.AutoStart = !rec.AutoStart;
-        if (WritePlayListHeader(file, rec, &error))
+        if (WritePlayListHeader(file, rec, m_env.TimeTableRoot, &error))
             ++result.Done;
         else
             result.Errors.append(error);
@@ -571,7 +578,7 @@ QList<TMissingEntry> TListContainer::FindMissing(QStringList *errors) const
     for (const QString &file : AllFiles()) {
         TPlayListRec rec;
         QString error;
-        if (!ReadPlayList(file, rec, &error) && errors)
+        if (!ReadPlayList(file, rec, m_env, &error) && errors)
             errors->append(error);
         const QString caption = PlayListCaption(rec);
         for (qsizetype i = 0; i < rec.Files.size(); ++i) {
@@ -590,7 +597,7 @@ TListCommandResult TListContainer::PurgeMissing(const QStringList &files)
     TListCommandResult result;
     for (const QString &file : files) {
         TPlayListRec rec;
-        if (!ReadWhole(file, rec, result.Errors))
+        if (!ReadWhole(file, rec, m_env, result.Errors))
             continue;
         const qsizetype before = rec.Files.size();
         rec.Files.removeIf([](const TFileItem &e) { return !QFileInfo(e.Path).isFile(); });
@@ -602,7 +609,7 @@ TListCommandResult TListContainer::PurgeMissing(const QStringList &files)
         if (rec.Files.size() == before)
             continue;
         rec.FilesTime = FilesTimeOf(rec.Files);
-        if (Write(file, rec, result.Errors))
+        if (Write(file, rec, m_env, result.Errors))
             ++result.Done;
     }
     return finish(result);
@@ -617,16 +624,16 @@ TListCommandResult TListContainer::UpdateFromSources(const QStringList &files, T
     progress->SetTitle(QStringLiteral("Идет поиск..."));
     for (const QString &file : files) {
         TPlayListRec rec;
-        if (!ReadWhole(file, rec, result.Errors))
+        if (!ReadWhole(file, rec, m_env, result.Errors))
             continue;
         if (rec.FilesType != ftFolders && rec.FilesType != ftPlayLists)
             continue;
         progress->SetStatus(PlayListCaption(rec));
         ui.ProcessEvents();
         QString error;
-        if (!spotrel::UpdateFromSources(rec, ui, &error))
+        if (!spotrel::UpdateFromSources(rec, m_env, ui, &error))
             result.Errors.append(error);
-        if (Write(file, rec, result.Errors))
+        if (Write(file, rec, m_env, result.Errors))
             ++result.Done;
     }
     return finish(result);
@@ -641,7 +648,7 @@ TListCommandResult TListContainer::MeasurePlayTimes(TUserInteraction &ui)
     int total = 0;
     for (const QString &file : AllFiles()) {
         TPlayListRec rec;
-        if (!ReadWhole(file, rec, result.Errors))
+        if (!ReadWhole(file, rec, m_env, result.Errors))
             continue;
         total += int(rec.Files.size());
         lists.append(std::move(rec));
@@ -684,7 +691,7 @@ TListCommandResult TListContainer::MeasurePlayTimes(TUserInteraction &ui)
         for (qsizetype i = 0; i < rec.Files.size(); ++i)
             rec.Files[i].Time = times[i];
         rec.FilesTime = FilesTimeOf(rec.Files);
-        if (Write(rec.FileName, rec, result.Errors))
+        if (Write(rec.FileName, rec, m_env, result.Errors))
             ++result.Done;
     }
     Q_UNUSED(cancelled)
@@ -695,7 +702,7 @@ TListCommandResult TListContainer::Undo()
 {
     if (!Editable())
         return {0, {}, true};
-    return finish(UndoFromList(m_root));
+    return finish(UndoFromList(m_env.TimeTableRoot));
 }
 
 TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move, qint32 day, double date,
@@ -708,16 +715,16 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
         return result;
     QString folder;
     if (date != 0)
-        folder = TimeTableFolderFor(m_root, std::floor(date));
+        folder = TimeTableFolderFor(m_env.TimeTableRoot, std::floor(date));
     else if (day >= 1 && day <= 7)
-        folder = WithTrailingSeparator(m_root) + WeekDayNames().at(day - 1) + u'/';
+        folder = WithTrailingSeparator(m_env.TimeTableRoot) + WeekDayNames().at(day - 1) + u'/';
     else
         return result;
-    DiscardUndoList(m_root);
+    DiscardUndoList(m_env.TimeTableRoot);
     bool wroteDated = false;
     for (const QString &file : files) {
         TPlayListRec rec;
-        if (!ReadWhole(file, rec, result.Errors))
+        if (!ReadWhole(file, rec, m_env, result.Errors))
             continue;
         rec.StartDay = date != 0 ? qint32(DaysToDate(date).dayOfWeek()) : day;
         rec.StartDate = date != 0 ? std::floor(date) : 0;
@@ -730,7 +737,7 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
             && ui.Ask(Translate(u"ListReplace") + QStringLiteral("\r\n") + Native(target), TMessageKind::Question,
                       mbYes | mbNo) != mrYes)
             continue;
-        if (!Write(target, rec, result.Errors))
+        if (!Write(target, rec, m_env, result.Errors))
             continue;
         ++result.Done;
         wroteDated = wroteDated || date != 0;
@@ -751,7 +758,7 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
             if (!WriteTimeTableInfo(table, &error))
                 result.Errors.append(error);
         }
-        if (!RecountTimeTable(folder, &error))
+        if (!RecountTimeTable(folder, m_env, &error))
             result.Errors.append(error);
     }
     return finish(result);

@@ -37,7 +37,8 @@ class TPlayListsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    explicit TPlayListsModel(QObject *parent = nullptr);
+    /// Lists are read against @p env, whose fade types must outlive the model.
+    explicit TPlayListsModel(const TPlayListEnv &env, QObject *parent = nullptr);
 
     /// Takes the new choice and reads the folder again.
     void SetShowMode(const TListContainerShowMode &mode);
@@ -54,6 +55,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    TPlayListEnv m_env;
     TListContainerShowMode m_mode;
     TPlayListArray m_lists;
 };
@@ -92,6 +94,9 @@ struct TListCommandResult
     bool Refused = false; // editing is not allowed: nothing was done
 };
 
+// Lists are read and written against a TPlayListEnv: the base's fade types and the
+// time-table root, which also holds the undo list.
+
 /// "Undo.List" of the time-table root.
 QString UndoListFile(const QString &timeTableRoot);
 /// Deletes the saved ".undo" files the undo list names and then the list.
@@ -109,15 +114,17 @@ double FilesTimeOf(const TFileArray &entries);
 /// source is collected anew and its Count set to the number found; a relay
 /// source list is left without entries. FilesTime is the new total. False with
 /// @p error when a source could not be read (what was read is kept).
-bool UpdateFromSources(TPlayListRec &rec, TUserInteraction &ui, QString *error = nullptr);
+bool UpdateFromSources(TPlayListRec &rec, const TPlayListEnv &env, TUserInteraction &ui,
+                       QString *error = nullptr);
 
 /// Reads @p fileName, replaces its entries by @p entries, sets FilesTime and
 /// writes it back (the manager's autosave and "write into the selected list").
-bool StoreEntriesInList(const QString &fileName, const TFileArray &entries, QString *error = nullptr);
+bool StoreEntriesInList(const QString &fileName, const TFileArray &entries, const TPlayListEnv &env,
+                        QString *error = nullptr);
 
 /// Counts the lists of a time table's folder again and rewrites its
 /// "TimeTable.ini" (ListCount, Modified now); the rest of the record is kept.
-bool RecountTimeTable(const QString &folder, QString *error = nullptr);
+bool RecountTimeTable(const QString &folder, const TPlayListEnv &env, QString *error = nullptr);
 
 /// The properties dialog's modes.
 enum TPlayListDialogMode : int { pdmNew = 0, pdmEdit = 1, pdmSettings = 2, pdmStart = 3, pdmStart2 = 4 };
@@ -142,7 +149,7 @@ enum class TSaveOutcome { Saved, Declined, Failed };
 /// question "ListReplace"; the undo list discarded before files change; with a
 /// changed name the old file deleted unless copying. @p request.Record becomes
 /// the saved record (FileName the new file).
-TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const QString &timeTableRoot,
+TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const TPlayListEnv &env,
                                     TUserInteraction &ui, QString *error = nullptr);
 
 /// The commands of a list of playlists over one folder (the playlist frame):
@@ -153,12 +160,14 @@ class TListContainer : public QObject
     Q_OBJECT
 
 public:
-    explicit TListContainer(const QString &timeTableRoot, QObject *parent = nullptr);
+    /// The fade types of @p env must outlive the container.
+    explicit TListContainer(const TPlayListEnv &env, QObject *parent = nullptr);
 
     TPlayListsModel *Model() const { return m_model; }
     void SetShowMode(const TListContainerShowMode &mode) { m_model->SetShowMode(mode); }
     bool Editable() const { return m_model->ShowMode().Editable; }
-    const QString &TimeTableRoot() const { return m_root; }
+    const QString &TimeTableRoot() const { return m_env.TimeTableRoot; }
+    const TPlayListEnv &Env() const { return m_env; }
     /// The files of @p rows, in row order.
     QStringList FilesOfRows(QList<int> rows) const;
     /// The files of every listed list.
@@ -198,7 +207,7 @@ signals:
 private:
     TListCommandResult finish(TListCommandResult result);
 
-    QString m_root;
+    TPlayListEnv m_env;
     TPlayListsModel *m_model = nullptr;
 };
 

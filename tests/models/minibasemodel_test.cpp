@@ -6,6 +6,7 @@
 #include "foundations/timetext.h"
 #include "models/cardviewmodel.h"
 
+#include "listenv.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(MiniBaseModelTest, SectionsAreAddedDeletedAndMovedAroundTheEnds)
         store->DeleteSection(1);
     EXPECT_EQ(store->DeleteSection(1), -1);
     TMiniBase reread;
-    ASSERT_TRUE(LoadBase(store->Folder(), reread));
+    ASSERT_TRUE(LoadBase(store->Folder(), reread, PlainFadeTypes()));
     EXPECT_TRUE(reread.isEmpty()) << "deleting the only section leaves an empty base";
 }
 

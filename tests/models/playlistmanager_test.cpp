@@ -7,6 +7,7 @@
 #include "foundations/valueformat.h"
 #include "models/cardviewmodel.h"
 
+#include "listenv.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -73,7 +74,7 @@ protected:
         table.Date = date;
         table.Description = u"Day"_s;
         ASSERT_TRUE(WriteTimeTableInfo(table));
-        frame = std::make_unique<TListContainer>(root);
+        frame = std::make_unique<TListContainer>(ListEnv(root));
         Show(true);
     }
 
@@ -112,14 +113,14 @@ protected:
         }
         rec.FilesTime = FilesTimeOf(rec.Files);
         const QString file = MakePlayListFileName(folder.isEmpty() ? day : folder, type, start);
-        EXPECT_TRUE(WritePlayList(file, rec));
+        EXPECT_TRUE(WritePlayList(file, rec, root));
         return file;
     }
 
     TPlayListRec Read(const QString &file)
     {
         TPlayListRec rec;
-        EXPECT_TRUE(ReadPlayList(file, rec));
+        EXPECT_TRUE(ReadPlayList(file, rec, ListEnv(root)));
         return rec;
     }
 
@@ -272,7 +273,7 @@ TEST_F(PlayListManagerTest, EditingTheStartTimeRenamesTheListOrCopiesIt)
         request.Record.Description = u"moved"_s;
         request.Copy = copy;
         QString error;
-        ASSERT_EQ(SavePlayListProperties(request, root, ui, &error), TSaveOutcome::Saved) << error.toStdString();
+        ASSERT_EQ(SavePlayListProperties(request, ListEnv(root), ui, &error), TSaveOutcome::Saved) << error.toStdString();
         const QString renamed = MakePlayListFileName(day, ltJin, request.Record.StartTime);
         EXPECT_EQ(request.Record.FileName, renamed);
         EXPECT_EQ(Read(renamed).Description, u"moved"_s);
@@ -300,11 +301,11 @@ TEST_F(PlayListManagerTest, ANewListOverAnExistingOneNeedsAYes)
     e.Time = FromSeconds(30);
     request.Entries = {e};
     ui.answers = {mrNo};
-    EXPECT_EQ(SavePlayListProperties(request, root, ui), TSaveOutcome::Declined);
+    EXPECT_EQ(SavePlayListProperties(request, ListEnv(root), ui), TSaveOutcome::Declined);
     EXPECT_EQ(ui.asked, QStringList{u"Лист с таким временем начала уже существует. Заменить?"_s});
     EXPECT_EQ(test::FileBytes(existing), before);
 
-    ASSERT_EQ(SavePlayListProperties(request, root, ui), TSaveOutcome::Saved);
+    ASSERT_EQ(SavePlayListProperties(request, ListEnv(root), ui), TSaveOutcome::Saved);
     const TPlayListRec saved = Read(existing);
     ASSERT_EQ(saved.Files.size(), 1);
     EXPECT_EQ(saved.Files[0].Path, e.Path);
@@ -439,7 +440,7 @@ TEST_F(PlayListManagerTest, FolderListsAreFilledFromTheirSources)
     rec.FileTimeRead = true;
     rec.FolderPaths = {{source, true, 0}};
     const QString file = MakePlayListFileName(day, ltMus, At(9, 0));
-    ASSERT_TRUE(WritePlayList(file, rec));
+    ASSERT_TRUE(WritePlayList(file, rec, root));
     Show(true);
     const TListCommandResult r = frame->UpdateFromSources({file}, ui);
     EXPECT_EQ(r.Done, 1);
@@ -453,7 +454,7 @@ TEST_F(PlayListManagerTest, TheTimeTableIsCountedAgainAndAnUnreadableInfoIsNotRe
 {
     List(At(9, 0), {});
     List(At(10, 0), {});
-    ASSERT_TRUE(RecountTimeTable(day));
+    ASSERT_TRUE(RecountTimeTable(day, ListEnv(root)));
     const TTimeTableRec table = ReadTimeTableInfo(day + u"TimeTable.ini"_s);
     EXPECT_EQ(table.ListCount, 2);
     EXPECT_EQ(table.Description, u"Day"_s);
@@ -461,11 +462,11 @@ TEST_F(PlayListManagerTest, TheTimeTableIsCountedAgainAndAnUnreadableInfoIsNotRe
     const QString broken = tmp.filePath(u"broken/"_s);
     test::PutText(broken + u"TimeTable.ini"_s, u"[TimeTable]\r\nDate=not a date\r\n"_s);
     QString error;
-    EXPECT_FALSE(RecountTimeTable(broken, &error));
+    EXPECT_FALSE(RecountTimeTable(broken, ListEnv(root), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(test::FileText(broken + u"TimeTable.ini"_s), u"[TimeTable]\r\nDate=not a date\r\n"_s);
     // A folder that is not there: an error, no crash, nothing created.
-    EXPECT_FALSE(RecountTimeTable(tmp.filePath(u"nowhere/"_s), &error));
+    EXPECT_FALSE(RecountTimeTable(tmp.filePath(u"nowhere/"_s), ListEnv(root), &error));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(u"nowhere"_s)));
 }
 

@@ -9,6 +9,7 @@
 #include "foundations/valueformat.h"
 #include "ui/common/timepicker.h"
 
+#include "listenv.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -92,13 +93,13 @@ protected:
             rec.Files.append(e);
         }
         const QString file = MakePlayListFileName(table.Folder, ltJin, start);
-        EXPECT_TRUE(WritePlayList(file, rec));
+        EXPECT_TRUE(WritePlayList(file, rec, root));
         return file;
     }
 
     std::unique_ptr<TListManager> Open(bool editable)
     {
-        auto m = std::make_unique<TListManager>(table, root, editable, ui);
+        auto m = std::make_unique<TListManager>(table, ListEnv(root), editable, ui);
         m->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
         m->List()->setFocus();
@@ -117,7 +118,7 @@ TEST_F(PlManagerTest, TheManagerListsTheDayAndItsKeysChangeTheLists)
 
     QTest::keyClick(m->List(), Qt::Key_Space, Qt::ControlModifier);
     TPlayListRec rec;
-    ASSERT_TRUE(ReadPlayListHeader(nine, rec));
+    ASSERT_TRUE(ReadPlayListHeader(nine, rec, ListEnv(root)));
     EXPECT_FALSE(rec.AutoStart);
 
     m->SelectRow(1);
@@ -220,7 +221,7 @@ TEST_F(PlManagerTest, PropertiesDialogRenamesOrCopiesAndHidesPagesByMode)
     TPlayListRec rec;
     rec.FileName = nine;
     {
-        TPlayListProperty dialog(pdmEdit, rec, root, ui);
+        TPlayListProperty dialog(pdmEdit, rec, ListEnv(root), ui);
         ASSERT_TRUE(dialog.Loaded());
         EXPECT_EQ(dialog.Pages()->count(), 5);
         EXPECT_EQ(dialog.TypeBox()->currentText(), ListTypeDialogText(ltJin));
@@ -233,7 +234,7 @@ TEST_F(PlManagerTest, PropertiesDialogRenamesOrCopiesAndHidesPagesByMode)
     }
     const QString renamed = MakePlayListFileName(table.Folder, ltJin, At(11, 30));
     TPlayListRec saved;
-    ASSERT_TRUE(ReadPlayList(renamed, saved));
+    ASSERT_TRUE(ReadPlayList(renamed, saved, ListEnv(root)));
     EXPECT_EQ(saved.Description, u"Новое"_s);
     EXPECT_EQ(saved.Files.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(nine)) << "copy keeps the old list";
@@ -241,7 +242,7 @@ TEST_F(PlManagerTest, PropertiesDialogRenamesOrCopiesAndHidesPagesByMode)
     for (auto [mode, pages] : {std::pair{pdmNew, 5}, {pdmSettings, 2}, {pdmStart, 3}, {pdmStart2, 3}}) {
         TPlayListRec r;
         r.FileName = mode == pdmNew ? table.Folder : nine;
-        TPlayListProperty d(mode, r, root, ui);
+        TPlayListProperty d(mode, r, ListEnv(root), ui);
         EXPECT_EQ(d.Pages()->count(), pages) << mode;
         EXPECT_EQ(d.TypeBox()->isEnabled(), mode != pdmSettings) << mode;
         d.show();
@@ -264,7 +265,7 @@ TEST_F(PlManagerTest, AVanishedListIsNotOpenedAndSaysSo)
 TEST_F(PlManagerTest, AMissingTimeTableFolderGivesAMessage)
 {
     table.Folder = tmp.filePath(u"nowhere/"_s);
-    OpenListManager(nullptr, table, root, true, ui);
+    OpenListManager(nullptr, table, ListEnv(root), true, ui);
     ASSERT_EQ(ui.told.size(), 1);
     EXPECT_TRUE(ui.told.first().contains(u"nowhere"_s));
 }

@@ -159,8 +159,7 @@ void TTimeTablePage::View()
     TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
         return std::make_unique<TWindowProgress>(withBar, cancellable);
     });
-    OpenListManager(this, *table, m_context.Folders.TimeTableFolder,
-                    !m_context.Settings.DoNotEditTimeTable_Chk_Checked, ui);
+    OpenListManager(this, *table, m_context.PlayListEnv(), !m_context.Settings.DoNotEditTimeTable_Chk_Checked, ui);
     m_store.ReloadTimeTables();
     SelectDate(date);
     m_list->setFocus();

@@ -94,13 +94,13 @@ void TListMoveCopy::SetDay(qint32 day, double proposedDate)
 
 // ---- The manager ---------------------------------------------------------------
 
-TListManager::TListManager(const TTimeTableRec &table, const QString &timeTableRoot, bool editable,
+TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, bool editable,
                            TUserInteraction &ui, QWidget *parent)
-    : QDialog(parent), m_table(table), m_root(timeTableRoot), m_editable(editable), m_ui(ui)
+    : QDialog(parent), m_table(table), m_env(env), m_editable(editable), m_ui(ui)
 {
     setObjectName(QStringLiteral("ListManager"));
     setWindowTitle(QStringLiteral("Просмотр расписания") + QStringLiteral(" на ") + DateToText(table.Date));
-    m_container = new TListContainer(timeTableRoot, this);
+    m_container = new TListContainer(env, this);
     connect(m_container, &TListContainer::listsChanged, this, [this] { m_listsChanged = true; });
 
     auto *splitter = new QSplitter(this);
@@ -396,7 +396,7 @@ void TListManager::showSelected()
         return;
     TPlayListRec rec;
     QString error;
-    if (!ReadPlayList(file, rec, &error) && !error.isEmpty())
+    if (!ReadPlayList(file, rec, m_env, &error) && !error.isEmpty())
         m_ui.Inform(error, TMessageKind::Warning);
     m_shownEntries = rec.Files;
 }
@@ -406,7 +406,7 @@ void TListManager::autoSave()
     // Errors are ignored: the edited entries stay on screen.
     if (!m_editable || !m_autoSave->isChecked() || !m_entriesEdited || m_shownFile.isEmpty())
         return;
-    if (StoreEntriesInList(m_shownFile, m_shownEntries)) {
+    if (StoreEntriesInList(m_shownFile, m_shownEntries, m_env)) {
         m_entriesEdited = false;
         m_listsChanged = true;
     }
@@ -417,7 +417,7 @@ void TListManager::AddList()
     if (!m_editable)
         return;
     TPlayListRec rec = m_container->NewListRecord();
-    if (EditPlayListProperties(this, pdmNew, rec, m_root, m_ui, [this](const TPlayListRec &saved) {
+    if (EditPlayListProperties(this, pdmNew, rec, m_env, m_ui, [this](const TPlayListRec &saved) {
             m_listsChanged = true;
             refillKeeping(saved.FileName);
         }))
@@ -452,7 +452,7 @@ void TListManager::EditList()
         return;
     autoSave();
     TPlayListRec rec = m_container->Model()->Lists()[current.row()];
-    if (EditPlayListProperties(this, pdmEdit, rec, m_root, m_ui, [this](const TPlayListRec &saved) {
+    if (EditPlayListProperties(this, pdmEdit, rec, m_env, m_ui, [this](const TPlayListRec &saved) {
             m_listsChanged = true;
             refillKeeping(saved.FileName);
         }))
@@ -588,7 +588,7 @@ void TListManager::WriteToNewList()
     rec.FilesType = ftFiles;
     rec.Files = m_shownEntries;
     rec.FilesTime = FilesTimeOf(rec.Files);
-    if (EditPlayListProperties(this, pdmNew, rec, m_root, m_ui))
+    if (EditPlayListProperties(this, pdmNew, rec, m_env, m_ui))
         refillKeeping(rec.FileName);
 }
 
@@ -600,20 +600,20 @@ void TListManager::WriteToSelectedList()
     const QString file = m_container->Model()->Lists()[current.row()].FileName;
     TPlayListRec rec;
     QString error;
-    if (!ReadPlayList(file, rec, &error)) {
+    if (!ReadPlayList(file, rec, m_env, &error)) {
         m_ui.Inform(error, TMessageKind::Error);
         return;
     }
     if (rec.FilesType == ftSource)
         return;
     // The entries go in through the dialog's save: write them first, then edit.
-    if (!StoreEntriesInList(file, m_shownEntries, &error)) {
+    if (!StoreEntriesInList(file, m_shownEntries, m_env, &error)) {
         m_ui.Inform(error, TMessageKind::Error);
         return;
     }
     m_listsChanged = true;
     rec.FileName = file;
-    EditPlayListProperties(this, pdmEdit, rec, m_root, m_ui);
+    EditPlayListProperties(this, pdmEdit, rec, m_env, m_ui);
     refillKeeping(rec.FileName);
 }
 
@@ -624,7 +624,7 @@ void TListManager::WriteToSelectedQuietly()
         return;
     const QString file = m_container->Model()->Lists()[current.row()].FileName;
     QString error;
-    if (!StoreEntriesInList(file, m_shownEntries, &error))
+    if (!StoreEntriesInList(file, m_shownEntries, m_env, &error))
         m_ui.Inform(error, TMessageKind::Error);
     m_listsChanged = true;
     m_entriesEdited = false;
@@ -639,7 +639,7 @@ void TListManager::done(int result)
             autoSave();
             if (m_listsChanged) {
                 QString error;
-                if (!RecountTimeTable(m_table.Folder, &error))
+                if (!RecountTimeTable(m_table.Folder, m_env, &error))
                     m_ui.Inform(error, TMessageKind::Warning);
             }
         }
@@ -647,7 +647,7 @@ void TListManager::done(int result)
     QDialog::done(result);
 }
 
-void OpenListManager(QWidget *parent, const TTimeTableRec &table, const QString &timeTableRoot, bool editable,
+void OpenListManager(QWidget *parent, const TTimeTableRec &table, const TPlayListEnv &env, bool editable,
                      TUserInteraction &ui)
 {
     if (!QFileInfo(table.Folder).isDir()) {
@@ -655,7 +655,7 @@ void OpenListManager(QWidget *parent, const TTimeTableRec &table, const QString 
                   TMessageKind::Error);
         return;
     }
-    TListManager manager(table, timeTableRoot, editable, ui, parent);
+    TListManager manager(table, env, editable, ui, parent);
     manager.exec();
 }
 

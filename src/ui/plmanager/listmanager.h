@@ -53,7 +53,8 @@ class TListManager : public QDialog
 
 public:
     /// @p editable false (editing time tables forbidden) leaves only refreshing.
-    TListManager(const TTimeTableRec &table, const QString &timeTableRoot, bool editable, TUserInteraction &ui,
+    /// Lists are read against @p env (its fade types must outlive the window).
+    TListManager(const TTimeTableRec &table, const TPlayListEnv &env, bool editable, TUserInteraction &ui,
                  QWidget *parent = nullptr);
     ~TListManager() override;
 
@@ -111,7 +112,7 @@ private:
     QStringList selectedFiles() const;
 
     TTimeTableRec m_table;
-    QString m_root;
+    TPlayListEnv m_env;
     bool m_editable;
     TUserInteraction &m_ui;
     TListContainer *m_container = nullptr;
@@ -131,7 +132,7 @@ private:
 };
 
 /// Opens the manager for @p table modally (caption "Просмотр расписания на <date>").
-void OpenListManager(QWidget *parent, const TTimeTableRec &table, const QString &timeTableRoot, bool editable,
+void OpenListManager(QWidget *parent, const TTimeTableRec &table, const TPlayListEnv &env, bool editable,
                      TUserInteraction &ui);
 
 } // namespace spotrel

@@ -64,9 +64,9 @@ QComboBox *Combo(const QStringList &items, const QString &name, QWidget *parent)
 
 } // namespace
 
-TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const QString &timeTableRoot,
+TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const TPlayListEnv &env,
                                      TUserInteraction &ui, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_root(timeTableRoot), m_ui(ui), m_old(record), m_record(record)
+    : QDialog(parent), m_mode(mode), m_env(env), m_ui(ui), m_old(record), m_record(record)
 {
     setObjectName(QStringLiteral("PlayListProperty"));
     setWindowTitle(QStringLiteral("Свойства плейлиста"));
@@ -78,7 +78,7 @@ TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const
             return;
         }
         TPlayListRec read;
-        if (!ReadPlayList(record.FileName, read, &m_problem) && m_problem.isEmpty())
+        if (!ReadPlayList(record.FileName, read, m_env, &m_problem) && m_problem.isEmpty())
             m_problem = QDir::toNativeSeparators(record.FileName);
         read.FileName = record.FileName;
         m_old = read;
@@ -494,7 +494,7 @@ bool TPlayListProperty::Save()
     request.Entries = m_old.Files;
     request.EntriesEdited = false;
     QString error;
-    const TSaveOutcome outcome = SavePlayListProperties(request, m_root, m_ui, &error);
+    const TSaveOutcome outcome = SavePlayListProperties(request, m_env, m_ui, &error);
     if (outcome == TSaveOutcome::Failed || !error.isEmpty())
         m_ui.Inform(error, TMessageKind::Error);
     if (outcome != TSaveOutcome::Saved)
@@ -521,10 +521,10 @@ void TPlayListProperty::accept()
     QDialog::accept();
 }
 
-bool EditPlayListProperties(QWidget *parent, int mode, TPlayListRec &record, const QString &timeTableRoot,
+bool EditPlayListProperties(QWidget *parent, int mode, TPlayListRec &record, const TPlayListEnv &env,
                             TUserInteraction &ui, const std::function<void(const TPlayListRec &)> &onSaved)
 {
-    TPlayListProperty dialog(mode, record, timeTableRoot, ui, parent);
+    TPlayListProperty dialog(mode, record, env, ui, parent);
     if (!dialog.Loaded()) {
         ui.Inform(dialog.LoadProblem(), TMessageKind::Error);
         return false;

@@ -36,7 +36,7 @@ class TPlayListProperty : public QDialog
 public:
     /// @p record: in mode new the frame's new record (FileName its folder), else
     /// the list to edit, read again from its file.
-    TPlayListProperty(int mode, const TPlayListRec &record, const QString &timeTableRoot, TUserInteraction &ui,
+    TPlayListProperty(int mode, const TPlayListRec &record, const TPlayListEnv &env, TUserInteraction &ui,
                       QWidget *parent = nullptr);
 
     /// False when the list could not be opened (it vanished): the dialog is not shown.
@@ -70,7 +70,7 @@ private:
     void updateState();
 
     int m_mode;
-    QString m_root;
+    TPlayListEnv m_env;
     TUserInteraction &m_ui;
     TPlayListRec m_old;
     TPlayListRec m_record;
@@ -136,7 +136,7 @@ private:
 
 /// Opens the properties dialog modally; @p onSaved runs after every save.
 /// Returns whether a save happened, with @p record the saved record.
-bool EditPlayListProperties(QWidget *parent, int mode, TPlayListRec &record, const QString &timeTableRoot,
+bool EditPlayListProperties(QWidget *parent, int mode, TPlayListRec &record, const TPlayListEnv &env,
                             TUserInteraction &ui, const std::function<void(const TPlayListRec &)> &onSaved = {});
 
 } // namespace spotrel
