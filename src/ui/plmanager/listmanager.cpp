@@ -9,6 +9,7 @@
 #include "models/cardviewmodel.h"
 #include "ui/common/colorroles.h"
 #include "ui/common/formrows.h"
+#include "ui/filelist/containerframe.h"
 #include "ui/plmanager/daydaterow.h"
 #include "ui/plmanager/playlistproperty.h"
 
@@ -229,11 +230,16 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     m_autoSave->setAccessibleName(m_autoSave->text());
     rightLayout->addWidget(writeBar);
     rightLayout->addWidget(m_autoSave);
-    auto *filesHolder = new QWidget(right);
-    filesHolder->setObjectName(QStringLiteral("FilesHolder"));
-    new QVBoxLayout(filesHolder);
-    filesHolder->layout()->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(filesHolder, 1);
+    m_files = new TContainerFrame(right);
+    m_files->setObjectName(QStringLiteral("ListFiles"));
+    m_files->SetInteraction(&m_ui);
+    m_files->ShowList({}, QStringLiteral("ListManager"));
+    m_files->SetReadOnly(!m_editable);
+    connect(m_files, &TContainerFrame::Changed, this, [this] {
+        m_shownEntries = m_files->Files();
+        m_entriesEdited = true;
+    });
+    rightLayout->addWidget(m_files, 1);
     splitter->addWidget(left);
     splitter->addWidget(right);
     splitter->setSizes({620, 460});
@@ -392,13 +398,15 @@ void TListManager::showSelected()
     m_shownFile = file;
     m_shownEntries.clear();
     m_entriesEdited = false;
-    if (file.isEmpty())
-        return;
-    TPlayListRec rec;
-    QString error;
-    if (!ReadPlayList(file, rec, m_env, &error) && !error.isEmpty())
-        m_ui.Inform(error, TMessageKind::Warning);
-    m_shownEntries = rec.Files;
+    if (!file.isEmpty()) {
+        TPlayListRec rec;
+        QString error;
+        if (!ReadPlayList(file, rec, m_env, &error) && !error.isEmpty())
+            m_ui.Inform(error, TMessageKind::Warning);
+        m_shownEntries = rec.Files;
+    }
+    m_files->SetFiles(m_shownEntries);
+    m_entriesEdited = false;
 }
 
 void TListManager::autoSave()

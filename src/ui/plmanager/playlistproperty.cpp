@@ -7,6 +7,7 @@
 #include "foundations/valueformat.h"
 #include "ui/common/formrows.h"
 #include "ui/common/timepicker.h"
+#include "ui/filelist/containerframe.h"
 #include "ui/plmanager/daydaterow.h"
 
 #include <QCheckBox>
@@ -246,9 +247,12 @@ void TPlayListProperty::build()
                         QString(), content);
     AddLabelledRow(contentForm, QStringLiteral("Содержимое"), m_filesType, QStringLiteral("FilesType"));
     contentLayout->addLayout(contentForm);
-    auto *entries = new QLabel(content);
-    entries->setObjectName(QStringLiteral("ContentSummary"));
-    contentLayout->addWidget(entries, 1);
+    m_content = new TContainerFrame(content);
+    m_content->setObjectName(QStringLiteral("ContentFiles"));
+    m_content->SetInteraction(&m_ui);
+    m_content->SetColumnStore(TContainerFrame::Environment().ColumnFile, QStringLiteral("ListProperty.FileView"));
+    contentLayout->addWidget(m_content, 1);
+    connect(m_content, &TContainerFrame::Changed, this, &TPlayListProperty::updateState);
     m_pages->addTab(content, QStringLiteral("Содержимое"));
 
     // Further settings
@@ -365,8 +369,7 @@ void TPlayListProperty::fill(const TPlayListRec &r)
     m_deleteAfterLists->setChecked(r.DeleteAfter_Lists);
     m_startLastFileOnStop->setChecked(r.StartLastFileOnStop);
     m_deleteListFilesOnStop->setChecked(r.DeleteListFilesOnStop);
-    if (auto *summary = findChild<QLabel *>(QStringLiteral("ContentSummary")))
-        summary->setText(QStringLiteral("Файлов: %1, время: %2").arg(r.Files.size()).arg(DurationText(r.FilesTime, 0)));
+    m_content->ShowList(r.Files, QStringLiteral("NewList"));
 }
 
 TPlayListRec TPlayListProperty::BuildRecord() const
@@ -456,7 +459,9 @@ void TPlayListProperty::updateState()
     m_chkStopTime->setEnabled(!m_stopAfterLast->isChecked());
     m_preloadTime->setEnabled(m_usePreload->isChecked());
 
-    const TPlayListRec r = BuildRecord();
+    TPlayListRec r = BuildRecord();
+    if (m_content->Modified())
+        r.FilesTime = FilesTimeOf(m_content->Files());
     const bool timed = m_mode == pdmNew || m_mode == pdmEdit;
     const QString startLine = !timed ? QStringLiteral("-")
                                      : TimeText(r.StartTime)
@@ -491,8 +496,8 @@ bool TPlayListProperty::Save()
     request.Record = BuildRecord();
     request.Old = m_old;
     request.Copy = m_copy->isChecked();
-    request.Entries = m_old.Files;
-    request.EntriesEdited = false;
+    request.Entries = m_content->Files();
+    request.EntriesEdited = m_content->Modified();
     QString error;
     const TSaveOutcome outcome = SavePlayListProperties(request, m_env, m_ui, &error);
     if (outcome == TSaveOutcome::Failed || !error.isEmpty())
@@ -514,6 +519,7 @@ void TPlayListProperty::accept()
         // The dialog goes on with the saved list, now as an edit of it.
         m_mode = pdmEdit;
         m_old = m_record;
+        m_content->ShowList(m_old.Files, QStringLiteral("NewList"));
         m_copy->setVisible(true);
         updateState();
         return;
