@@ -157,6 +157,18 @@ void TPlayListsModel::Refill()
     endResetModel();
 }
 
+void TPlayListsModel::RefreshList(const QString &fileName)
+{
+    const int row = RowOfFile(fileName);
+    TPlayListRec rec;
+    if (row < 0 || !QFileInfo(fileName).isFile())
+        return;
+    ReadPlayListHeader(fileName, rec, m_env);
+    rec.FileName = m_lists[row].FileName;
+    m_lists[row] = rec;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int TPlayListsModel::RowOfFile(const QString &fileName) const
 {
     for (qsizetype i = 0; i < m_lists.size(); ++i) {

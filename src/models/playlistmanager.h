@@ -46,6 +46,8 @@ public:
     /// Reads the headers of the folder's lists again.
     void Refill();
     const TPlayListArray &Lists() const { return m_lists; }
+    /// Reads the header of the list in @p fileName again, keeping the rows as they are.
+    void RefreshList(const QString &fileName);
     /// The row of the list stored in @p fileName (names compared ignoring case), or -1.
     int RowOfFile(const QString &fileName) const;
 

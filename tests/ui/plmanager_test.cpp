@@ -8,6 +8,7 @@
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "ui/common/timepicker.h"
+#include "ui/filelist/containerframe.h"
 
 #include "listenv.h"
 #include "scriptedinteraction.h"
@@ -136,6 +137,31 @@ TEST_F(PlManagerTest, TheManagerListsTheDayAndItsKeysChangeTheLists)
     // Closing after a change counts the time table again.
     m->accept();
     EXPECT_EQ(ReadTimeTableInfo(table.Folder + u"TimeTable.ini"_s).ListCount, 1);
+}
+
+TEST_F(PlManagerTest, EditedFilesAreSavedWhenAnotherListIsChosenOnlyWithAutosave)
+{
+    const QString nine = List(At(9, 0), {tmp.filePath(u"a.wav"_s), tmp.filePath(u"b.wav"_s)});
+    List(At(10, 0));
+    auto m = Open(true);
+    ASSERT_EQ(m->Files()->Files().size(), 2);
+    const auto removeFirstAndLeave = [&] {
+        m->SelectRow(0);
+        m->Files()->SelectRows({0});
+        m->Files()->RemoveSelected();
+        m->SelectRow(1);
+    };
+    removeFirstAndLeave();
+    TPlayListRec rec;
+    ASSERT_TRUE(ReadPlayList(nine, rec, ListEnv(root)));
+    EXPECT_EQ(rec.Files.size(), 2) << "without autosave the edit is dropped";
+
+    m->AutoSaveCheck()->setChecked(true);
+    removeFirstAndLeave();
+    ASSERT_TRUE(ReadPlayList(nine, rec, ListEnv(root)));
+    ASSERT_EQ(rec.Files.size(), 1);
+    EXPECT_EQ(rec.Files[0].Title, u"b"_s);
+    EXPECT_EQ(m->Files()->Files().size(), 0) << "the chosen list's files show";
 }
 
 TEST_F(PlManagerTest, WithEditingForbiddenOnlyRefreshWorks)

@@ -242,7 +242,7 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     rightLayout->addWidget(m_files, 1);
     splitter->addWidget(left);
     splitter->addWidget(right);
-    splitter->setSizes({620, 460});
+    splitter->setSizes({600, 620});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
@@ -273,7 +273,7 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     if (m_container->Model()->rowCount() > 0)
         SelectRow(0);
     updateCommands();
-    resize(1100, 640);
+    resize(1240, 820);
 }
 
 TListManager::~TListManager() = default;
@@ -417,6 +417,7 @@ void TListManager::autoSave()
     if (StoreEntriesInList(m_shownFile, m_shownEntries, m_env)) {
         m_entriesEdited = false;
         m_listsChanged = true;
+        m_container->Model()->RefreshList(m_shownFile);
     }
 }
 
