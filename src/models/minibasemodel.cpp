@@ -6,6 +6,7 @@
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
 #include "models/cardviewmodel.h"
+#include "models/filelistmodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,6 @@ namespace {
 bool ValidSection(const TMiniBase &base, int index)
 {
     return index >= 1 && index <= base.size();
-}
-
-// Lower-case titles in plain text order; entries with equal titles keep their order.
-void SortEntriesByTitle(TFileArray &entries)
-{
-    std::stable_sort(entries.begin(), entries.end(), [](const TFileItem &a, const TFileItem &b) {
-        return a.Title.toLower() < b.Title.toLower();
-    });
 }
 
 } // namespace
@@ -360,7 +353,7 @@ TFileArray SearchMiniBase(const TMiniBase &base, const TMiniBaseSearch &search)
                 found.append(e);
         }
     }
-    SortEntriesByTitle(found);
+    SortByTitle(found);
     return found;
 }
 

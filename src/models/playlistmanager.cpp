@@ -11,6 +11,7 @@
 #include "media/playtime.h"
 #include "models/basestore.h"
 #include "models/cardviewmodel.h"
+#include "models/filelistmodel.h"
 #include "playlists/foreignlists.h"
 
 #include <QDir>
@@ -19,10 +20,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
+#include <optional>
 
 namespace spotrel {
 
@@ -657,56 +656,28 @@ TListCommandResult TListContainer::MeasurePlayTimes(TUserInteraction &ui)
         return {0, {}, true};
     TListCommandResult result;
     TPlayListArray lists;
-    int total = 0;
+    QStringList paths;
     for (const QString &file : AllFiles()) {
         TPlayListRec rec;
         if (!ReadWhole(file, rec, m_env, result.Errors))
             continue;
-        total += int(rec.Files.size());
-        lists.append(std::move(rec));
-    }
-    const std::unique_ptr<TProgress> progress = ui.StartProgress(true, true);
-    progress->SetTitle(QStringLiteral("Время звучания плейлистов"));
-    progress->SetMax(total);
-    int measured = 0;
-    bool cancelled = false;
-    for (TPlayListRec &rec : lists) {
-        progress->SetStatus(PlayListCaption(rec));
-        // Decoding a file can take long: the measuring runs on a worker while this
-        // thread keeps the window alive and watches for a cancel.
-        std::atomic<qsizetype> done{0};
-        std::atomic<bool> stop{false};
-        QList<double> times(rec.Files.size(), 0.0);
-        QStringList paths;
         for (const TFileItem &e : rec.Files)
             paths.append(e.Path);
-        std::thread worker([&] {
-            for (qsizetype i = 0; i < paths.size() && !stop.load(); ++i) {
-                times[i] = PlayTimeSafe(paths[i]);
-                done.store(i + 1);
-            }
-        });
-        while (done.load() < paths.size() && !stop.load()) {
-            ui.ProcessEvents();
-            progress->SetPosition(measured + int(done.load()));
-            if (progress->Cancelled())
-                stop.store(true);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        worker.join();
-        if (done.load() < paths.size() || progress->Cancelled()) {
-            cancelled = true;
-            break;
-        }
-        measured += int(paths.size());
-        for (qsizetype i = 0; i < rec.Files.size(); ++i)
-            rec.Files[i].Time = times[i];
+        lists.append(std::move(rec));
+    }
+    // Measured on workers while this thread keeps the window alive; a cancel
+    // leaves every list as it was.
+    const std::optional<QList<double>> times = spotrel::MeasurePlayTimes(paths, ui);
+    if (!times)
+        return finish(result);
+    qsizetype next = 0;
+    for (TPlayListRec &rec : lists) {
+        for (TFileItem &e : rec.Files)
+            e.Time = (*times)[next++];
         rec.FilesTime = FilesTimeOf(rec.Files);
         if (Write(rec.FileName, rec, m_env, result.Errors))
             ++result.Done;
     }
-    Q_UNUSED(cancelled)
     return finish(result);
 }
 

@@ -191,7 +191,7 @@ public:
     /// Lists of folders or playlists are filled from their sources again.
     TListCommandResult UpdateFromSources(const QStringList &files, TUserInteraction &ui);
     /// Every listed list measured again, off this thread with progress; a cancel
-    /// leaves the list being measured and those after it as they were.
+    /// leaves every list as it was.
     TListCommandResult MeasurePlayTimes(TUserInteraction &ui);
     TListCommandResult Undo();
     /// Copies (or moves) each list to the day and date given: with a date into

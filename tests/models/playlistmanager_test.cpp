@@ -405,23 +405,23 @@ public:
     }
 };
 
-TEST_F(PlayListManagerTest, PlayTimesAreMeasuredAgainAndACancelKeepsTheRest)
+TEST_F(PlayListManagerTest, PlayTimesAreMeasuredAgainAndACancelKeepsEveryList)
 {
     const QString a = List(At(9, 0), {Audio(u"two.wav"_s, 2), tmp.filePath(u"gone.wav"_s)});
     const QString b = List(At(10, 0), {Audio(u"three.wav"_s, 3)});
-    const QByteArray bBefore = test::FileBytes(b);
+    const QByteArray aBefore = test::FileBytes(a);
     Show(true);
     TStoppingInteraction stopping;
-    stopping.after = 2; // stops once the first list's two files are done
-    frame->MeasurePlayTimes(stopping);
-    TPlayListRec rec = Read(a);
-    EXPECT_NEAR(SecondsOf(rec.Files[0].Time), 2, 0);
-    EXPECT_EQ(rec.Files[1].Time, 0) << "a missing file measures 0";
-    EXPECT_TRUE(SameTime(rec.FilesTime, FromSeconds(2)));
-    EXPECT_EQ(test::FileBytes(b), bBefore) << "the cancelled list stays as it was";
+    stopping.after = 0;
+    EXPECT_EQ(frame->MeasurePlayTimes(stopping).Done, 0);
+    EXPECT_EQ(test::FileBytes(a), aBefore) << "a cancelled measuring changes nothing";
 
     TStoppingInteraction patient;
     EXPECT_EQ(frame->MeasurePlayTimes(patient).Done, 2);
+    const TPlayListRec rec = Read(a);
+    EXPECT_EQ(SecondsOf(rec.Files[0].Time), 2);
+    EXPECT_EQ(rec.Files[1].Time, 0) << "a missing file measures 0";
+    EXPECT_TRUE(SameTime(rec.FilesTime, FromSeconds(2)));
     EXPECT_TRUE(SameTime(Read(b).FilesTime, FromSeconds(3)));
 }
 
