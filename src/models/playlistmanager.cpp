@@ -8,14 +8,12 @@
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
-#include "media/playtime.h"
 #include "models/basestore.h"
 #include "models/cardviewmodel.h"
 #include "models/filelistmodel.h"
 #include "playlists/foreignlists.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -83,36 +81,6 @@ bool Write(const QString &file, TPlayListRec &rec, const TPlayListEnv &env, QStr
         return true;
     errors.append(error);
     return false;
-}
-
-// The audio files of @p folder as entries, as a list's folder source collects them.
-TFileArray CollectFolderEntries(const TPathListItem &source, bool readLengths, qint32 count,
-                                const TPlayListEnv &env, TUserInteraction &ui, QStringList &errors)
-{
-    TFileArray out;
-    QDirIterator it(source.Path, MusicFilePatterns(), QDir::Files,
-                    source.Recurse ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    QStringList files;
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort(Qt::CaseInsensitive);
-    for (const QString &file : files) {
-        TFileItem entry;
-        InitFileItem(entry);
-        entry.Path = file;
-        TFileArray added;
-        QString error;
-        if (!AddFileToList(entry, almExpand, false, true, env, ui, added, &error))
-            errors.append(error);
-        out.append(added);
-    }
-    while (count > 0 && out.size() > count)
-        out.removeAt(qsizetype(QRandomGenerator::global()->bounded(quint32(out.size()))));
-    if (readLengths) {
-        for (TFileItem &e : out)
-            e.Time = PlayTimeSafe(e.Path);
-    }
-    return out;
 }
 
 TFileArray CollectListEntries(const TPathListItem &source, bool readLengths, qint32 count,
@@ -364,11 +332,10 @@ bool UpdateFromSources(TPlayListRec &rec, const TPlayListEnv &env, TUserInteract
         PathLists &sources = rec.FilesType == ftFolders ? rec.FolderPaths : rec.PlayListPaths;
         TFileArray entries;
         for (TPathListItem &source : sources) {
-            const TFileArray found = rec.FilesType == ftFolders
-                                         ? CollectFolderEntries(source, rec.FileTimeRead, rec.RandomCount, env, ui,
-                                                                errors)
-                                         : CollectListEntries(source, rec.FileTimeRead, rec.RandomCount, env, ui,
-                                                              errors);
+            const TFileArray found =
+                rec.FilesType == ftFolders
+                    ? CollectFolder(source.Path, source.Recurse, rec.FileTimeRead, rec.RandomCount, env.FadeTypes)
+                    : CollectListEntries(source, rec.FileTimeRead, rec.RandomCount, env, ui, errors);
             source.Count = qint32(found.size());
             entries.append(found);
         }
