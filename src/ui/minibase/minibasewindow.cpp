@@ -80,7 +80,7 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
     m_files->SetInteraction(&m_ui);
     splitter->addWidget(m_tree);
     splitter->addWidget(m_files);
-    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({240, 740});
     setCentralWidget(splitter);
 
     // The tree is rebuilt whenever the base changes; the node shown stays.
