@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/plmanager/listmanager.h"
 
+#include "database/columncatalogue.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
@@ -256,8 +257,15 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     m_container->SetShowMode({m_table.Folder, m_editable, 0, m_table.Date, ltNone});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(4, QHeaderView::Stretch);
-    for (auto [column, width] : {std::pair{0, 50}, {1, 90}, {2, 70}, {3, 80}, {5, 60}})
-        m_list->setColumnWidth(column, width);
+    // Column widths are kept with every other list's, under "Manager.List".
+    QList<int> widths = {50, 90, 70, 80, 300, 60};
+    m_columnFile = TContainerFrame::Environment().ColumnFile;
+    if (!m_columnFile.isEmpty())
+        LoadListWidths(m_columnFile, QStringLiteral("Manager.List"), widths);
+    for (int column = 0; column < int(widths.size()); ++column) {
+        if (column != 4)
+            m_list->setColumnWidth(column, widths[column]);
+    }
     connect(m_typeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         autoSave();
         TListContainerShowMode mode = m_container->Model()->ShowMode();
@@ -644,6 +652,12 @@ void TListManager::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
+        if (!m_columnFile.isEmpty()) {
+            QList<int> widths;
+            for (int column = 0; column < m_list->model()->columnCount(); ++column)
+                widths.append(m_list->columnWidth(column));
+            SaveListWidths(m_columnFile, QStringLiteral("Manager.List"), widths);
+        }
         if (m_editable) {
             autoSave();
             if (m_listsChanged) {

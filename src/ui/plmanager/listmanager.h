@@ -129,6 +129,7 @@ private:
     QStringList m_selectedBefore; // the lists selected when the running command started
     bool m_entriesEdited = false;
     bool m_closing = false;
+    QString m_columnFile;
 };
 
 /// Opens the manager for @p table modally (caption "Просмотр расписания на <date>").

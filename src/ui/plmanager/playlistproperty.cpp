@@ -319,7 +319,7 @@ void TPlayListProperty::build()
     connect(m_fileRepeat, &QComboBox::currentIndexChanged, this, &TPlayListProperty::updateState);
     connect(m_startTime, &TSPTimePickerCustom::changed, this, &TPlayListProperty::updateState);
     connect(m_stopTime, &TSPTimePickerCustom::changed, this, &TPlayListProperty::updateState);
-    resize(560, 520);
+    resize(760, 600);
 }
 
 void TPlayListProperty::fill(const TPlayListRec &r)
