@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/common/formrows.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,6 +18,14 @@ void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, c
     field->setObjectName(objectName);
     field->setAccessibleName(caption);
     form->addRow(label, field);
+}
+
+QCheckBox *MakeCheckBox(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(objectName);
+    box->setAccessibleName(caption);
+    return box;
 }
 
 QDialogButtonBox *OkCancelButtons(QDialog *dialog, const QString &okText)

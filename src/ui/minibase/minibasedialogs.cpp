@@ -23,18 +23,6 @@
 
 namespace spotrel {
 
-namespace {
-
-QCheckBox *Check(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    return box;
-}
-
-} // namespace
-
 // ---- Name --------------------------------------------------------------------
 
 THotTabProperty::THotTabProperty(const QString &name, QWidget *parent) : QDialog(parent)
@@ -69,7 +57,7 @@ TBaseMoveCopy::TBaseMoveCopy(const TMiniBase &base, const QString &captionKey, Q
     setObjectName(QStringLiteral("BaseMoveCopy"));
     setWindowTitle(Translate(captionKey));
     auto *layout = new QVBoxLayout(this);
-    m_toSection = Check(QStringLiteral("В другой раздел базы"), QStringLiteral("ToSectionCheck"), this);
+    m_toSection = MakeCheckBox(QStringLiteral("В другой раздел базы"), QStringLiteral("ToSectionCheck"), this);
     m_toSection->setChecked(true);
     layout->addWidget(m_toSection);
     m_sections = new QComboBox(this);
@@ -78,7 +66,7 @@ TBaseMoveCopy::TBaseMoveCopy(const TMiniBase &base, const QString &captionKey, Q
     for (qsizetype i = 0; i < base.size(); ++i)
         m_sections->addItem(QString::number(i + 1) + QStringLiteral(": ") + base[i].Description, int(i + 1));
     layout->addWidget(m_sections);
-    m_toFolder = Check(QStringLiteral("В другой каталог"), QStringLiteral("ToFolderCheck"), this);
+    m_toFolder = MakeCheckBox(QStringLiteral("В другой каталог"), QStringLiteral("ToFolderCheck"), this);
     layout->addWidget(m_toFolder);
     auto *folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(this);
@@ -91,7 +79,8 @@ TBaseMoveCopy::TBaseMoveCopy(const TMiniBase &base, const QString &captionKey, Q
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     layout->addLayout(folderRow);
-    m_references = Check(QStringLiteral("Изменить ссылки  на файлы в базе"), QStringLiteral("ReferencesCheck"), this);
+    m_references =
+        MakeCheckBox(QStringLiteral("Изменить ссылки  на файлы в базе"), QStringLiteral("ReferencesCheck"), this);
     layout->addWidget(m_references);
     layout->addWidget(OkCancelButtons(this, QStringLiteral("OK")));
 
@@ -160,7 +149,7 @@ TBaseSearch::TBaseSearch(TMiniBaseStore &store, TUserInteraction &ui, TShowResul
     AddLabelledRow(form, QStringLiteral("Искать в"), m_section, QStringLiteral("SectionBox"));
     layout->addLayout(form);
 
-    m_extra = Check(QStringLiteral("Дополнительно"), QStringLiteral("ExtraCheck"), this);
+    m_extra = MakeCheckBox(QStringLiteral("Дополнительно"), QStringLiteral("ExtraCheck"), this);
     layout->addWidget(m_extra);
     auto *extraForm = new QFormLayout;
     for (const auto &[caption, name] :

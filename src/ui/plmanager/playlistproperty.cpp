@@ -32,14 +32,6 @@ namespace spotrel {
 
 namespace {
 
-QCheckBox *Check(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    return box;
-}
-
 QSpinBox *Spin(int max, const QString &name, QWidget *parent)
 {
     auto *spin = new QSpinBox(parent);
@@ -123,7 +115,7 @@ void TPlayListProperty::build()
     auto *start = new QWidget(m_pages);
     start->setObjectName(QStringLiteral("StartPage"));
     auto *startForm = new QFormLayout(start);
-    m_autoStart = Check(QStringLiteral("Запуск по времени"), QStringLiteral("AutoStart"), start);
+    m_autoStart = MakeCheckBox(QStringLiteral("Запуск по времени"), QStringLiteral("AutoStart"), start);
     startForm->addRow(m_autoStart);
     m_startTime = TimeField(QStringLiteral("StartTime"), start);
     AddLabelledRow(startForm, QStringLiteral("Время запуска"), m_startTime, QStringLiteral("StartTime"));
@@ -137,9 +129,9 @@ void TPlayListProperty::build()
         startModes.append(StartModeText(m));
     m_startMode = Combo(startModes, QString(), start);
     AddLabelledRow(startForm, QStringLiteral("Режим запуска"), m_startMode, QStringLiteral("StartMode"));
-    m_splitSameType = Check(QStringLiteral("Разделять листы одного типа"), QStringLiteral("StartSplitSameType"), start);
+    m_splitSameType = MakeCheckBox(QStringLiteral("Разделять листы одного типа"), QStringLiteral("StartSplitSameType"), start);
     startForm->addRow(m_splitSameType);
-    m_autoDelete = Check(QStringLiteral("Удалить лист после запуска"), QStringLiteral("AutoDelete"), start);
+    m_autoDelete = MakeCheckBox(QStringLiteral("Удалить лист после запуска"), QStringLiteral("AutoDelete"), start);
     startForm->addRow(m_autoDelete);
     m_startChecker = new QGroupBox(QStringLiteral("Запуск по сэмплу"), start);
     m_startChecker->setObjectName(QStringLiteral("StartCheckerPanel"));
@@ -151,7 +143,7 @@ void TPlayListProperty::build()
     AddLabelledRow(checkerForm, QStringLiteral("Задержка (мс)"), m_startDelay, QStringLiteral("StartDelay"));
     m_startWait = TimeField(QStringLiteral("StartWait"), m_startChecker);
     AddLabelledRow(checkerForm, QStringLiteral("Ждать не дольше"), m_startWait, QStringLiteral("StartWait"));
-    m_autoStartList = Check(QStringLiteral("Запустить, если сэмпл не найден"), QStringLiteral("AutoStartList"),
+    m_autoStartList = MakeCheckBox(QStringLiteral("Запустить, если сэмпл не найден"), QStringLiteral("AutoStartList"),
                             m_startChecker);
     checkerForm->addRow(m_autoStartList);
     auto *samples = new QWidget(m_startChecker);
@@ -171,7 +163,7 @@ void TPlayListProperty::build()
     AddLabelledRow(noteForm, QStringLiteral("Показать за (сек)"), m_noteStart, QStringLiteral("NoteStart"));
     m_noteDelay = Spin(3600, QString(), m_startNote);
     AddLabelledRow(noteForm, QStringLiteral("Ждать ответа (сек)"), m_noteDelay, QStringLiteral("NoteDelay"));
-    m_noteAutoStart = Check(QStringLiteral("Запустить без ответа"), QStringLiteral("NoteAutoStart"), m_startNote);
+    m_noteAutoStart = MakeCheckBox(QStringLiteral("Запустить без ответа"), QStringLiteral("NoteAutoStart"), m_startNote);
     noteForm->addRow(m_noteAutoStart);
     startForm->addRow(m_startNote);
     m_pages->addTab(start, QStringLiteral("Запуск"));
@@ -180,7 +172,7 @@ void TPlayListProperty::build()
     auto *stop = new QWidget(m_pages);
     stop->setObjectName(QStringLiteral("StopPage"));
     auto *stopForm = new QFormLayout(stop);
-    m_useStopTime = Check(QStringLiteral("Остановка по времени"), QStringLiteral("UseStopTime"), stop);
+    m_useStopTime = MakeCheckBox(QStringLiteral("Остановка по времени"), QStringLiteral("UseStopTime"), stop);
     stopForm->addRow(m_useStopTime);
     m_stopTime = TimeField(QStringLiteral("StopTime"), stop);
     AddLabelledRow(stopForm, QStringLiteral("Время остановки"), m_stopTime, QStringLiteral("StopTime"));
@@ -194,9 +186,9 @@ void TPlayListProperty::build()
         stopModes.append(StopModeText(m));
     m_stopMode = Combo(stopModes, QString(), stop);
     AddLabelledRow(stopForm, QStringLiteral("Режим остановки"), m_stopMode, QStringLiteral("StopMode"));
-    m_autoDeleteStop = Check(QStringLiteral("Удалить лист после остановки"), QStringLiteral("AutoDeleteStop"), stop);
+    m_autoDeleteStop = MakeCheckBox(QStringLiteral("Удалить лист после остановки"), QStringLiteral("AutoDeleteStop"), stop);
     stopForm->addRow(m_autoDeleteStop);
-    m_playLocked = Check(QStringLiteral("Доиграть неразрывную группу"), QStringLiteral("PlayLockedFilesOnStop"), stop);
+    m_playLocked = MakeCheckBox(QStringLiteral("Доиграть неразрывную группу"), QStringLiteral("PlayLockedFilesOnStop"), stop);
     stopForm->addRow(m_playLocked);
     m_stopChecker = new QGroupBox(QStringLiteral("Остановка по сэмплу"), stop);
     m_stopChecker->setObjectName(QStringLiteral("StopCheckerPanel"));
@@ -204,14 +196,14 @@ void TPlayListProperty::build()
     m_chkStopTime = Spin(86400, QString(), m_stopChecker);
     AddLabelledRow(stopCheckerForm, QStringLiteral("Начать контроль за (сек)"), m_chkStopTime,
                    QStringLiteral("ChkStopTime"));
-    m_stopAfterLast = Check(QStringLiteral("Контроль после последнего файла"), QStringLiteral("CheckerStopAfterLast"),
+    m_stopAfterLast = MakeCheckBox(QStringLiteral("Контроль после последнего файла"), QStringLiteral("CheckerStopAfterLast"),
                             m_stopChecker);
     stopCheckerForm->addRow(m_stopAfterLast);
     m_stopDelay = Spin(86400, QString(), m_stopChecker);
     AddLabelledRow(stopCheckerForm, QStringLiteral("Задержка (мс)"), m_stopDelay, QStringLiteral("StopDelay"));
     m_stopWait = TimeField(QStringLiteral("StopWait"), m_stopChecker);
     AddLabelledRow(stopCheckerForm, QStringLiteral("Ждать не дольше"), m_stopWait, QStringLiteral("StopWait"));
-    m_autoStopList = Check(QStringLiteral("Остановить, если сэмпл не найден"), QStringLiteral("AutoStopList"),
+    m_autoStopList = MakeCheckBox(QStringLiteral("Остановить, если сэмпл не найден"), QStringLiteral("AutoStopList"),
                            m_stopChecker);
     stopCheckerForm->addRow(m_autoStopList);
     auto *stopSamples = new QWidget(m_stopChecker);
@@ -232,7 +224,7 @@ void TPlayListProperty::build()
     m_noteStopDelay = Spin(3600, QString(), m_stopNote);
     AddLabelledRow(stopNoteForm, QStringLiteral("Ждать ответа (сек)"), m_noteStopDelay,
                    QStringLiteral("NoteStopDelay"));
-    m_noteAutoStop = Check(QStringLiteral("Остановить без ответа"), QStringLiteral("NoteAutoStop"), m_stopNote);
+    m_noteAutoStop = MakeCheckBox(QStringLiteral("Остановить без ответа"), QStringLiteral("NoteAutoStop"), m_stopNote);
     stopNoteForm->addRow(m_noteAutoStop);
     stopForm->addRow(m_stopNote);
     m_pages->addTab(stop, QStringLiteral("Остановка"));
@@ -264,29 +256,29 @@ void TPlayListProperty::build()
     m_sortType = Combo({QStringLiteral("Нет"), QStringLiteral("Случайная"), QStringLiteral("Алфавитная")}, QString(),
                        more);
     AddLabelledRow(moreForm, QStringLiteral("Сортировка"), m_sortType, QStringLiteral("SortType"));
-    m_usePreload = Check(QStringLiteral("Предварительная загрузка"), QStringLiteral("UsePreload"), more);
+    m_usePreload = MakeCheckBox(QStringLiteral("Предварительная загрузка"), QStringLiteral("UsePreload"), more);
     moreForm->addRow(m_usePreload);
     m_preloadTime = Spin(86400, QString(), more);
     AddLabelledRow(moreForm, QStringLiteral("Загрузить за (сек)"), m_preloadTime, QStringLiteral("PreloadTime"));
-    m_deleteBefore = Check(QStringLiteral("Удалить прежние листы перед запуском"), QStringLiteral("DeleteBefore"),
+    m_deleteBefore = MakeCheckBox(QStringLiteral("Удалить прежние листы перед запуском"), QStringLiteral("DeleteBefore"),
                            more);
     moreForm->addRow(m_deleteBefore);
-    m_deleteAfter = Check(QStringLiteral("Удалить файлы после проигрывания"), QStringLiteral("DeleteAfter"), more);
+    m_deleteAfter = MakeCheckBox(QStringLiteral("Удалить файлы после проигрывания"), QStringLiteral("DeleteAfter"), more);
     moreForm->addRow(m_deleteAfter);
-    m_deleteAfterLists = Check(QStringLiteral("Удалять и листы"), QStringLiteral("DeleteAfter_Lists"), more);
+    m_deleteAfterLists = MakeCheckBox(QStringLiteral("Удалять и листы"), QStringLiteral("DeleteAfter_Lists"), more);
     moreForm->addRow(m_deleteAfterLists);
-    m_startLastFileOnStop = Check(QStringLiteral("Запустить последний файл при остановке"),
+    m_startLastFileOnStop = MakeCheckBox(QStringLiteral("Запустить последний файл при остановке"),
                                   QStringLiteral("StartLastFileOnStop"), more);
     moreForm->addRow(m_startLastFileOnStop);
-    m_deleteListFilesOnStop = Check(QStringLiteral("Удалить файлы листа при остановке"),
+    m_deleteListFilesOnStop = MakeCheckBox(QStringLiteral("Удалить файлы листа при остановке"),
                                     QStringLiteral("DeleteListFilesOnStop"), more);
     moreForm->addRow(m_deleteListFilesOnStop);
     m_pages->addTab(more, QStringLiteral("Дополнительно"));
 
     // Options and buttons
     auto *bottom = new QHBoxLayout;
-    m_copy = Check(QStringLiteral("Копировать"), QStringLiteral("CopyCheck"), this);
-    m_keepOpen = Check(QStringLiteral("Не закрывать окно после сохранения"), QStringLiteral("KeepOpenCheck"), this);
+    m_copy = MakeCheckBox(QStringLiteral("Копировать"), QStringLiteral("CopyCheck"), this);
+    m_keepOpen = MakeCheckBox(QStringLiteral("Не закрывать окно после сохранения"), QStringLiteral("KeepOpenCheck"), this);
     bottom->addWidget(m_copy);
     bottom->addWidget(m_keepOpen);
     bottom->addStretch(1);
