@@ -10,6 +10,7 @@
 #include "ui/filelist/containerframe.h"
 
 #include "listenv.h"
+#include "nextmodal.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -31,22 +32,9 @@
 
 using namespace spotrel;
 using namespace Qt::StringLiterals;
+using spotrel::test::OnNextModal;
 
 namespace {
-
-void OnNextModal(std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 TFileItem Entry(const QString &path, const QString &title, int seconds)
 {

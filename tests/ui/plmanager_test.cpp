@@ -11,6 +11,7 @@
 #include "ui/filelist/containerframe.h"
 
 #include "listenv.h"
+#include "nextmodal.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -34,28 +35,13 @@
 
 using namespace spotrel;
 using namespace Qt::StringLiterals;
+using spotrel::test::OnNextModal;
 
 namespace {
 
 double At(int h, int m)
 {
     return (h * 60 + m) / 1440.0;
-}
-
-// Runs @p act on the next modal window that appears (a dialog opened by the
-// command under test).
-void OnNextModal(std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
 }
 
 class PlManagerTest : public ::testing::Test
