@@ -9,6 +9,7 @@
 #include "playlists/fileitem.h"
 #include "scheduling/schedulestate.h"
 #include "ui/common/messagedialog.h"
+#include "ui/plmanager/listmanager.h"
 #include "ui/timetabledialogs/exportform.h"
 #include "ui/timetabledialogs/timetableforms.h"
 
@@ -163,7 +164,7 @@ TEST_F(TimeTablePageTest, CreateByKeySelectsTheStartDateAndListsTheColumns)
     EXPECT_EQ(text(5), u"Вся сетка");
     EXPECT_TRUE(page->Command(u"DeleteTimeTableBtn"_s)->isEnabled());
     EXPECT_TRUE(page->Command(u"ExportTimeTableBtn"_s)->isEnabled());
-    EXPECT_FALSE(page->Command(u"ViewTimeTableBtn"_s)->isEnabled());
+    EXPECT_TRUE(page->Command(u"ViewTimeTableBtn"_s)->isEnabled());
 
     // A cancelled dialog creates nothing and keeps the selection.
     ModalHandler cancel;
@@ -211,21 +212,36 @@ TEST_F(TimeTablePageTest, ProhibitionsRefuseByButtonAndByKey)
     page->UpdateCommands();
     for (const char16_t *name : {u"CreateTimeTableBtn", u"DeleteTimeTableBtn", u"ExportTimeTableBtn"})
         EXPECT_FALSE(page->Command(QString::fromUtf16(name))->isEnabled()) << QString::fromUtf16(name).toStdString();
-    ModalHandler none;
-    struct Press
     {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    };
-    for (const Press &p : {Press{Qt::Key_Insert, {}}, Press{Qt::Key_Plus, Qt::KeypadModifier},
-                           Press{Qt::Key_Delete, {}}, Press{Qt::Key_Minus, Qt::KeypadModifier},
-                           Press{Qt::Key_F4, {}}, Press{Qt::Key_Return, {}}}) {
-        QTest::keyClick(page->List(), p.key, p.mods);
-        QTest::qWait(60);
+        ModalHandler none;
+        struct Press
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        };
+        for (const Press &p : {Press{Qt::Key_Insert, {}}, Press{Qt::Key_Plus, Qt::KeypadModifier},
+                               Press{Qt::Key_Delete, {}}, Press{Qt::Key_Minus, Qt::KeypadModifier},
+                               Press{Qt::Key_F4, {}}}) {
+            QTest::keyClick(page->List(), p.key, p.mods);
+            QTest::qWait(60);
+        }
+        page->Create();
+        page->Delete();
+        page->Export();
+        EXPECT_TRUE(none.seen.isEmpty()) << none.seen.join(u',').toStdString();
+        EXPECT_EQ(Folders().size(), 1);
     }
-    page->Create();
-    page->Delete();
-    page->Export();
-    EXPECT_TRUE(none.seen.isEmpty()) << none.seen.join(u',').toStdString();
-    EXPECT_EQ(Folders().size(), 1);
+
+    // Viewing stays allowed, but the playlist manager opens read-only.
+    bool readOnly = false;
+    ModalHandler view([&](QWidget *w) {
+        if (auto *manager = qobject_cast<TListManager *>(w)) {
+            readOnly = !manager->Command(u"DeleteListBtn"_s)->isEnabled()
+                       && manager->Command(u"RefreshBtn"_s)->isEnabled();
+            manager->accept();
+        }
+    });
+    QTest::keyClick(page->List(), Qt::Key_Return);
+    EXPECT_EQ(view.seen, QStringList{u"spotrel::TListManager"_s});
+    EXPECT_TRUE(readOnly);
 }

@@ -2,8 +2,12 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/common/formrows.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace spotrel {
 
@@ -14,6 +18,27 @@ void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, c
     field->setObjectName(objectName);
     field->setAccessibleName(caption);
     form->addRow(label, field);
+}
+
+QCheckBox *MakeCheckBox(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(objectName);
+    box->setAccessibleName(caption);
+    return box;
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog *dialog, const QString &okText)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 QColor ScreenColor(TColor color)

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QString>
 
+class QCheckBox;
+class QDialog;
+class QDialogButtonBox;
 class QFormLayout;
 class QWidget;
 
@@ -19,6 +22,11 @@ void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, c
 
 /// A stored colour ($00BBGGRR) as the screen shows it; a system colour shows white.
 QColor ScreenColor(TColor color);
+/// A check box with @p caption as text and accessible name.
+QCheckBox *MakeCheckBox(const QString &caption, const QString &objectName, QWidget *parent);
+/// The "OK" (@p okText, the default button: Enter) and "Отмена" (Esc) row of
+/// @p dialog, wired to accept and reject; object names "OkBtn" and "CancelBtn".
+QDialogButtonBox *OkCancelButtons(QDialog *dialog, const QString &okText);
 /// A colour picked on screen as it is stored.
 TColor StoredColor(const QColor &color);
 

@@ -2,19 +2,5 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
-#include <QIdentityProxyModel>
-
-namespace spotrel {
-
-/// Turns the colour numbers the models give (QtCore has no colours) into the
-/// brushes a view draws: background and text. Every list of the main window
-/// shows its model through one of these.
-class TColorRoles : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override;
-};
-
-} // namespace spotrel
+// The proxy is shared by every window now; this name stays for the main window's files.
+#include "ui/common/colorroles.h"

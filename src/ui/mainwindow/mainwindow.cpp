@@ -16,6 +16,7 @@
 #include "ui/filelist/containernew.h"
 #include "ui/fileprops/fileprops.h"
 #include "ui/mainwindow/archivecommands.h"
+#include "ui/minibase/minibasewindow.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "ui/mainwindow/referencepanels.h"
@@ -85,6 +86,10 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
     });
     connect(m_settingsPage, &TSettingsPage::timeTableFolderChanged, this,
             [this] { emit m_store->listChanged(TListKind::TimeTables); });
+    connect(m_settingsPage, &TSettingsPage::miniBaseFolderChanged, this, [this] {
+        if (m_miniBaseWindow)
+            m_miniBaseWindow->BaseReplaced();
+    });
 
     // Placed over the whole work area of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -204,6 +209,7 @@ void TSpotrel::buildMenu()
             connect(a, &QAction::triggered, this, [this] { TContainerNew::ShowBuffer(this); });
         }
     }
+    wireMiniBase(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
     item(help, QStringLiteral("Содержание"));
@@ -421,10 +427,42 @@ void TSpotrel::reportLoadProblems()
     ShowMessageDialog(this, text, TMessageKind::Warning);
 }
 
+void TSpotrel::wireMiniBase(QMenu *tools)
+{
+    for (QAction *a : tools->actions()) {
+        if (a->text() == u"Мини База") {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this] {
+                TMiniBaseWindow *window = MiniBaseWindow();
+                window->show();
+                window->raise();
+                window->activateWindow();
+            });
+        } else if (a->text() == u"Поиск по Мини Базе") {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this] { MiniBaseWindow()->OpenSearch(); });
+        }
+    }
+}
+
+TMiniBaseWindow *TSpotrel::MiniBaseWindow()
+{
+    // Made once and shown again, so that its tree node and options last the run.
+    if (!m_miniBaseWindow) {
+        m_miniBase = std::make_unique<TMiniBaseStore>(m_context);
+        m_miniBaseWindow = new TMiniBaseWindow(*m_miniBase, *m_interaction, this);
+        m_miniBaseWindow->setWindowFlag(Qt::Window);
+    }
+    return m_miniBaseWindow;
+}
+
 void TSpotrel::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
         m_closing = true;
+        // The mini base window hands its list back before the base is saved.
+        if (m_miniBaseWindow)
+            m_miniBaseWindow->close();
         // Errors while saving at closing are not shown: the window is going away.
         if (!m_context.StartRefused) {
             storeWindowToSettings();

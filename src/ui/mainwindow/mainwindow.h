@@ -7,12 +7,14 @@
 #include "export/exportformat.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTabBar;
 class QTabWidget;
 class QTimer;
@@ -23,6 +25,8 @@ namespace spotrel {
 class TBaseStore;
 class TCardsPage;
 class TDialogInteraction;
+class TMiniBaseStore;
+class TMiniBaseWindow;
 class TSettingsPage;
 class TUpdateChecker;
 class TTimeTablePage;
@@ -70,12 +74,16 @@ public:
     /// "Мастер отчетов", on the current card and the selected time table.
     void OpenReports();
 
+    /// The mini base window ("Мини База"), made on first use.
+    TMiniBaseWindow *MiniBaseWindow();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenu();
+    void wireMiniBase(QMenu *tools);
     QWidget *buildCardsPage();
     QWidget *buildTimeTablePage();
     void applySettingsToWindow();
@@ -113,6 +121,8 @@ private:
     std::vector<TLoadStep> m_saveSteps;
     TExportFormats m_formats;
     TAutoExportClock m_autoExport;
+    std::unique_ptr<TMiniBaseStore> m_miniBase;
+    QPointer<TMiniBaseWindow> m_miniBaseWindow;
 };
 
 } // namespace spotrel

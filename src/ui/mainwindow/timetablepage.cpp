@@ -6,6 +6,9 @@
 #include "export/autoexport.h"
 #include "models/listmodels.h"
 #include "scheduling/schedulestate.h"
+#include "ui/common/dialoginteraction.h"
+#include "ui/common/progresswindow.h"
+#include "ui/plmanager/listmanager.h"
 #include "ui/timetabledialogs/exportform.h"
 #include "ui/timetabledialogs/timetableforms.h"
 
@@ -82,8 +85,7 @@ void TTimeTablePage::UpdateCommands()
     const bool selected = !SelectedFolders().isEmpty();
     Command(QStringLiteral("CreateTimeTableBtn"))->setEnabled(!s.DoNotCreateTimeTable_Chk_Checked);
     Command(QStringLiteral("DeleteTimeTableBtn"))->setEnabled(!s.DoNotEditTimeTable_Chk_Checked && selected);
-    // The playlist manager the view opens is not part of this program yet.
-    Command(QStringLiteral("ViewTimeTableBtn"))->setEnabled(false);
+    Command(QStringLiteral("ViewTimeTableBtn"))->setEnabled(m_list->currentIndex().isValid());
     Command(QStringLiteral("ExportTimeTableBtn"))->setEnabled(!s.DoNotExportTimeTable_Chk_Checked && selected);
 }
 
@@ -144,7 +146,23 @@ void TTimeTablePage::Delete()
 
 void TTimeTablePage::View()
 {
-    // Opens the playlist manager, which this program does not have yet.
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString folder = current.siblingAtColumn(0).data(FileNameRole).toString();
+    const TTimeTableRecArray &tables = m_store.Schedule().TimeTables;
+    const auto table = std::find_if(tables.begin(), tables.end(),
+                                    [&](const TTimeTableRec &t) { return t.Folder == folder; });
+    if (table == tables.end())
+        return;
+    const double date = table->Date;
+    TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+        return std::make_unique<TWindowProgress>(withBar, cancellable);
+    });
+    OpenListManager(this, *table, m_context.PlayListEnv(), !m_context.Settings.DoNotEditTimeTable_Chk_Checked, ui);
+    m_store.ReloadTimeTables();
+    SelectDate(date);
+    m_list->setFocus();
 }
 
 void TTimeTablePage::Export()

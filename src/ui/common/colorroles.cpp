@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
-#include "ui/mainwindow/colorroles.h"
+#include "ui/common/colorroles.h"
 
 #include "models/cardviewmodel.h"
 
