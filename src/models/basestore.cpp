@@ -241,6 +241,35 @@ TStoreResult TBaseStore::SetChecked(const QStringList &files, bool checked)
     });
 }
 
+bool TBaseStore::SaveCard(TCardRec &card, bool isNew, QString *error)
+{
+    if (m_busy) {
+        if (error)
+            *error = QStringLiteral("База занята другой операцией");
+        return false;
+    }
+    bool ok = false;
+    bool found = false;
+    {
+        const TBusy busy(*this);
+        ok = SaveEditedCard(m_context.Cards, card, isNew, error);
+        if (ok && !isNew) {
+            // A card opened from the trash or the search results is written
+            // there too, so the lists show what the file now holds.
+            for (TCardRecArray *list : {&m_context.Cards.Trash, &m_context.Cards.Found})
+                for (TCardRec &c : *list)
+                    if (c.FileName == card.FileName) {
+                        c = card;
+                        found = found || list == &m_context.Cards.Found;
+                    }
+            SortCollections(m_context.Cards);
+        }
+    }
+    if (ok)
+        announceCards(true, !isNew, found);
+    return ok;
+}
+
 TStoreResult TBaseStore::Swap(const QString &a, const QString &b)
 {
     const qsizetype ia = IndexOfFile(TCollection::Base, a);

@@ -108,6 +108,10 @@ public:
     TStoreResult SetChecked(const QStringList &files, bool checked);
     /// Base cards @p a and @p b exchange their priorities and places in the base.
     TStoreResult Swap(const QString &a, const QString &b);
+    /// Saves a card from the card editor: a new card gets its file and a free
+    /// priority and joins the base; an existing one is written and its copies
+    /// in the collections replaced. False with @p error when busy or not written.
+    bool SaveCard(TCardRec &card, bool isNew, QString *error = nullptr);
     /// Empties the search results.
     void ClearFound();
     /// Fills the search results (base, then trash, as @p scope allows) with the
