@@ -3,15 +3,18 @@
 #include "ui/mainwindow/cardspage.h"
 
 #include "ui/mainwindow/colorroles.h"
+#include "ui/common/positionpictures.h"
 
 #include "database/programsettings.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "ui/refdialogs/columnsset.h"
+#include "ui/cardeditor/cardeditor.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDrag>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,24 +41,6 @@ namespace spotrel {
 
 namespace {
 
-// The five pictures of a card's place in the break, -1 … 3: a block between
-// its two jingles, and a dot where the spot goes.
-QIcon PositionPicture(int picture)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(0x60, 0x60, 0x60));
-    p.drawLine(3, 3, 3, 12);   // opening jingle
-    p.drawLine(12, 3, 12, 12); // closing jingle
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x30, 0x60, 0xC0));
-    static const int centres[] = {1, 5, 8, 10, 14};
-    const int x = centres[std::clamp(picture, 0, 4)];
-    p.drawEllipse(QPoint(x, 8), 2, 2);
-    return QIcon(pixmap);
-}
-
 // The card list adds the position picture to the shared colours.
 class TCardRoles : public TColorRoles
 {
@@ -69,9 +54,7 @@ public:
         const QVariant picture = QIdentityProxyModel::data(index, PositionPictureRole);
         if (!picture.isValid())
             return {};
-        static const QIcon pictures[] = {PositionPicture(0), PositionPicture(1), PositionPicture(2),
-                                         PositionPicture(3), PositionPicture(4)};
-        return pictures[std::clamp(picture.toInt(), 0, 4)];
+        return PositionPicture(picture.toInt());
     }
 };
 
@@ -140,12 +123,12 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     m_baseOnly << command("MoveUp", QStringLiteral("Вверх"), &TCardsPage::MoveUp)
                << command("MoveDown", QStringLiteral("Вниз"), &TCardsPage::MoveDown);
     m_baseOnly << tools->addSeparator();
-    m_baseOnly << command("AddBut", QStringLiteral("Добавить"), nullptr);
+    m_baseOnly << command("AddBut", QStringLiteral("Добавить"), &TCardsPage::AddCard);
     command("RecoverBtn", QStringLiteral("Восстановить"), &TCardsPage::Restore);
     command("DelBut", QStringLiteral("Удалить"), &TCardsPage::Delete);
     command("ClearBut", QStringLiteral("Удалить все"), &TCardsPage::DeleteAll);
-    command("EditBut", QStringLiteral("Свойства"), nullptr);
-    command("CopyCardBtn", QStringLiteral("Копировать"), nullptr);
+    command("EditBut", QStringLiteral("Свойства"), &TCardsPage::EditCard);
+    command("CopyCardBtn", QStringLiteral("Копировать"), &TCardsPage::CopyCard);
     m_baseOnly << tools->addSeparator();
     m_baseOnly << command("KillOldBut", QStringLiteral("Старые в архив"), &TCardsPage::MoveOldCards)
                << command("CheckBut", QStringLiteral("Вкл/Выкл"), &TCardsPage::SwitchOnOff);
@@ -199,6 +182,10 @@ TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUse
     auto *proxy = new TCardRoles(this);
     proxy->setSourceModel(m_model);
     m_list->setModel(proxy);
+    connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            EditCard();
+    });
     applyColumns();
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
@@ -397,9 +384,8 @@ void TCardsPage::UpdateCommands()
     Command(QStringLiteral("DelBut"))->setVisible(base || trash);
     for (const char16_t *name : {u"MoveUp", u"MoveDown", u"DelBut", u"ClearBut", u"KillOldBut", u"CheckBut"})
         Command(QString::fromUtf16(name))->setEnabled(edit);
-    // The card editor and the copy dialog are windows of their own, not built yet.
-    for (const char16_t *name : {u"AddBut", u"EditBut", u"CopyCardBtn"})
-        Command(QString::fromUtf16(name))->setEnabled(false);
+    Command(QStringLiteral("AddBut"))->setEnabled(!m_settings.DoNotAddCards_Chk_Checked);
+    Command(QStringLiteral("CopyCardBtn"))->setEnabled(edit);
     m_searchGroup->setVisible(tab == 2);
 }
 
@@ -596,6 +582,55 @@ void TCardsPage::Search()
     selectAfterCommand(0);
 }
 
+void TCardsPage::AddCard()
+{
+    if (m_selector->currentIndex() != 0 || m_settings.DoNotAddCards_Chk_Checked || m_store.Busy())
+        return;
+    TCardRec card;
+    InitCard(card);
+    card.Checked = m_settings.Check_NewCardCheck_Checked;
+    // A card made while a section or group is chosen belongs to it.
+    if (m_model->SectionFilter().Which == TNameFilter::Name)
+        card.Section = m_model->SectionFilter().Value;
+    if (m_model->GroupFilter().Which == TNameFilter::Name)
+        card.Group = m_model->GroupFilter().Value;
+    if (spotrel::EditCard(window(), m_store, m_settings, m_ui, card, false))
+        afterEdit(card.FileName);
+}
+
+void TCardsPage::EditCard()
+{
+    const QList<int> rows = selectedRows();
+    const int row = m_list->currentIndex().isValid() && rows.contains(m_list->currentIndex().row())
+                        ? m_list->currentIndex().row()
+                        : (rows.isEmpty() ? -1 : rows.constFirst());
+    if (row < 0 || m_store.Busy())
+        return;
+    TCardRec card = m_model->CardAt(row);
+    if (spotrel::EditCard(window(), m_store, m_settings, m_ui, card, true))
+        afterEdit(card.FileName);
+}
+
+void TCardsPage::CopyCard()
+{
+    const QList<int> rows = selectedRows();
+    if (editingForbidden() || rows.isEmpty() || m_store.Busy())
+        return;
+    const TCardRec source = m_model->CardAt(rows.constFirst());
+    if (!QFileInfo(source.FileName).isFile())
+        return;
+    TCardRec saved;
+    if (CopyCardWithDialog(window(), m_store, m_settings, m_ui, source, &saved))
+        afterEdit(saved.FileName);
+}
+
+void TCardsPage::afterEdit(const QString &file)
+{
+    buildTrees();
+    selectFiles({file});
+    m_list->setFocus();
+}
+
 void TCardsPage::Reload()
 {
     const int current = m_list->currentIndex().row();
@@ -741,12 +776,20 @@ bool TCardsPage::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case Qt::Key_Insert:
+            AddCard();
+            return true;
         case Qt::Key_Plus:
+            if (keypad) {
+                AddCard();
+                return true;
+            }
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // Add and properties open the card editor, a window not built yet.
-            if (key->key() != Qt::Key_Plus || keypad)
+            if (mods == Qt::NoModifier) {
+                EditCard();
                 return true;
+            }
             break;
         default: break;
         }

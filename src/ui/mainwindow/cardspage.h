@@ -62,6 +62,10 @@ public:
     void MarkMissingFiles();
     void Search();
     void Reload();
+    /// The card editor for a new card, for the current card, and the copy command.
+    void AddCard();
+    void EditCard();
+    void CopyCard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +89,7 @@ private:
     bool onListMouse(QEvent *event);
     void dragRowTo(int row);
     void dragFiles();
+    void afterEdit(const QString &file);
 
     TBaseStore &m_store;
     const TProgramSettings &m_settings;
