@@ -308,12 +308,14 @@ TEST_F(CardEditorWindowTest, OkWithoutANameOrWithTooBigADiscountKeepsTheWindowOp
 
 TEST_F(CardEditorWindowTest, TheAirTimeListKeysAndCancelLeaveTheFileAsItWas)
 {
-    const QString file = Write(u"plan"_s, 1,
+    // A stored name the filter would not let through is shown as it is.
+    const QString file = Write(u"План: «зима»"_s, 1,
                                {{0.5, Day(2026, 12, 20)}, {0.5, Day(2026, 12, 21)}, {0.5, Day(2026, 12, 22)}});
     Load();
     const QByteArray before = test::FileBytes(file);
     auto window = OpenWindow(store->Collection(TCollection::Base).at(0), true);
-    EXPECT_EQ(Child<QLineEdit>(window.get(), "RelNameEdit")->text(), u"plan.card"_s);
+    EXPECT_EQ(Child<QLineEdit>(window.get(), "RelNameEdit")->text(), u"План: «зима».card"_s);
+    EXPECT_EQ(Child<QLineEdit>(window.get(), "DescriptionEdit")->text(), u"План: «зима»"_s);
     window->Pages()->setCurrentIndex(2);
     auto *times = Child<QTreeWidget>(window.get(), "TimeList");
     ASSERT_EQ(times->topLevelItemCount(), 3);

@@ -179,7 +179,13 @@ QWidget *TCard::buildInfoPage()
     connect(refresh, &QPushButton::clicked, this, &TCard::RefreshTime);
     m_time->setObjectName(QStringLiteral("TimeEdit"));
     m_time->setAccessibleName(QStringLiteral("Размер (время)"));
-    form->addRow(QStringLiteral("Размер (время)"), WithButton(m_time, refresh));
+    auto *timeRow = new QWidget;
+    auto *timeLayout = new QHBoxLayout(timeRow);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->addWidget(m_time);
+    timeLayout->addWidget(refresh);
+    timeLayout->addStretch(1);
+    form->addRow(QStringLiteral("Размер (время)"), timeRow);
 
     m_words = new QSpinBox;
     m_words->setRange(0, 999999999);
@@ -601,6 +607,10 @@ void TCard::showFiles()
 
 void TCard::filterName()
 {
+    // A stored name is shown as it is: cleaning it on opening would change
+    // the card's description behind the user's back at the next save.
+    if (m_loading)
+        return;
     QString name = m_name->text();
     int caret = m_name->cursorPosition();
     if (!FilterCardName(name, &caret))
