@@ -3,6 +3,7 @@
 #include "ui/cardeditor/cardeditor.h"
 
 #include "ui/common/timepicker.h"
+#include "ui/filelist/containerframe.h"
 #include "ui/mainwindow/cardspage.h"
 
 #include "database/startup.h"
@@ -116,16 +117,35 @@ protected:
         ASSERT_TRUE(store->Reload(quiet));
     }
 
-    TFileItem Sound(const QString &name, double seconds)
+    // A 16-bit stereo 44 100 Hz WAV file of @p seconds.
+    QString Sound(const QString &name, double seconds)
     {
         const QString path = tmp.filePath(u"Sound/"_s + name);
-        test::PutBytes(path, QByteArray(64, '\0'));
-        TFileItem item;
-        InitFileItem(item);
-        item.Path = path;
-        item.Title = QFileInfo(name).completeBaseName();
-        item.Time = seconds / 86400;
-        return item;
+        const quint32 data = quint32(seconds * 176400);
+        QByteArray bytes;
+        const auto u32 = [&bytes](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((v >> (8 * i)) & 0xFF));
+        };
+        const auto u16 = [&bytes](quint16 v) {
+            bytes.append(char(v & 0xFF));
+            bytes.append(char(v >> 8));
+        };
+        bytes.append("RIFF");
+        u32(36 + data);
+        bytes.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(44100);
+        u32(176400);
+        u16(4);
+        u16(16);
+        bytes.append("data");
+        u32(data);
+        bytes.append(QByteArray(qsizetype(data), '\0'));
+        test::PutBytes(path, bytes);
+        return path;
     }
 
     template <typename T>
@@ -151,7 +171,7 @@ TEST_F(CardEditorWindowTest, ANewCardForANewClientWithTwoFilesIsWrittenAsTheCard
     Load();
     TCardRec card;
     InitCard(card);
-    card.Files = {Sound(u"jingle.wav"_s, 1), Sound(u"voice.wav"_s, 2.5)};
+    const QStringList sounds = {Sound(u"jingle.wav"_s, 1), Sound(u"voice.wav"_s, 2.5)};
     // The air grid stands in here: it marks two airings on the working copy.
     TCard::SetMediaPlanHook([](QWidget *, TCardRec &copy) {
         EXPECT_EQ(copy.Description, u"Акция №1 Зима"_s);
@@ -161,7 +181,18 @@ TEST_F(CardEditorWindowTest, ANewCardForANewClientWithTwoFilesIsWrittenAsTheCard
     auto window = OpenWindow(card, false);
     EXPECT_FALSE(Child<QLineEdit>(window.get(), "RelNameEdit")->isVisible());
 
+    // Two files through the file list: the name follows the first one's title
+    // until one is typed, and the length is their total.
+    window->Pages()->setCurrentIndex(1);
+    TContainerFrame *frame = window->Frame();
+    frame->SetChooseFiles([&sounds](QWidget *) { return sounds; });
+    frame->findChild<QAction *>(u"AddAtEndAction"_s)->trigger(); // "+", then "to the end"
+    ASSERT_EQ(frame->Files().size(), 2);
     auto *name = Child<QLineEdit>(window.get(), "DescriptionEdit");
+    EXPECT_EQ(name->text(), u"jingle"_s);
+    EXPECT_NEAR(window->findChild<TSPFullTimePicker *>(u"TimeEdit"_s)->Time() * 86400, 3.5, 1e-3);
+    window->Pages()->setCurrentIndex(0);
+    name->clear();
     name->setFocus();
     Type(name, u"Акция: №1/Зима?"_s);
     EXPECT_EQ(name->text(), u"Акция №1Зима"_s);
@@ -172,8 +203,9 @@ TEST_F(CardEditorWindowTest, ANewCardForANewClientWithTwoFilesIsWrittenAsTheCard
     Type(name, u" "_s);
     EXPECT_EQ(name->text(), u"Акция №1 Зима"_s);
 
+    window->findChild<TSPFullTimePicker *>(u"TimeEdit"_s)->SetTime(0);
     QTest::mouseClick(Child<QPushButton>(window.get(), "RefreshTimeBtn"), Qt::LeftButton);
-    EXPECT_NEAR(window->findChild<TSPFullTimePicker *>(u"TimeEdit"_s)->Time() * 86400, 3.5, 1e-6);
+    EXPECT_NEAR(window->findChild<TSPFullTimePicker *>(u"TimeEdit"_s)->Time() * 86400, 3.5, 1e-3);
 
     Child<QComboBox>(window.get(), "PositionBox")->setCurrentIndex(0);
     Child<QSpinBox>(window.get(), "WordsEdit")->setValue(17);

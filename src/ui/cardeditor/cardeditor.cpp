@@ -10,6 +10,7 @@
 #include "ui/common/formrows.h"
 #include "ui/common/positionpictures.h"
 #include "ui/common/timepicker.h"
+#include "ui/filelist/containerframe.h"
 #include "ui/refdialogs/refdialogs.h"
 
 #include <QCheckBox>
@@ -122,7 +123,7 @@ void TCard::SetHelperHook(THelperHook hook)
     HelperHook() = std::move(hook);
 }
 
-TCard::TCard(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui, QWidget *parent)
+TCard::TCard(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui, QWidget *parent)
     : QDialog(parent), m_store(store), m_settings(settings), m_ui(ui), m_editor(store, TaxRatesOf(settings))
 {
     setObjectName(QStringLiteral("Card"));
@@ -243,13 +244,12 @@ QWidget *TCard::buildFilesPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    m_files = new QTreeWidget;
-    m_files->setObjectName(QStringLiteral("FileList"));
-    m_files->setAccessibleName(QStringLiteral("Файлы"));
-    m_files->setRootIsDecorated(false);
-    m_files->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Название"), QStringLiteral("Время"),
-                              QStringLiteral("Файл")});
-    layout->addWidget(m_files);
+    m_frame = new TContainerFrame;
+    m_frame->setAccessibleName(QStringLiteral("Файлы"));
+    m_frame->SetInteraction(&m_ui);
+    m_frame->SetColumnStore(m_store.Files().ColumnWidths, QStringLiteral("Card.FileList"));
+    connect(m_frame, &TContainerFrame::Changed, this, &TCard::filesChanged);
+    layout->addWidget(m_frame);
     return page;
 }
 
@@ -469,7 +469,9 @@ bool TCard::Open(const TCardRec &card, bool existing)
     fillLists();
     showForm(m_editor.Load(NowDays()));
     showTimes();
-    showFiles();
+    m_frame->ShowList(m_editor.Card().Files, QStringLiteral("Card"));
+    m_frame->SetDefaultFadeType(m_settings.JinType);
+    m_frame->SetLastFolder(m_state.LastFolder, m_state.LastFilterIndex);
     m_loading = false;
     return true;
 }
@@ -592,17 +594,6 @@ void TCard::showTimes()
     m_count->setText(stats.Count);
 }
 
-void TCard::showFiles()
-{
-    const TCardRec &card = m_editor.Card();
-    m_files->clear();
-    for (qsizetype i = 0; i < card.Files.size(); ++i) {
-        const TFileItem &f = card.Files.at(i);
-        m_files->addTopLevelItem(
-            new QTreeWidgetItem({QString::number(i + 1), f.Title, DurationText(f.Time, 1), f.Path}));
-    }
-}
-
 // ---- Reactions ---------------------------------------------------------------
 
 void TCard::filterName()
@@ -634,6 +625,17 @@ void TCard::debtChanged()
     if (m_loading)
         return;
     m_debt->setValue(m_total->value() - m_paid->value());
+}
+
+void TCard::filesChanged()
+{
+    if (m_loading)
+        return;
+    TCardForm form = Form();
+    m_editor.FilesChanged(form, m_frame->Files());
+    m_time->SetTime(form.FilesTime);
+    if (m_name->text() != form.Name)
+        m_name->setText(form.Name);
 }
 
 void TCard::RefreshTime()
@@ -860,7 +862,6 @@ void TCard::restoreState()
             if (widths.at(i) > 0)
                 list->setColumnWidth(i, widths.at(i));
     };
-    applyWidths(m_files, m_state.FileListWidths);
     applyWidths(m_times, m_state.TimeListWidths);
     if (QWidget *page = m_pages->findChild<QWidget *>(m_state.ActivePage))
         m_pages->setCurrentWidget(page);
@@ -880,7 +881,11 @@ void TCard::storeState()
             out.append(list->columnWidth(i));
         return out;
     };
-    m_state.FileListWidths = widths(m_files);
+    // The file list keeps its own column widths.
+    m_state.FileListWidths.clear();
+    m_state.LastFolder = m_frame->LastFolder();
+    m_state.LastFilterIndex = m_frame->LastFilterIndex();
+    m_settings.JinType = m_frame->Mode().DefaultFadeType.left(kCardTextWidth);
     m_state.TimeListWidths = widths(m_times);
     QString error;
     if (!SaveCardWindowState(m_store.Files(), m_state, &error) && !error.isEmpty())
@@ -955,8 +960,8 @@ void TCopyCardDialog::accept()
 
 // ---- Entry points ----------------------------------------------------------------
 
-bool EditCard(QWidget *parent, TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
-              TCardRec &card, bool existing)
+bool EditCard(QWidget *parent, TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui, TCardRec &card,
+              bool existing)
 {
     TCard window(store, settings, ui, parent);
     if (!window.Open(card, existing))
@@ -967,7 +972,7 @@ bool EditCard(QWidget *parent, TBaseStore &store, const TProgramSettings &settin
     return saved;
 }
 
-bool CopyCardWithDialog(QWidget *parent, TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
+bool CopyCardWithDialog(QWidget *parent, TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui,
                         const TCardRec &source, TCardRec *saved)
 {
     TCopyCardDialog dialog(store, ui, source.FileName, source.Description, parent);

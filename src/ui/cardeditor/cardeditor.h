@@ -24,6 +24,7 @@ namespace spotrel {
 
 struct TProgramSettings;
 class TBaseStore;
+class TContainerFrame;
 class TSPFullTimePicker;
 class TUserInteraction;
 
@@ -47,7 +48,9 @@ public:
     using THelperHook = std::function<void(QWidget *parent, TCardHelperKey key)>;
     static void SetHelperHook(THelperHook hook);
 
-    TCard(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui, QWidget *parent = nullptr);
+    /// The file list's default fade type is taken from @p settings ("JinType")
+    /// on opening and given back to it when the window closes.
+    TCard(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui, QWidget *parent = nullptr);
     ~TCard() override;
 
     /// Takes the card into the controls. False (with the message shown) when
@@ -62,6 +65,7 @@ public:
     TCardForm Form() const;
 
     QTabWidget *Pages() const { return m_pages; }
+    TContainerFrame *Frame() const { return m_frame; }
 
     void accept() override;
     void reject() override;
@@ -89,7 +93,7 @@ private:
     void showForm(const TCardForm &form);
     void showPrices(const TCardForm &form);
     void showTimes();
-    void showFiles();
+    void filesChanged();
     void filterName();
     void pricesChanged();
     void debtChanged();
@@ -98,7 +102,7 @@ private:
     void storeState();
 
     TBaseStore &m_store;
-    const TProgramSettings &m_settings;
+    TProgramSettings &m_settings;
     TUserInteraction &m_ui;
     TCardEditor m_editor;
     bool m_loading = true; // the prices are recomputed only after loading
@@ -124,7 +128,7 @@ private:
     QLineEdit *m_contract = nullptr;
     QPlainTextEdit *m_extInfo = nullptr;
     // Files
-    QTreeWidget *m_files = nullptr;
+    TContainerFrame *m_frame = nullptr;
     // Media plan
     QCheckBox *m_checked = nullptr;
     QLineEdit *m_first = nullptr;
@@ -178,9 +182,9 @@ private:
 /// The main window's entry points: the editor for @p card (an existing card
 /// when @p existing), and the copy command. True when a card was saved; @p card
 /// then holds it as saved.
-bool EditCard(QWidget *parent, TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
-              TCardRec &card, bool existing);
-bool CopyCardWithDialog(QWidget *parent, TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
+bool EditCard(QWidget *parent, TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui, TCardRec &card,
+              bool existing);
+bool CopyCardWithDialog(QWidget *parent, TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui,
                         const TCardRec &source, TCardRec *saved = nullptr);
 
 } // namespace spotrel

@@ -79,7 +79,7 @@ QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
 
 } // namespace
 
-TCardsPage::TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui, QWidget *parent)
+TCardsPage::TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui, QWidget *parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_ui(ui)
 {
     setObjectName(QStringLiteral("CardsSheet"));

@@ -32,7 +32,7 @@ class TCardsPage : public QWidget
     Q_OBJECT
 
 public:
-    TCardsPage(TBaseStore &store, const TProgramSettings &settings, TUserInteraction &ui,
+    TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui,
                QWidget *parent = nullptr);
     ~TCardsPage() override;
 
@@ -92,7 +92,7 @@ private:
     void afterEdit(const QString &file);
 
     TBaseStore &m_store;
-    const TProgramSettings &m_settings;
+    TProgramSettings &m_settings; // the card editor gives back its fade type
     TUserInteraction &m_ui;
     TCardViewModel *m_model = nullptr;
     QTabBar *m_selector = nullptr;
