@@ -154,7 +154,7 @@ TCard::TCard(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui
     layout->addLayout(buttons);
 
     fillLists();
-    resize(640, 600);
+    resize(780, 640); // the file list's tool bar fits
     restoreState();
 }
 
