@@ -409,6 +409,35 @@ TEST_F(CardEditorWindowTest, AnUnreadableCardDoesNotOpenAndEditingForbiddenHides
     EXPECT_EQ(test::FileBytes(context.Folders.CardFolder + u"good.card"_s), good);
 }
 
+TEST_F(CardEditorWindowTest, ReferenceButtonsReplaceTheChosenEntryOrAddANewOne)
+{
+    Load();
+    TCardRec card;
+    InitCard(card);
+    card.Section = u"Утро"_s;
+    auto window = OpenWindow(card, false);
+    auto *sections = Child<QComboBox>(window.get(), "SectionBox");
+    ASSERT_EQ(sections->currentText(), u"Утро"_s);
+    const auto answer = [](const QString &name) {
+        OnNextDialog([name](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>()->setText(name);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+    };
+    // The same name: the chosen entry is replaced in place.
+    answer(u"Утро"_s);
+    QTest::mouseClick(Child<QPushButton>(window.get(), "SectionPropBtn"), Qt::LeftButton);
+    EXPECT_EQ(context.Lists.Sections.size(), 1);
+    // Another name: a new entry, chosen at once; the list stays sorted.
+    answer(u"Вечер"_s);
+    QTest::mouseClick(Child<QPushButton>(window.get(), "SectionPropBtn"), Qt::LeftButton);
+    ASSERT_EQ(context.Lists.Sections.size(), 2);
+    EXPECT_EQ(context.Lists.Sections.at(0).Name, u"Вечер"_s);
+    EXPECT_EQ(sections->currentText(), u"Вечер"_s);
+    EXPECT_EQ(sections->itemText(0), QString()); // the empty first item stays
+    EXPECT_TRUE(test::FileText(context.Files.Sections).contains(u"Вечер"_s));
+}
+
 TEST_F(CardEditorWindowTest, TheWindowRemembersItsPageAndPlace)
 {
     Load();
