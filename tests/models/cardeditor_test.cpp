@@ -400,6 +400,32 @@ TEST_F(CardEditorTest, FilesGiveTheNameWhenThereIsNoneAndTheLength)
     EXPECT_EQ(editor.Card().FilesCount, 1);
 }
 
+TEST_F(CardEditorTest, ACardEditedFromTheTrashOrTheSearchIsWrittenThereToo)
+{
+    Write(u"base"_s, 1);
+    TCardRec trashed;
+    trashed.Loaded = true;
+    trashed.Description = u"old"_s;
+    trashed.Priority = 1; // the same as a base card: never renumbered while in the trash
+    const QString file = context.Folders.TrashFolder + u"old.card"_s;
+    ASSERT_TRUE(WriteCard(file, trashed));
+    Load();
+    ASSERT_TRUE(store->Search(ciDescription, u"old"_s, TCardSearchScope::Everywhere));
+    TCardEditor editor(*store, rates);
+    ASSERT_TRUE(editor.Open(store->Collection(TCollection::Trash).at(0), true));
+    TCardForm form = editor.Load(0);
+    form.Contract = u"K-1"_s;
+    QString message;
+    ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
+    EXPECT_EQ(store->Collection(TCollection::Base).size(), 1);
+    EXPECT_EQ(store->Collection(TCollection::Trash).at(0).Contract, u"K-1"_s);
+    EXPECT_EQ(store->Collection(TCollection::Found).at(0).Contract, u"K-1"_s);
+    EXPECT_EQ(store->Collection(TCollection::Trash).at(0).Priority, 1);
+    TCardRec read;
+    ASSERT_TRUE(ReadCard(file, read, context.Cards.Env()));
+    EXPECT_EQ(read.Contract, u"K-1"_s);
+}
+
 TEST_F(CardEditorTest, CopyRefusesATakenNameAndNeverPointsAtTheSource)
 {
     const QString source = Write(u"Source"_s, 1, {{0.5, Day(2026, 12, 20)}});
