@@ -5,6 +5,7 @@
 #include "ui/common/timepicker.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/mainwindow/cardspage.h"
+#include "ui/reportwizard/reportswindow.h"
 
 #include "database/startup.h"
 #include "foundations/settingsstore.h"
@@ -505,6 +506,27 @@ TEST_F(CardEditorWindowTest, CopyRefusesATakenNameAndTheCardPageOpensTheEditor)
     ASSERT_EQ(store->Collection(TCollection::Base).size(), 2);
     EXPECT_TRUE(QFileInfo::exists(context.Folders.CardFolder + u"Copy.card"_s));
     EXPECT_EQ(test::FileBytes(source).contains("Renamed"), true);
+}
+
+TEST_F(CardEditorWindowTest, TheReportWizardOpensTheChosenCard)
+{
+    const QString file = Write(u"Весна"_s, 1, {{0.5, Day(2026, 12, 20)}});
+    Write(u"Альфа"_s, 2);
+    Load();
+    TReports wizard(context, store.get(), file, -1);
+    wizard.show();
+    wizard.SelectCode(51);
+    ASSERT_EQ(wizard.CardBox()->currentText(), u"Весна"_s);
+    OnNextDialog([](QWidget *window) {
+        auto *name = window->findChild<QLineEdit *>(u"DescriptionEdit"_s);
+        ASSERT_NE(name, nullptr);
+        name->setText(u"Яблоко"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(wizard.findChild<QPushButton *>(u"CardPropBtn"_s), Qt::LeftButton);
+    EXPECT_EQ(store->Collection(TCollection::Base).at(1).Description, u"Яблоко"_s);
+    EXPECT_EQ(wizard.CardBox()->currentText(), u"Яблоко"_s); // chosen again after the base re-sorted
+    EXPECT_TRUE(test::FileText(file).contains(u"Description=Яблоко"_s));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "scheduling/schedulestate.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/formrows.h"
+#include "ui/cardeditor/cardeditor.h"
 #include "ui/refdialogs/refdialogs.h"
 #include "ui/reportpreview/reportdesigner.h"
 #include "ui/reportpreview/reportpreview.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -576,7 +578,22 @@ void TReports::RestoreForm()
 
 void TReports::cardProperties()
 {
-    // The card editor opens here once it exists; until then the button does nothing.
+    const int index = m_card->currentIndex();
+    if (!m_store || index < 0 || index >= m_context.Cards.Base.size())
+        return;
+    TCardRec card = m_context.Cards.Base.at(index);
+    if (!EditCard(this, *m_store, m_context.Settings, *m_ui, card, true))
+        return;
+    // The save sorts the base anew: the selector follows, the card chosen again.
+    const QSignalBlocker block(m_card);
+    m_card->clear();
+    int chosen = -1;
+    for (const TCardRec &c : m_context.Cards.Base) {
+        if (c.FileName == card.FileName)
+            chosen = m_card->count();
+        m_card->addItem(c.Description);
+    }
+    m_card->setCurrentIndex(chosen);
 }
 
 void TReports::clientProperties()
