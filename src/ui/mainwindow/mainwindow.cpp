@@ -8,6 +8,7 @@
 #include "services/updatecheck.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
+#include "ui/airgrid/freetime.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
@@ -174,8 +175,10 @@ void TSpotrel::buildMenu()
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Утилиты"));
     connect(item(tools, QStringLiteral("Мастер отчетов"), true), &QAction::triggered, this, &TSpotrel::OpenReports);
-    for (const char16_t *caption : {u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
-                                    u"Поиск по Мини Базе", u"Мини проводник"})
+    QAction *airGrid = item(tools, QStringLiteral("Эфирная сетка"), true);
+    airGrid->setObjectName(QStringLiteral("AirGridAction"));
+    connect(airGrid, &QAction::triggered, this, [this] { ShowAirGrid(this, *m_store); });
+    for (const char16_t *caption : {u"Показать содержимое буфера", u"Мини База", u"Поиск по Мини Базе", u"Мини проводник"})
         item(tools, QString::fromUtf16(caption));
     // Every file list takes the program's options as they are when it needs them.
     TContainerFrame::SetEnvironment([self = QPointer<TSpotrel>(this)] {
