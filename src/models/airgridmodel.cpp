@@ -233,6 +233,7 @@ bool TAirGridModel::SetTimesLeft(bool timesLeft)
         return true;
     m_options.TimesLeft = timesLeft;
     m_current = m_current.transposed();
+    m_anchor = m_anchor.transposed();
     m_selection = m_selection.transposed();
     return true;
 }

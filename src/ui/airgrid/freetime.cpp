@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -120,7 +122,10 @@ TFreeTime::TFreeTime(TBaseStore &store, TUserInteraction &ui, const TCardRec *ca
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     buildControls();
-    resize(1100, 760);
+    QSize size(1200, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 TFreeTime::~TFreeTime() = default;
@@ -160,6 +165,8 @@ void TFreeTime::buildControls()
     m_templets = new QComboBox(this);
     m_templets->setObjectName(QStringLiteral("GridTempletBox"));
     m_templets->setAccessibleName(QStringLiteral("Шаблон сетки"));
+    m_templets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_templets->setMinimumContentsLength(12);
     top->addWidget(new QLabel(QStringLiteral("Шаблон сетки:"), this));
     top->addWidget(m_templets, 1);
     m_timesLeft = Check(QStringLiteral("Время блоков слева"), QStringLiteral("TimesLeftCheck"), this);
@@ -306,7 +313,7 @@ QWidget *TFreeTime::buildInfoPanel()
     block->setLayout(form);
     row->addWidget(block);
 
-    auto *spotsBox = new QVBoxLayout;
+    auto *spotsBox = new QHBoxLayout;
     m_spots = new QTreeWidget(panel);
     m_spots->setObjectName(QStringLiteral("SpotList"));
     m_spots->setAccessibleName(QStringLiteral("Ролики блока"));
@@ -317,7 +324,7 @@ QWidget *TFreeTime::buildInfoPanel()
                               QStringLiteral("Заказчик")});
     connect(m_spots, &QTreeWidget::itemDoubleClicked, this, [this] { editSpot(); });
     spotsBox->addWidget(m_spots, 1);
-    auto *spotButtons = new QHBoxLayout;
+    auto *spotButtons = new QVBoxLayout;
     const auto button = [&](const QString &text, const QString &name, const std::function<void()> &run) {
         auto *b = new QPushButton(text, panel);
         b->setObjectName(name);
@@ -640,6 +647,7 @@ bool EditMediaPlan(QWidget *parent, TBaseStore &store, TCardRec &workingCopy)
     if (window.exec() != QDialog::Accepted || store.Settings().DoNotEditCards_Chk_Checked)
         return false;
     workingCopy.MaskTimes = window.Plan();
+    NormaliseCard(workingCopy); // first and last airing and the counts follow the plan
     return true;
 }
 

@@ -29,7 +29,8 @@ class TUserInteraction;
 /// Opens the air grid for a card being edited (@p workingCopy: description,
 /// length, position, section, group, client, grid template and prices as
 /// currently entered). True when the user accepted: the copy's media plan is
-/// then the new one, sorted; nothing else of it changes.
+/// then the new one, sorted, with the first and last airing and the counts
+/// following it; nothing else of it changes.
 bool EditMediaPlan(QWidget *parent, TBaseStore &store, TCardRec &workingCopy);
 
 /// The air grid without a card, from the main menu: look, and reorder the
