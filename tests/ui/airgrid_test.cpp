@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -219,6 +222,41 @@ TEST_F(AirGridWindowTest, ViewModeReordersAndClosingAsksAboutChanges)
     ASSERT_EQ(read.MaskTimes.size(), 1);
     EXPECT_TRUE(read.MaskTimes.at(0).PrioritySet);
     EXPECT_EQ(read.MaskTimes.at(0).Priority, 2);
+}
+
+TEST_F(AirGridWindowTest, FillMasterFromTheKeyMarksByItsRules)
+{
+    TCardRec card;
+    card.Description = u"filled"_s;
+    card.FilesTime = 30 / 86400.0;
+    TFreeTime window(*store, ui, &card);
+    window.Open(Monday());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Grid()->setFocus();
+    bool seen = false;
+    // The fill master is modal: it is filled in and confirmed once it shows.
+    QTimer::singleShot(0, [&seen] {
+        auto *form = qobject_cast<TFillMasterForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        seen = true;
+        EXPECT_EQ(form->windowTitle(), u"Мастер заполнения медиаплана"_s);
+        form->findChild<QCheckBox *>(u"ExcludeDay1Check"_s)->setChecked(true); // no Mondays
+        form->findChild<QCheckBox *>(u"LeastFilledCheck"_s)->setChecked(true);
+        form->findChild<QCheckBox *>(u"CountCheck"_s)->setChecked(true);
+        form->findChild<QSpinBox *>(u"CountEdit"_s)->setValue(5);
+        form->findChild<QPushButton *>(u"OkBtn"_s)->click();
+    });
+    QTest::keyClick(window.Grid(), Qt::Key_F);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(window.findChild<QLabel *>(u"AiringsLabel"_s)->text(), u"5"_s);
+    // The five emptiest blocks after Monday, by date and time: Tuesday's four, then Wednesday 08:00.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(window.Model().IsMarked(1, c)) << c;
+    EXPECT_TRUE(window.Model().IsMarked(2, 0));
+    EXPECT_FALSE(window.Model().IsMarked(0, 1));
+    EXPECT_TRUE(window.Model().Modified());
 }
 
 TEST_F(AirGridWindowTest, ForbiddenEditingHidesOk)
