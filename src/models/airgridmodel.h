@@ -39,6 +39,8 @@ struct TAirGridOptions
     bool AskGroup = false;   // same section, group or client
     bool AskClient = false;
     int GridInterval = 30;   // days shown when there is no media plan to follow
+    int ShowCmd = 1;         // the window's placement: 3 maximised
+    QRect NormPos;           // its normal place; invalid: not placed yet
 };
 
 /// The section of the program settings file the window keeps its options in.

@@ -387,6 +387,7 @@ TEST_F(AirGridModelTest, NoBlockTimesNoGrid_OptionsRemembered)
     o.AskClient = true;
     o.OverloadColor = 0xFF123456u;
     o.GridInterval = 7;
+    o.NormPos = QRect(10, 20, 800, 600);
     ASSERT_TRUE(SaveAirGridOptions(context.Files.ProgramSettings, o));
     const TAirGridOptions read = LoadAirGridOptions(context.Files.ProgramSettings);
     EXPECT_EQ(read.CellSize, 30);
@@ -394,6 +395,7 @@ TEST_F(AirGridModelTest, NoBlockTimesNoGrid_OptionsRemembered)
     EXPECT_TRUE(read.AskClient);
     EXPECT_EQ(read.OverloadColor, 0xFF123456u);
     EXPECT_EQ(read.GridInterval, 7);
+    EXPECT_EQ(read.NormPos, o.NormPos);
 }
 
 } // namespace

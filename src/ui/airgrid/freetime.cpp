@@ -123,9 +123,16 @@ TFreeTime::TFreeTime(TBaseStore &store, TUserInteraction &ui, const TCardRec *ca
     setSizeGripEnabled(true);
     buildControls();
     QSize size(1200, 800);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+    // The place it had last time, while that is still on the screen.
+    const TAirGridOptions &o = m_model->Options();
+    if (o.NormPos.isValid() && screen && screen->availableGeometry().intersects(o.NormPos))
+        setGeometry(o.NormPos);
+    if (o.ShowCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TFreeTime::~TFreeTime() = default;
@@ -592,6 +599,9 @@ void TFreeTime::keyPressEvent(QKeyEvent *event)
 
 void TFreeTime::saveOptions()
 {
+    TAirGridOptions &o = m_model->Options();
+    o.ShowCmd = isMaximized() ? 3 : 1;
+    o.NormPos = isMaximized() ? normalGeometry() : geometry();
     QString error;
     if (!SaveAirGridOptions(m_store.Files().ProgramSettings, m_model->Options(), &error))
         m_ui.Inform(error, TMessageKind::Error);
