@@ -101,15 +101,7 @@ TAirGridOptions LoadAirGridOptions(const QString &settingsFile)
     o.AskClient = ini.ReadBool(s, u"ContrAgentConfirm_Checked", o.AskClient);
     o.GridInterval = number(u"GridInterval_Value", o.GridInterval, 1, int(kMaxGridDays));
     o.ShowCmd = number(u"ShowCmd", o.ShowCmd, 0, 10);
-    const QStringList pos = ini.ReadString(s, u"NormPos", QString()).split(u',');
-    if (pos.size() == 4) {
-        int v[4] = {};
-        bool ok = true;
-        for (int i = 0; i < 4 && ok; ++i)
-            v[i] = pos.at(i).trimmed().toInt(&ok);
-        if (ok && v[2] > v[0] && v[3] > v[1])
-            o.NormPos = QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
-    }
+    o.NormPos = NormPosFromText(ini.ReadString(s, u"NormPos", QString()));
     return o;
 }
 
@@ -136,12 +128,7 @@ bool SaveAirGridOptions(const QString &settingsFile, const TAirGridOptions &o, Q
     ini.WriteInteger(s, u"GridInterval_Value", o.GridInterval);
     ini.WriteString(s, u"ShowCmd", QString::number(o.ShowCmd));
     if (o.NormPos.isValid())
-        ini.WriteString(s, u"NormPos",
-                        QStringLiteral("%1,%2,%3,%4")
-                            .arg(o.NormPos.left())
-                            .arg(o.NormPos.top())
-                            .arg(o.NormPos.right() + 1)
-                            .arg(o.NormPos.bottom() + 1));
+        ini.WriteString(s, u"NormPos", NormPosToText(o.NormPos));
     if (ini.UpdateFile())
         return true;
     if (error)
