@@ -163,15 +163,28 @@ void RestoreSettings(const TIniFile32 &ini, TProgramSettings &s)
         ReadField(ini, s, f);
     if (const auto show = TextToInteger(ini.ReadString(kMainSettingsSection, u"ShowCmd", QString())))
         s.ShowCmd = int(*show);
-    const QStringList pos = ini.ReadString(kMainSettingsSection, u"NormPos", QString()).split(u',');
-    if (pos.size() == 4) {
-        int v[4] = {};
-        bool ok = true;
-        for (int i = 0; i < 4 && ok; ++i)
-            v[i] = pos.at(i).trimmed().toInt(&ok);
-        if (ok && v[2] > v[0] && v[3] > v[1])
-            s.NormPos = QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
-    }
+    if (const QRect pos = NormPosFromText(ini.ReadString(kMainSettingsSection, u"NormPos", QString()));
+        pos.isValid())
+        s.NormPos = pos;
+}
+
+QRect NormPosFromText(const QString &text)
+{
+    const QStringList pos = text.split(u',');
+    if (pos.size() != 4)
+        return {};
+    int v[4] = {};
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i)
+        v[i] = pos.at(i).trimmed().toInt(&ok);
+    if (ok && v[2] > v[0] && v[3] > v[1])
+        return QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
+    return {};
+}
+
+QString NormPosToText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(rect.left()).arg(rect.top()).arg(rect.right() + 1).arg(rect.bottom() + 1);
 }
 
 void SaveSettings(TIniFile32 &ini, TProgramSettings &s)
@@ -182,12 +195,7 @@ void SaveSettings(TIniFile32 &ini, TProgramSettings &s)
 
     ini.WriteString(kMainSettingsSection, u"ShowCmd", QString::number(s.ShowCmd));
     if (s.NormPos.isValid())
-        ini.WriteString(kMainSettingsSection, u"NormPos",
-                        QStringLiteral("%1,%2,%3,%4")
-                            .arg(s.NormPos.left())
-                            .arg(s.NormPos.top())
-                            .arg(s.NormPos.right() + 1)
-                            .arg(s.NormPos.bottom() + 1));
+        ini.WriteString(kMainSettingsSection, u"NormPos", NormPosToText(s.NormPos));
     for (const Field &f : kFields)
         WriteField(ini, s, f);
     for (const Field &f : kValues)

@@ -106,6 +106,11 @@ void RestoreSettings(const TIniFile32 &ini, TProgramSettings &settings);
 /// set to this build's version.
 void SaveSettings(TIniFile32 &ini, TProgramSettings &settings);
 
+/// A window's place as "NormPos" stores it: "left,top,right,bottom", right and
+/// bottom exclusive. Anything else reads as an invalid rectangle.
+QRect NormPosFromText(const QString &text);
+QString NormPosToText(const QRect &rect);
+
 /// Reads, or writes and saves, the program settings file.
 bool RestoreSettingsFile(const QString &file, TProgramSettings &settings, QString *error = nullptr);
 bool SaveSettingsFile(const QString &file, TProgramSettings &settings, QString *error = nullptr);

@@ -150,6 +150,7 @@ const TScheduleState &TBaseStore::Schedule() const { return *m_context.Schedule;
 const TSettingsFiles &TBaseStore::Files() const { return m_context.Files; }
 
 const TMiniBase &TBaseStore::MiniBase() const { return m_context.MiniBase; }
+const TProgramSettings &TBaseStore::Settings() const { return m_context.Settings; }
 
 qsizetype TBaseStore::IndexOfFile(TCollection which, const QString &fileName) const
 {

@@ -17,6 +17,7 @@
 namespace spotrel {
 
 struct TProgramContext;
+struct TProgramSettings;
 struct TScheduleState;
 class TUserInteraction;
 
@@ -80,6 +81,8 @@ public:
     const TSettingsFiles &Files() const;
     /// The mini base's sections (read only; the mini base window edits them).
     const TMiniBase &MiniBase() const;
+    /// The program settings (taxes, access switches) as the main window keeps them.
+    const TProgramSettings &Settings() const;
 
     bool Busy() const { return m_busy; }
 

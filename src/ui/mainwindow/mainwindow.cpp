@@ -8,6 +8,8 @@
 #include "services/updatecheck.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
+#include "ui/airgrid/freetime.h"
+#include "ui/blockdialog/blockdialog.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
@@ -174,8 +176,20 @@ void TSpotrel::buildMenu()
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Утилиты"));
     connect(item(tools, QStringLiteral("Мастер отчетов"), true), &QAction::triggered, this, &TSpotrel::OpenReports);
-    for (const char16_t *caption : {u"Эфирная сетка", u"Показать содержимое буфера", u"Мини База",
-                                    u"Поиск по Мини Базе", u"Мини проводник"})
+    QAction *airGrid = item(tools, QStringLiteral("Эфирная сетка"), true);
+    airGrid->setObjectName(QStringLiteral("AirGridAction"));
+    connect(airGrid, &QAction::triggered, this, [this] { ShowAirGrid(this, *m_store); });
+    // "Свойства блока" on a grid cell: the block that airs there, or a new one at that time.
+    SetBlockDialogHook([](QWidget *parent, TBaseStore &store, double date, double time) {
+        const TBlockRecArray &blocks = store.Schedule().Blocks;
+        const TBlockRec block = BlockForAiring(blocks, date, time);
+        if (FindBlock(blocks, block) >= 0)
+            return EditBlock(parent, store, block, false);
+        TBlockRec made = NewBlockFor(0);
+        made.BlockTime = time;
+        return EditBlock(parent, store, made, true);
+    });
+    for (const char16_t *caption : {u"Показать содержимое буфера", u"Мини База", u"Поиск по Мини Базе", u"Мини проводник"})
         item(tools, QString::fromUtf16(caption));
     // Every file list takes the program's options as they are when it needs them.
     TContainerFrame::SetEnvironment([self = QPointer<TSpotrel>(this)] {
