@@ -9,6 +9,7 @@
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "ui/airgrid/freetime.h"
+#include "ui/cardeditor/cardeditor.h"
 #include "ui/blockdialog/blockdialog.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
@@ -205,6 +206,11 @@ void TSpotrel::buildMenu()
         env.FadeTypes = context.FadeTypes;
         env.TimeTableRoot = context.Folders.TimeTableFolder;
         return env;
+    });
+    // "Редактировать медиаплан" in the card editor opens the air grid editor in card
+    // mode on the editor's working copy.
+    TCard::SetMediaPlanHook([self = QPointer<TSpotrel>(this)](QWidget *parent, TCardRec &workingCopy) {
+        return self && EditMediaPlan(parent, *self->m_store, workingCopy);
     });
     // "Properties" in any file list opens the file properties dialog on a copy of
     // the entry, against the base's fade types as they are then.
