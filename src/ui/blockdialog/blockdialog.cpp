@@ -17,6 +17,7 @@
 #include "ui/common/timepicker.h"
 #include "ui/refdialogs/refdialogs.h"
 
+#include <QDialogButtonBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,17 +186,10 @@ void TBlockSetProp::build()
     });
 
     QCheckBox *keep = MakeCheck(this, QStringLiteral("KeepOpen"), QStringLiteral("Не закрывать окно"));
-    QPushButton *ok = MakeButton(this, QStringLiteral("OkBtn"), QStringLiteral("OK"));
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    QPushButton *cancel = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Отмена"));
-    connect(ok, &QPushButton::clicked, this, &TBlockSetProp::accept);
-    connect(cancel, &QPushButton::clicked, this, &TBlockSetProp::reject);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(keep);
     bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    bottom->addWidget(OkCancelButtons(this, QStringLiteral("OK")));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);

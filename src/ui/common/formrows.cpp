@@ -33,9 +33,11 @@ QDialogButtonBox *OkCancelButtons(QDialog *dialog, const QString &okText)
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setAccessibleName(okText);
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setAccessibleName(cancel->text());
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;

@@ -11,6 +11,7 @@
 #include "ui/common/timepicker.h"
 #include "ui/refdialogs/refdialogs.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -232,17 +233,10 @@ void TFileProperty::build()
     m_listen = MakeButton(this, QStringLiteral("ListenBtn"), QStringLiteral("Подслушка"));
     connect(m_listen, &QPushButton::clicked, this, &TFileProperty::Listen);
     m_listen->setVisible(m_mode == mdEntry);
-    QPushButton *ok = MakeButton(this, QStringLiteral("OkBtn"), QStringLiteral("ОК"));
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    QPushButton *cancel = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Отмена"));
-    connect(ok, &QPushButton::clicked, this, &TFileProperty::accept);
-    connect(cancel, &QPushButton::clicked, this, &TFileProperty::reject);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_listen);
     bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    bottom->addWidget(OkCancelButtons(this, QStringLiteral("ОК")));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
