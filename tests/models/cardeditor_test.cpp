@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "models/cardeditor.h"
+#include "basefolders.h"
 
 #include "models/basestore.h"
 
@@ -45,15 +46,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
-        context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
-        context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
-        context.Cards.CardFolder = context.Folders.CardFolder;
-        context.Cards.TrashFolder = context.Folders.TrashFolder;
-        context.Cards.Lists = &context.Lists;
+        test::UseEmptyBaseFolders(context, tmp);
         context.Lists.StartTimes = {u"10:00:00"_s};
-        QDir().mkpath(context.Folders.TrashFolder);
-        QDir().mkpath(tmp.filePath(u"Ini"_s));
         store = std::make_unique<TBaseStore>(context);
     }
 

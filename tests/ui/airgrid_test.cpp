@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/cardbase.h"
+#include "basefolders.h"
 #include "database/startup.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
@@ -51,14 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
-        context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
-        context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
-        context.Cards.CardFolder = context.Folders.CardFolder;
-        context.Cards.TrashFolder = context.Folders.TrashFolder;
-        context.Cards.Lists = &context.Lists;
-        QDir().mkpath(context.Folders.TrashFolder);
-        QDir().mkpath(tmp.filePath(u"Ini"_s));
+        test::UseEmptyBaseFolders(context, tmp);
         InitTranslation(tmp.path(), context.Files.ProgramSettings);
         context.Lists.StartTimes = {u"08:00:00"_s, u"08:30:00"_s, u"09:00:00"_s, u"12:00:00"_s};
         for (const QString &t : context.Lists.StartTimes) {

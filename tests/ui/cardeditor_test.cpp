@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/cardeditor/cardeditor.h"
+#include "basefolders.h"
 
 #include "ui/common/timepicker.h"
 #include "ui/filelist/containerframe.h"
@@ -81,19 +82,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
-        context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
-        context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
-        context.Cards.CardFolder = context.Folders.CardFolder;
-        context.Cards.TrashFolder = context.Folders.TrashFolder;
-        context.Cards.Lists = &context.Lists;
+        test::UseEmptyBaseFolders(context, tmp);
         context.Lists.CardColumns = {{ciNumber, 100, {}}, {ciDescription, 100, {}}};
         context.Lists.StartTimes = {u"10:00:00"_s, u"18:00:00"_s};
         context.Lists.Sections = {{u"Утро"_s, 0x00C0FFC0u}};
         context.Lists.Managers = {{u"Иванов"_s, {}, {}, {}}};
         context.Settings.Tax_NDS_Value = 20;
-        QDir().mkpath(context.Folders.TrashFolder);
-        QDir().mkpath(tmp.filePath(u"Ini"_s));
         QDir().mkpath(tmp.filePath(u"Sound"_s));
         store = std::make_unique<TBaseStore>(context);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/cardspage.h"
+#include "basefolders.h"
 
 #include "database/startup.h"
 #include "foundations/userinteraction.h"
@@ -50,14 +51,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
-        context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
-        context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
-        context.Cards.CardFolder = context.Folders.CardFolder;
-        context.Cards.TrashFolder = context.Folders.TrashFolder;
-        context.Cards.Lists = &context.Lists;
+        test::UseEmptyBaseFolders(context, tmp);
         context.Lists.CardColumns = {{ciNumber, 100, {}}, {ciDescription, 100, {}}, {ciGroup, 100, {}}};
-        QDir().mkpath(context.Folders.TrashFolder);
         store = std::make_unique<TBaseStore>(context);
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/settingspanels.h"
+#include "basefolders.h"
 
 #include "database/cardfile.h"
 #include "database/firmdata.h"
@@ -53,14 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        context.Folders.CardFolder = tmp.filePath(u"Ads/"_s);
-        context.Folders.TrashFolder = tmp.filePath(u"Ads/Trash/"_s);
-        context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
-        context.Cards.CardFolder = context.Folders.CardFolder;
-        context.Cards.TrashFolder = context.Folders.TrashFolder;
-        context.Cards.Lists = &context.Lists;
-        QDir().mkpath(context.Folders.TrashFolder);
-        QDir().mkpath(tmp.filePath(u"Ini"_s));
+        test::UseEmptyBaseFolders(context, tmp);
         store = std::make_unique<TBaseStore>(context);
     }
 
