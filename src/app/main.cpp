@@ -6,6 +6,7 @@
 #include "foundations/errorreport.h"
 #include "ui/common/errorwindow.h"
 #include "ui/common/spotrelapplication.h"
+#include "ui/common/windowtexts.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Spotrel"));
     QApplication::setApplicationVersion(TCommonSettings::BuildVersion());
     InstallErrorWindow();
+    InstallWindowTranslation(&app);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const TCommandLine commandLine = ParseCommandLine(arguments);

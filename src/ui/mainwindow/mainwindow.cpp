@@ -55,6 +55,8 @@ namespace spotrel {
 TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Spotrel"));
+    // The title is the clock line, written every second.
+    setProperty("spotrelComputedText", true);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MainPageControl"));

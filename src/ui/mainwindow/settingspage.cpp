@@ -315,6 +315,7 @@ QWidget *TSettingsPage::buildExportPanel()
     af->addRow(QStringLiteral("Количество дней"), m_autoExportInterval);
     auto *note = new QLabel(
         QStringLiteral("ВНИМАНИЕ: Раздел и шаблон сетки используются от предыдущего созданного расписания"), autoTab);
+    note->setObjectName(QStringLiteral("AutoExportNote"));
     note->setWordWrap(true);
     af->addRow(note);
     tabs->addTab(autoTab, QStringLiteral("Автоэкспорт"));
@@ -344,6 +345,7 @@ QWidget *TSettingsPage::buildAccessPanel()
                                &TProgramSettings::MainAccessCheck_Checked));
 
     auto *reports = new QGroupBox(QStringLiteral("Создание отчетов по паролю"), panel);
+    reports->setObjectName(QStringLiteral("ReportsAccessBox"));
     auto *rl = new QFormLayout(reports);
     m_reportPassword = new QLineEdit(reports);
     m_reportPassword->setObjectName(QStringLiteral("ReportPass"));
