@@ -3,6 +3,9 @@
 // The program entry: the start-up sequence, the main window and its event loop.
 #include "app/instanceserver.h"
 #include "database/startup.h"
+#include "scheduling/demobase.h"
+#include "ui/common/dialoginteraction.h"
+#include "ui/common/progresswindow.h"
 #include "foundations/errorreport.h"
 #include "ui/common/errorwindow.h"
 #include "ui/common/spotrelapplication.h"
@@ -70,6 +73,15 @@ int main(int argc, char **argv)
         // Without its defaults the program cannot work; say why and stop.
         ReportError(QStringLiteral("EInOutError"), error, QString(), true);
         return 1;
+    }
+    {
+        // A user's first start of an installed program: a base to look around in.
+        TDialogInteraction ui(nullptr, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+            return std::make_unique<TWindowProgress>(withBar, cancellable);
+        });
+        QStringList problems;
+        if (!OfferDemoBase(context, ui, &problems) && !problems.isEmpty())
+            context.LoadProblems += problems;
     }
     const QString crashFile = context.Common->DataFolder + context.Common->ExeName + QStringLiteral("-crash.dump");
     ReportPendingCrash(crashFile);
