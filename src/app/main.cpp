@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
     TSpotrelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Spotrel"));
     QApplication::setApplicationVersion(TCommonSettings::BuildVersion());
+    // The icon of the installed menu entry, or the one beside the program.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("spotrel"),
+                                                 QIcon(QApplication::applicationDirPath() + QStringLiteral("/spotrel.svg"))));
     InstallErrorWindow();
     InstallWindowTranslation(&app);
 

@@ -128,6 +128,8 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems,
     if (!named && !userFolder.isEmpty() && !QFileInfo(p + QStringLiteral("Ini")).isDir()
         && IsSharedProgramFolder(p)) {
         f.SettingsFolder = Folder(userFolder) + QStringLiteral("Ini/");
+        // The program folder is not the user's to write in: scratch files go along.
+        f.ProgramTemp = Folder(userFolder) + QStringLiteral("Temp/");
         f.UserBase = true;
     }
     f.DatabaseRoot = ParentFolder(f.SettingsFolder);
