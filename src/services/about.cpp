@@ -3,8 +3,8 @@
 #include "services/about.h"
 
 #include "foundations/linefile.h"
-#include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
+#include "services/updatecheck.h"
 
 #include <QFileInfo>
 
@@ -17,9 +17,7 @@ QString DefaultSupportMail()
 
 QString SupportMailAddress(const QString &settingsFile)
 {
-    const TIniFile32 ini(settingsFile);
-    const QString value = ini.ReadString(u"Internet", u"SupportMail", QString()).trimmed();
-    return value.isEmpty() ? DefaultSupportMail() : value;
+    return InternetSetting(settingsFile, u"SupportMail", DefaultSupportMail());
 }
 
 QString FeedbackSubjectKind(TFeedbackKind kind)
