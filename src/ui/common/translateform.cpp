@@ -105,13 +105,14 @@ bool setCaption(QObject *component, const QString &text, QObject *window)
                 }
             }
         }
+        // A menu is a window of its own to the toolkit, but its caption is its title.
+        if (auto *menu = qobject_cast<QMenu *>(widget)) {
+            menu->setTitle(text);
+            return true;
+        }
         if (component == window || widget->isWindow()
             || qobject_cast<QDockWidget *>(widget)) {
             widget->setWindowTitle(text);
-            return true;
-        }
-        if (auto *menu = qobject_cast<QMenu *>(widget)) {
-            menu->setTitle(text);
             return true;
         }
     }
