@@ -3,15 +3,24 @@
 // The English translation shipped with the program must cover every message key
 // the code looks up and every caption of every window the tests build: a window
 // added later is checked as soon as a test shows it or it translates itself.
+#include "database/startup.h"
 #include "foundations/settingsstore.h"
 #include "foundations/translation.h"
+#include "ui/common/messagedialog.h"
 #include "ui/common/translateform.h"
+#include "ui/mainwindow/mainwindow.h"
 #include "ui/common/windowtexts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -244,5 +253,61 @@ TEST(WindowTexts, EveryCollectedKeyReachesItsControl)
         EXPECT_EQ(window.findChild<QGroupBox *>(QLatin1String(panel))->findChild<QPushButton *>()->text(),
                   textOf(QString::fromUtf16(key)));
     EXPECT_EQ(clock->text(), u"суббота 12:00");
+    ResetTranslation();
+}
+
+TEST(EnglishTranslation, ChosenOnTheSettingsPageTheNextStartShowsNoRussianCaption)
+{
+    ResetTranslation();
+    // Every message (the notice after the choice, the export warning at start) is answered.
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        if (auto *dialog = qobject_cast<TForm_Dialog *>(QApplication::activeModalWidget())) {
+            told = dialog->MessageLabel()->text();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    answer.start(30);
+    QTemporaryDir tmp;
+    const QString P = tmp.filePath(QStringLiteral("P")) + u'/';
+    QDir().mkpath(P + QStringLiteral("Language"));
+    for (const char *name : {"SpotrelRUS.lng", "SpotrelENG.lng"})
+        QFile::copy(QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/") + QLatin1String(name),
+                    P + QStringLiteral("Language/") + QLatin1String(name));
+    {
+        TProgramContext context;
+        QString error;
+        ASSERT_TRUE(InitializeProgram(context, P, QStringLiteral("spotrel"), {}, &error));
+        TSpotrel window(context);
+        auto *box = window.findChild<QComboBox *>(QStringLiteral("LanguageBox"));
+        ASSERT_TRUE(box);
+        ASSERT_EQ(box->count(), 2); // the program's own Russian, and English
+        EXPECT_EQ(box->itemText(1), u"English");
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_FALSE(told.isEmpty());
+        EXPECT_EQ(QFileInfo(ChosenLanguageFile(P, context.Files.ProgramSettings)).fileName(), u"SpotrelENG.lng");
+        window.SaveAll(); // the settings saved afterwards keep the choice
+        EXPECT_EQ(QFileInfo(ChosenLanguageFile(P, context.Files.ProgramSettings)).fileName(), u"SpotrelENG.lng");
+    }
+    ResetTranslation();
+    TProgramContext context;
+    QString error;
+    ASSERT_TRUE(InitializeProgram(context, P, QStringLiteral("spotrel"), {}, &error));
+    EXPECT_EQ(Translate(u"Yes"), u"Yes");
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList unnamed;
+    QStringList left;
+    for (const TWindowText &t : CollectWindowTexts(&window, &unnamed))
+        left.append(t.Key + QLatin1Char('=') + t.Text);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+    EXPECT_EQ(window.Pages()->tabText(0), u"Spot cards");
+    QTest::qWait(100); // the export warning of a base without formats, in English
+    EXPECT_TRUE(told.startsWith(u"No export format")) << told.toStdString();
+    window.close();
     ResetTranslation();
 }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace spotrel {
 
@@ -147,6 +149,17 @@ struct Collector
                     captions.append(tree->headerItem()->text(i));
                 if (tree->columnCount() > 1 || !tree->isHeaderHidden())
                     add(tree, QStringLiteral("Columns"), joinItems(captions));
+                // Most trees show data; a tree of fixed nodes (navigation) says so.
+                QStringList nodes;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    nodes.append((*it)->text(0));
+                if (tree->property("spotrelFixedItems").toBool())
+                    add(tree, QStringLiteral("Items"), joinItems(nodes));
+            } else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->property("spotrelFixedItems").toBool()) {
+                QStringList items;
+                for (int i = 0; i < combo->count(); ++i)
+                    items.append(combo->itemText(i));
+                add(combo, QStringLiteral("Items"), joinItems(items));
             } else if (auto *table = qobject_cast<QTableWidget *>(widget)) {
                 QStringList captions;
                 for (int i = 0; i < table->columnCount(); ++i)

@@ -39,6 +39,8 @@ QString TranslationSection(QWidget *window);
 /// Every caption of @p window that the translation file can replace: the window
 /// title, texts of labels and buttons, titles of group boxes and menus, menu
 /// commands, tab captions and the column captions of tree and table widgets.
+/// The items of trees and lists to choose from count when the control is marked
+/// with the property "spotrelFixedItems" (most show data, not captions).
 /// Only texts in Russian count, and not those of controls marked with the
 /// property "spotrelComputedText" (a clock, a count: the program writes them). Captions of controls without an object
 /// name cannot be addressed; their texts go to @p unnamed.

@@ -161,6 +161,7 @@ TCardsPage::TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInter
     m_scope = new QComboBox(m_searchGroup);
     m_scope->setObjectName(QStringLiteral("SearchScope"));
     m_scope->addItems({QStringLiteral("Везде"), QStringLiteral("База роликов"), QStringLiteral("Архив (корзина)")});
+    m_scope->setProperty("spotrelFixedItems", true);
     auto *searchButton = new QPushButton(QStringLiteral("Искать"), m_searchGroup);
     searchButton->setObjectName(QStringLiteral("SearchBtn"));
     connect(searchButton, &QPushButton::clicked, this, &TCardsPage::Search);
