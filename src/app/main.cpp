@@ -3,14 +3,19 @@
 // The program entry: the start-up sequence, the main window and its event loop.
 #include "app/instanceserver.h"
 #include "database/startup.h"
+#include "scheduling/demobase.h"
+#include "ui/common/dialoginteraction.h"
+#include "ui/common/progresswindow.h"
 #include "foundations/errorreport.h"
 #include "ui/common/errorwindow.h"
 #include "ui/common/spotrelapplication.h"
+#include "ui/common/windowtexts.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -48,7 +53,11 @@ int main(int argc, char **argv)
     TSpotrelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Spotrel"));
     QApplication::setApplicationVersion(TCommonSettings::BuildVersion());
+    // The icon of the installed menu entry, or the one beside the program.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("spotrel"),
+                                                 QIcon(QApplication::applicationDirPath() + QStringLiteral("/spotrel.svg"))));
     InstallErrorWindow();
+    InstallWindowTranslation(&app);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const TCommandLine commandLine = ParseCommandLine(arguments);
@@ -68,6 +77,15 @@ int main(int argc, char **argv)
         // Without its defaults the program cannot work; say why and stop.
         ReportError(QStringLiteral("EInOutError"), error, QString(), true);
         return 1;
+    }
+    {
+        // A user's first start of an installed program: a base to look around in.
+        TDialogInteraction ui(nullptr, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
+            return std::make_unique<TWindowProgress>(withBar, cancellable);
+        });
+        QStringList problems;
+        if (!OfferDemoBase(context, ui, &problems) && !problems.isEmpty())
+            context.LoadProblems += problems;
     }
     const QString crashFile = context.Common->DataFolder + context.Common->ExeName + QStringLiteral("-crash.dump");
     ReportPendingCrash(crashFile);

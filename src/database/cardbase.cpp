@@ -113,7 +113,7 @@ QString NotInFolder(const QString &file, const QString &folder)
 
 QString MoveFailedText(QStringView head, const QString &from, const QString &to)
 {
-    return Translate(head) + QStringLiteral("\r\n") + Translate(u"Исходный файл: ")
+    return Translate(head) + QStringLiteral("\r\n") + Translate(u"Исходный файл:") + QLatin1Char(' ')
            + QStringLiteral("\r\n") + Native(from) + QStringLiteral("\r\n")
            + Translate(u"Место назначения:") + QStringLiteral("\r\n") + Native(to);
 }
@@ -421,7 +421,7 @@ bool DeleteTrashCard(TCardBase &cards, qsizetype index, QString *error)
     if (!QFile::remove(file)) {
         if (error)
             *error = Translate(u"Не удалось удалить файл карточки!") + QStringLiteral("\r\n")
-                     + Translate(u"Файл: ") + QStringLiteral("\r\n") + Native(file);
+                     + Translate(u"Файл:") + QLatin1Char(' ') + QStringLiteral("\r\n") + Native(file);
         return false;
     }
     cards.Trash.removeAt(index);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace spotrel {
 
@@ -81,7 +82,25 @@ void CopyMissing(const QString &from, const QString &to, const QString &pattern,
 
 } // namespace
 
-TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems)
+QString SharedProgramMarker()
+{
+    return QStringLiteral("Spotrel.shared");
+}
+
+bool IsSharedProgramFolder(const QString &programFolder)
+{
+    const QString p = Folder(QDir(programFolder).absolutePath());
+    return QFileInfo::exists(p + SharedProgramMarker()) || !QFileInfo(p).isWritable();
+}
+
+QString UserBaseFolder()
+{
+    // The same folder for the program and the command-line tool, whatever each
+    // calls itself: the program's application data location.
+    return Folder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("Spotrel/");
+}
+
+TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems, const QString &userFolder)
 {
     TFolderTable f;
     f.ProgramFolder = Folder(QDir(programFolder).absolutePath());
@@ -93,16 +112,25 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems)
     f.ProgramTemp = p + QStringLiteral("Temp/");
     f.DefaultReportForms = p + QStringLiteral("DefReportForms/");
     f.SettingsFolder = p + QStringLiteral("Ini/");
+    bool named = false;
     if (QFileInfo(f.DefinitionFile).isFile()) {
         const TIniFile32 def(f.DefinitionFile);
         const QString stored = def.ReadString(u"Main", u"IniFolder", QString());
         if (!stored.isEmpty()) {
             const QString folder = Folder(MakeAbsolutePath(p, stored));
+            named = true;
             if (PathCanExistHere(folder))
                 f.SettingsFolder = folder;
             else if (problems)
                 problems->append(ForeignFolderProblem(QStringLiteral("settings folder"), stored, f.SettingsFolder));
         }
+    }
+    if (!named && !userFolder.isEmpty() && !QFileInfo(p + QStringLiteral("Ini")).isDir()
+        && IsSharedProgramFolder(p)) {
+        f.SettingsFolder = Folder(userFolder) + QStringLiteral("Ini/");
+        // The program folder is not the user's to write in: scratch files go along.
+        f.ProgramTemp = Folder(userFolder) + QStringLiteral("Temp/");
+        f.UserBase = true;
     }
     f.DatabaseRoot = ParentFolder(f.SettingsFolder);
     SetMovableDefaults(f);

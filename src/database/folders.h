@@ -27,6 +27,9 @@ struct TFolderTable
     QString ArchiveFolder;       // D + "Archive/"
     QString MiniBaseFolder;      // D + "Base/"
     QString ReportFormsFolder;   // D + "ReportForms/"
+    /// Set when S lies in the user's own folder because the program folder is
+    /// shared (an installed program) and nothing named another settings folder.
+    bool UserBase = false;
 };
 
 /// The settings files, each S + its name.
@@ -66,7 +69,23 @@ struct TFolderTexts
 /// the movable folders at their defaults under D. A stored settings folder that
 /// cannot exist on this system (a drive or server path on Linux) is named in
 /// @p problems and the default is used.
-TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems = nullptr);
+/// When the definition file names no folder, P holds no "Ini" folder and P is
+/// shared by the users of the machine (IsSharedProgramFolder), S is
+/// @p userFolder + "Ini/" instead, when given: each user keeps a base of their own.
+TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems = nullptr,
+                            const QString &userFolder = QString());
+
+/// The marker file an installed program carries in its folder ("Spotrel.shared").
+QString SharedProgramMarker();
+
+/// True when @p programFolder belongs to the machine rather than to one user:
+/// it carries SharedProgramMarker() or this user cannot write into it.
+bool IsSharedProgramFolder(const QString &programFolder);
+
+/// Where an installed program keeps the user's base: the user's data folder
+/// ($XDG_DATA_HOME/Spotrel/, the program's application data location), with a
+/// trailing separator.
+QString UserBaseFolder();
 
 /// S + each settings file name, found there ignoring letter case; of names that
 /// differ only in case one is taken and the others are named in @p warnings.

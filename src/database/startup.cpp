@@ -35,7 +35,10 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
     // From here on errors are logged in the data folder.
     SetLogFolder(c.Common->DataFolder);
 
-    c.Folders = ResolveFolders(c.Common->ProgramFolder, &c.LoadProblems);
+    // An installed program keeps each user's base in the user's own folder, or
+    // in the folder given with "Data".
+    c.Folders = ResolveFolders(c.Common->ProgramFolder, &c.LoadProblems,
+                               c.CommandLine.Data.isEmpty() ? UserBaseFolder() : c.Common->DataFolder);
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     QDir().mkpath(QFileInfo(c.Files.ProgramSettings).absolutePath());
     QDir().mkpath(QFileInfo(c.Files.ColumnWidths).absolutePath());

@@ -5,6 +5,7 @@
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -281,6 +282,44 @@ void InitTranslation(const QString &programFolder, const QString &settingsFile)
 QString DefaultLanguageFile(const QString &programFolder)
 {
     return WithTrailingSeparator(programFolder) + QStringLiteral("Language/SpotrelRUS.lng");
+}
+
+QList<TLanguageChoice> LanguageChoices(const QString &programFolder)
+{
+    const QDir folder(WithTrailingSeparator(programFolder) + QStringLiteral("Language"));
+    QList<TLanguageChoice> choices;
+    for (const QFileInfo &fi : folder.entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
+        const QString name = TIniFile32(fi.filePath()).ReadString(u"Language", u"Language", QString()).trimmed();
+        choices.append({fi.filePath(), name.isEmpty() ? fi.completeBaseName() : name});
+    }
+    return choices;
+}
+
+QString ChosenLanguageFile(const QString &programFolder, const QString &settingsFile)
+{
+    const QString stored = TIniFile32(settingsFile).ReadString(u"Language", u"Language", QString()).trimmed();
+    return stored.isEmpty() ? QString() : MakeAbsolutePath(programFolder, stored);
+}
+
+bool ChooseLanguageFile(const QString &programFolder, const QString &settingsFile, const QString &file,
+                        QString *error)
+{
+    TIniFile32 ini(settingsFile);
+    if (!ini.LoadError().isEmpty()) {
+        // Rewriting what could not be read would drop the rest of the settings.
+        if (error)
+            *error = ini.LoadError();
+        return false;
+    }
+    if (file.isEmpty())
+        ini.DeleteKey(u"Language", u"Language");
+    else
+        ini.WriteString(u"Language", u"Language", MakeRelativePath(programFolder, file));
+    if (ini.UpdateFile())
+        return true;
+    if (error)
+        *error = ini.ErrorString();
+    return false;
 }
 
 void ResetTranslation()

@@ -132,6 +132,25 @@ void InitTranslation(const QString &programFolder, const QString &settingsFile);
 /// that have no built-in text ("Language/SpotrelRUS.lng" in the program folder).
 QString DefaultLanguageFile(const QString &programFolder);
 
+/// A translation file shipped with the program and the language it names.
+struct TLanguageChoice
+{
+    QString File; ///< absolute path
+    QString Name; ///< its "[Language]" "Language" value, else the file's name
+};
+
+/// The translation files "*.lng" of the program's language folder, by name.
+QList<TLanguageChoice> LanguageChoices(const QString &programFolder);
+
+/// The translation file the settings file chooses (absolute), empty when none.
+QString ChosenLanguageFile(const QString &programFolder, const QString &settingsFile);
+
+/// Makes @p file the translation of the next start: "[Language]" "Language" of
+/// @p settingsFile becomes its path relative to the program folder (an empty
+/// @p file removes the choice). False, with @p error, when the file cannot be written.
+bool ChooseLanguageFile(const QString &programFolder, const QString &settingsFile, const QString &file,
+                        QString *error = nullptr);
+
 /// Back to the state before InitTranslation, for tests.
 void ResetTranslation();
 

@@ -763,7 +763,7 @@ QString CardSelectionPeriodError(double from, double to, const std::pair<double,
     if (inside(from) && inside(to))
         return QString();
     return Translate(QStringLiteral("Неверно указан период!")) + QStringLiteral("\r\n")
-           + Translate(QStringLiteral("Максимальный период: ")) + DateToText(bounds.first) + QStringLiteral(" - ")
+           + Translate(QStringLiteral("Максимальный период:")) + QLatin1Char(' ') + DateToText(bounds.first) + QStringLiteral(" - ")
            + DateToText(bounds.second) + u'.';
 }
 

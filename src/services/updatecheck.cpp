@@ -63,11 +63,15 @@ QString DefaultHomePage()
     return QStringLiteral("https://spotrel.org");
 }
 
+QString InternetSetting(const QString &settingsFile, QStringView key, const QString &fallback)
+{
+    const QString value = TIniFile32(settingsFile).ReadString(u"Internet", key, QString()).trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+
 QString HomePageAddress(const QString &settingsFile)
 {
-    const TIniFile32 ini(settingsFile);
-    const QString value = ini.ReadString(u"Internet", u"HomePage", QString()).trimmed();
-    return value.isEmpty() ? DefaultHomePage() : value;
+    return InternetSetting(settingsFile, u"HomePage", DefaultHomePage());
 }
 
 QString VersionFileAddress(const QString &baseAddress)

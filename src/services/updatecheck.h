@@ -18,6 +18,10 @@ namespace spotrel {
 /// is the version file of the update check.
 QString DefaultHomePage();
 
+/// A value of the "[Internet]" section of the settings file, trimmed;
+/// @p fallback when the file, the key or its value is missing or blank.
+QString InternetSetting(const QString &settingsFile, QStringView key, const QString &fallback);
+
 /// The web site's base address from the settings file ("[Internet]" "HomePage");
 /// DefaultHomePage() when the file, the key or its value is missing or blank.
 QString HomePageAddress(const QString &settingsFile);

@@ -15,6 +15,8 @@ void AddLabelledRow(QFormLayout *form, const QString &caption, QWidget *field, c
 {
     auto *label = new QLabel(caption);
     label->setBuddy(field);
+    // Named after its field, so that a translation file can give it another text.
+    label->setObjectName(objectName + QStringLiteral("Lab"));
     field->setObjectName(objectName);
     field->setAccessibleName(caption);
     form->addRow(label, field);

@@ -4,6 +4,7 @@
 
 #include "foundations/settingsstore.h"
 #include "foundations/translation.h"
+#include "ui/common/windowtexts.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -48,6 +49,13 @@ bool sameName(const QString &a, const QString &b)
 // object with the name wins.
 QObject *findComponent(QObject *owner, const QString &name)
 {
+    return FindTranslationComponent(owner, name);
+}
+
+} // namespace
+
+QObject *FindTranslationComponent(QObject *owner, const QString &name)
+{
     QObjectList level = owner->children();
     while (!level.isEmpty()) {
         for (QObject *child : std::as_const(level)) {
@@ -61,6 +69,8 @@ QObject *findComponent(QObject *owner, const QString &name)
     }
     return nullptr;
 }
+
+namespace {
 
 // Items beyond the value's count keep their text; extra values are ignored.
 template <typename SetItem>
@@ -95,13 +105,14 @@ bool setCaption(QObject *component, const QString &text, QObject *window)
                 }
             }
         }
+        // A menu is a window of its own to the toolkit, but its caption is its title.
+        if (auto *menu = qobject_cast<QMenu *>(widget)) {
+            menu->setTitle(text);
+            return true;
+        }
         if (component == window || widget->isWindow()
             || qobject_cast<QDockWidget *>(widget)) {
             widget->setWindowTitle(text);
-            return true;
-        }
-        if (auto *menu = qobject_cast<QMenu *>(widget)) {
-            menu->setTitle(text);
             return true;
         }
     }
@@ -313,6 +324,8 @@ void TranslateForm(QWidget *window, TLanguage *translator)
             return;
         translator = own.last();
     }
+    NameCaptionLabels(window);
+    NotifyWindowTranslation(window);
 
     const QString file = CurrentLanguageFile();
     translator->SetLanguageFile(file);

@@ -23,6 +23,10 @@ class TLanguage;
 /// translator's own table.
 void TranslateForm(QWidget *window, TLanguage *translator = nullptr);
 
+/// The component named @p name (ignoring case) among those @p owner holds:
+/// its direct children first, then level by level deeper; null when none.
+QObject *FindTranslationComponent(QObject *owner, const QString &name);
+
 /// Sets one property the way the translation file means it (see TranslateForm);
 /// @p value already has its line breaks. False when nothing could be set.
 bool SetTranslatedProperty(QObject *component, const QString &property, const QString &value,

@@ -69,6 +69,7 @@ QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     button = new QPushButton(QStringLiteral("Скрыть/Показать"), panel);
+    button->setObjectName(tree->objectName() + QStringLiteral("FoldBtn"));
     layout->addWidget(button);
     layout->addWidget(tree, 1);
     // Folded, the panel is only 20 pixels wide: its contents must not hold it wider.
@@ -110,6 +111,7 @@ TCardsPage::TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInter
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("ListCaption"));
+    m_caption->setProperty("spotrelComputedText", true);
 
     // The tool bar: every command with the object name of its button.
     auto *tools = new QToolBar(this);
@@ -159,6 +161,7 @@ TCardsPage::TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInter
     m_scope = new QComboBox(m_searchGroup);
     m_scope->setObjectName(QStringLiteral("SearchScope"));
     m_scope->addItems({QStringLiteral("Везде"), QStringLiteral("База роликов"), QStringLiteral("Архив (корзина)")});
+    m_scope->setProperty("spotrelFixedItems", true);
     auto *searchButton = new QPushButton(QStringLiteral("Искать"), m_searchGroup);
     searchButton->setObjectName(QStringLiteral("SearchBtn"));
     connect(searchButton, &QPushButton::clicked, this, &TCardsPage::Search);

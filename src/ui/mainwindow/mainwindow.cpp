@@ -15,11 +15,13 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/translateform.h"
+#include "ui/about/aboutforms.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/filelist/containernew.h"
 #include "ui/fileprops/fileprops.h"
 #include "ui/mainwindow/archivecommands.h"
 #include "ui/minibase/minibasewindow.h"
+#include "ui/mainwindow/menunames.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "ui/mainwindow/referencepanels.h"
@@ -53,6 +55,8 @@ namespace spotrel {
 TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Spotrel"));
+    // The title is the clock line, written every second.
+    setProperty("spotrelComputedText", true);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MainPageControl"));
@@ -232,8 +236,10 @@ void TSpotrel::buildMenu()
     wireMiniBase(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
-    item(help, QStringLiteral("Содержание"));
-    item(help, QStringLiteral("Первоначальная настройка программы"));
+    connect(item(help, QStringLiteral("Содержание"), true), &QAction::triggered, this,
+            [this] { OpenManual(AboutInfoOf(m_context)); });
+    connect(item(help, QStringLiteral("Первоначальная настройка программы"), true), &QAction::triggered, this,
+            [this] { OpenManual(AboutInfoOf(m_context), QStringLiteral("setup")); });
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
     QAction *checkUpdates = item(about, QStringLiteral("Проверить наличие новых версий"), true);
@@ -241,9 +247,18 @@ void TSpotrel::buildMenu()
     m_autoCheckUpdates = check(about, QStringLiteral("Проверять наличие новых версий при запуске"),
                                &TProgramSettings::MAutoCheckForUpdates_Checked);
     about->addSeparator();
-    for (const char16_t *caption : {u"Версия", u"Что нового?", u"Домашняя страница в Интернет",
-                                    u"Пожелания и предложения", u"Нужна помощь автора", u"Сообщить автору об ошибке"})
-        item(about, QString::fromUtf16(caption));
+    connect(item(about, QStringLiteral("Версия"), true), &QAction::triggered, this,
+            [this] { ShowAboutForm(AboutInfoOf(m_context), this); });
+    connect(item(about, QStringLiteral("Что нового?"), true), &QAction::triggered, this,
+            [this] { ShowWhatsNew(AboutInfoOf(m_context), this); });
+    connect(item(about, QStringLiteral("Домашняя страница в Интернет"), true), &QAction::triggered, this,
+            [this] { OpenHomePage(AboutInfoOf(m_context)); });
+    for (const auto &[caption, kind] : {std::pair{u"Пожелания и предложения", TFeedbackKind::Suggestion},
+                                        std::pair{u"Нужна помощь автора", TFeedbackKind::NeedHelp},
+                                        std::pair{u"Сообщить автору об ошибке", TFeedbackKind::BugReport}})
+        connect(item(about, QString::fromUtf16(caption), true), &QAction::triggered, this,
+                [this, kind] { OpenFeedbackMail(AboutInfoOf(m_context), kind); });
+    NameMenuCommands(menuBar());
 }
 
 void TSpotrel::OpenReports()

@@ -4,6 +4,7 @@
 
 #include "foundations/passwords.h"
 #include "foundations/storedpath.h"
+#include "foundations/translation.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
@@ -60,6 +61,7 @@ TSettingsPage::TSettingsPage(TProgramContext &context, QWidget *parent, TBaseSto
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("Tree"));
     m_tree->setHeaderHidden(true);
+    m_tree->setProperty("spotrelFixedItems", true); // the nodes are captions, translated as such
     m_panels = new QStackedWidget(this);
 
     struct Node
@@ -228,6 +230,29 @@ QWidget *TSettingsPage::buildFolderPanel()
     row->addWidget(m_playerPath, 1);
     row->addWidget(browsePlayer);
     form->addRow(QStringLiteral("Внешний плеер"), row);
+
+    // The language of windows and messages, from the next start on.
+    auto *language = new QComboBox(panel);
+    language->setObjectName(QStringLiteral("LanguageBox"));
+    const QString programFolder = m_context.Folders.ProgramFolder;
+    const QString chosen = ChosenLanguageFile(programFolder, m_context.Files.ProgramSettings);
+    language->addItem(QStringLiteral("Русский"), QString());
+    for (const TLanguageChoice &c : LanguageChoices(programFolder)) {
+        if (QFileInfo(c.File) == QFileInfo(DefaultLanguageFile(programFolder)))
+            continue; // the program's own texts: "Русский"
+        language->addItem(c.Name, c.File);
+        if (QFileInfo(c.File) == QFileInfo(chosen))
+            language->setCurrentIndex(language->count() - 1);
+    }
+    connect(language, &QComboBox::activated, this, [this, language, programFolder] {
+        TDialogInteraction ui(this);
+        QString error;
+        if (ChooseLanguageFile(programFolder, m_context.Files.ProgramSettings, language->currentData().toString(), &error))
+            ui.Inform(Translate(u"LanguageAfterRestart"), TMessageKind::Information);
+        else
+            ui.Inform(error, TMessageKind::Error);
+    });
+    form->addRow(QStringLiteral("Язык"), language);
     return panel;
 }
 
@@ -308,6 +333,7 @@ QWidget *TSettingsPage::buildExportPanel()
     m_autoExportDay = new QComboBox(autoTab);
     m_autoExportDay->setObjectName(QStringLiteral("AutoExportDay"));
     m_autoExportDay->addItems({QStringLiteral("Текущий день"), QStringLiteral("Следующий день")});
+    m_autoExportDay->setProperty("spotrelFixedItems", true);
     af->addRow(QStringLiteral("Начиная с"), m_autoExportDay);
     m_autoExportInterval = new QSpinBox(autoTab);
     m_autoExportInterval->setObjectName(QStringLiteral("AutoExportInterval"));
@@ -315,6 +341,7 @@ QWidget *TSettingsPage::buildExportPanel()
     af->addRow(QStringLiteral("Количество дней"), m_autoExportInterval);
     auto *note = new QLabel(
         QStringLiteral("ВНИМАНИЕ: Раздел и шаблон сетки используются от предыдущего созданного расписания"), autoTab);
+    note->setObjectName(QStringLiteral("AutoExportNote"));
     note->setWordWrap(true);
     af->addRow(note);
     tabs->addTab(autoTab, QStringLiteral("Автоэкспорт"));
@@ -344,6 +371,7 @@ QWidget *TSettingsPage::buildAccessPanel()
                                &TProgramSettings::MainAccessCheck_Checked));
 
     auto *reports = new QGroupBox(QStringLiteral("Создание отчетов по паролю"), panel);
+    reports->setObjectName(QStringLiteral("ReportsAccessBox"));
     auto *rl = new QFormLayout(reports);
     m_reportPassword = new QLineEdit(reports);
     m_reportPassword->setObjectName(QStringLiteral("ReportPass"));

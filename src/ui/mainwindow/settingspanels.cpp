@@ -277,6 +277,7 @@ TPresetTimesPanel::TPresetTimesPanel(TBaseStore &store, TListKind kind, QCheckBo
     });
 
     auto *fill = new QGroupBox(QStringLiteral("Заполнить"), this);
+    fill->setObjectName(QStringLiteral("FillBox"));
     auto *fillForm = new QFormLayout(fill);
     m_from = new TSPHMSTimePicker(fill);
     m_to = new TSPHMSTimePicker(fill);

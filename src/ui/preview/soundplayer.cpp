@@ -183,6 +183,7 @@ TSoundPlayer::TSoundPlayer(const TFileItem &entry, TPreviewHost *host, QWidget *
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(entry.Title.isEmpty() ? QFileInfo(entry.Path).fileName() : entry.Title);
+    setProperty("spotrelComputedText", true); // the title names the file
     m_showError = [this](const QString &text) { ShowMessageDialog(this, text, TMessageKind::Error); };
 
     m_player = new TDSPlayer(this);
