@@ -8,25 +8,26 @@
 #include "services/updatecheck.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
+#include "ui/about/aboutforms.h"
 #include "ui/airgrid/freetime.h"
-#include "ui/cardeditor/cardeditor.h"
 #include "ui/blockdialog/blockdialog.h"
+#include "ui/cardeditor/cardeditor.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/progresswindow.h"
 #include "ui/common/translateform.h"
-#include "ui/about/aboutforms.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/filelist/containernew.h"
 #include "ui/fileprops/fileprops.h"
 #include "ui/mainwindow/archivecommands.h"
-#include "ui/minibase/minibasewindow.h"
-#include "ui/mainwindow/menunames.h"
 #include "ui/mainwindow/cardspage.h"
+#include "ui/mainwindow/menunames.h"
 #include "ui/mainwindow/passworddialog.h"
 #include "ui/mainwindow/referencepanels.h"
 #include "ui/mainwindow/settingspage.h"
 #include "ui/mainwindow/timetablepage.h"
+#include "ui/minibase/minibasewindow.h"
+#include "ui/preview/soundplayer.h"
 #include "ui/reportwizard/reportswindow.h"
 
 #include <QApplication>
@@ -211,6 +212,10 @@ void TSpotrel::buildMenu()
         env.TimeTableRoot = context.Folders.TimeTableFolder;
         return env;
     });
+    // The preview and the announcer text window keep their place and options with
+    // the program settings.
+    TSoundPlayer::SetSettingsFile(m_context.Files.ProgramSettings);
+    TTextView::SetSettingsFile(m_context.Files.ProgramSettings);
     // "Редактировать медиаплан" in the card editor opens the air grid editor in card
     // mode on the editor's working copy.
     TCard::SetMediaPlanHook([self = QPointer<TSpotrel>(this)](QWidget *parent, TCardRec &workingCopy) {
