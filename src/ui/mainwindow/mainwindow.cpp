@@ -112,6 +112,9 @@ TSpotrel::TSpotrel(TProgramContext &context, QWidget *parent) : QMainWindow(pare
 
 TSpotrel::~TSpotrel()
 {
+    // What this window handed the other windows goes with it.
+    TContainerFrame::SetDefaultPropertiesHook({});
+    TCard::SetMediaPlanHook({});
     // The pages show the store's data: they go before it does.
     delete m_pages;
 }
