@@ -21,6 +21,7 @@
 #include "playlists/fileitem.h"
 #include "playlists/minibase.h"
 #include "scheduling/blocks.h"
+#include "scheduling/price.h"
 #include "media/wavheader.h"
 
 #include <QDir>
@@ -284,7 +285,19 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     }
     d.Check(SaveBlocks(d.Files.BlockSettings, blocks, &error), error);
 
+    // Settings: the player's list folder inside the demo, the player's own format.
+    TProgramSettings settings;
+    settings.Folders = FolderTextsOf(d.Folders);
+    settings.ProDir_Text = QStringLiteral("Player\\List\\");
+    QDir().mkpath(d.P + QStringLiteral("Player/List"));
+    settings.GroupChk_Checked = true;
+    settings.Tax_NDS_Value = 20;
+    d.Check(SaveSettingsFile(d.Files.ProgramSettings, settings, &error), error);
+
     // 200 cards with media plans over the next 60 days.
+    // Each priced as the card editor prices it, so that bills and statements of the
+    // demonstration show real amounts.
+    const TTaxRates rates = TaxRatesOf(settings);
     const double today = std::floor(NowDays());
     const char16_t *products[] = {u"скидки недели", u"новая модель", u"вклад «Надёжный»", u"открытие магазина",
                                   u"бесплатная консультация", u"тариф «Безлимит»", u"горящие туры", u"распродажа"};
@@ -319,18 +332,10 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
             }
         }
         NormaliseCard(card);
+        CalculatePrice(card, blocks, lists.Prices, rates);
         const QString file = d.Folders.CardFolder + QStringLiteral("%1.card").arg(i + 1, 4, 10, QLatin1Char('0'));
         d.Check(WriteCard(file, card, &error), error);
     }
-
-    // Settings: the player's list folder inside the demo, the player's own format.
-    TProgramSettings settings;
-    settings.Folders = FolderTextsOf(d.Folders);
-    settings.ProDir_Text = QStringLiteral("Player\\List\\");
-    QDir().mkpath(d.P + QStringLiteral("Player/List"));
-    settings.GroupChk_Checked = true;
-    settings.Tax_NDS_Value = 20;
-    d.Check(SaveSettingsFile(d.Files.ProgramSettings, settings, &error), error);
 
     *errors += d.Errors;
     return d.Errors.isEmpty();
