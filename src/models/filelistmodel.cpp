@@ -659,34 +659,26 @@ QList<int> TFileListModel::MoveDown(const QList<int> &rows)
 
 QList<int> TFileListModel::MoveToStart(const QList<int> &rows)
 {
-    const QList<int> sorted = Sorted(rows);
-    if (sorted.isEmpty())
-        return sorted;
-    TFileArray taken = Entries(sorted);
-    TFileArray rest;
-    for (int r = 0; r < m_files.size(); ++r)
-        if (!std::binary_search(sorted.begin(), sorted.end(), r))
-            rest.append(m_files[r]);
-    Reset(taken + rest);
-    Touch();
-    QList<int> out;
-    for (int i = 0; i < sorted.size(); ++i)
-        out.append(i);
-    return out;
+    return moveToEdge(rows, true);
 }
 
 QList<int> TFileListModel::MoveToEnd(const QList<int> &rows)
 {
+    return moveToEdge(rows, false);
+}
+
+QList<int> TFileListModel::moveToEdge(const QList<int> &rows, bool toStart)
+{
     const QList<int> sorted = Sorted(rows);
     if (sorted.isEmpty())
         return sorted;
-    TFileArray taken = Entries(sorted);
+    const TFileArray taken = Entries(sorted);
     TFileArray rest;
     for (int r = 0; r < m_files.size(); ++r)
         if (!std::binary_search(sorted.begin(), sorted.end(), r))
             rest.append(m_files[r]);
-    const int first = int(rest.size());
-    Reset(rest + taken);
+    const int first = toStart ? 0 : int(rest.size());
+    Reset(toStart ? taken + rest : rest + taken);
     Touch();
     QList<int> out;
     for (int i = 0; i < sorted.size(); ++i)

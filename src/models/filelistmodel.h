@@ -209,6 +209,9 @@ signals:
     void Changed();
 
 private:
+    // The rows taken out, in order, and put before or after the others; gives their new rows.
+    QList<int> moveToEdge(const QList<int> &rows, bool toStart);
+
     enum TFileState : quint8 { fsUnknown = 0, fsPresent, fsMissing, fsEmpty };
     TFileState StateOf(int row) const;
     void Touch(); // after a change: plan times, totals, flag, signal

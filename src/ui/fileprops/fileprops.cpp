@@ -80,7 +80,7 @@ QString GroupName(TTagGroup group)
     return QString();
 }
 
-struct TFieldSpec
+struct TFieldRow
 {
     TSettingsField field;
     const char16_t *name;
@@ -88,7 +88,7 @@ struct TFieldSpec
     bool percent;
 };
 
-constexpr TFieldSpec kFieldSpecs[] = {
+constexpr TFieldRow kFieldRows[] = {
     {TSettingsField::Volume, u"Volume", u"Громкость (%)", true},
     {TSettingsField::InStart, u"InStart", u"Начало", false},
     {TSettingsField::InLength, u"InLength", u"Длительность", false},
@@ -105,12 +105,12 @@ constexpr TFieldSpec kFieldSpecs[] = {
     {TSettingsField::AFadeDelay, u"AFadeDelay", u"Время срабатывания * 100 мсек", false},
 };
 
-const TFieldSpec &SpecOf(TSettingsField field)
+const TFieldRow &SpecOf(TSettingsField field)
 {
-    for (const TFieldSpec &spec : kFieldSpecs)
-        if (spec.field == field)
-            return spec;
-    return kFieldSpecs[0];
+    for (const TFieldRow &row : kFieldRows)
+        if (row.field == field)
+            return row;
+    return kFieldRows[0];
 }
 
 } // namespace
@@ -412,11 +412,11 @@ QWidget *TFileProperty::buildPlaybackPage()
     settingsRow->addWidget(reset);
     layout->addLayout(settingsRow);
 
-    for (const TFieldSpec &spec : kFieldSpecs) {
-        QDoubleSpinBox *box = MakeSeconds(page, QString::fromUtf16(spec.name), spec.percent ? 1000 : 3600);
-        box->setAccessibleName(QString::fromUtf16(spec.caption));
-        m_boxes[size_t(spec.field)] = box;
-        const TSettingsField field = spec.field;
+    for (const TFieldRow &row : kFieldRows) {
+        QDoubleSpinBox *box = MakeSeconds(page, QString::fromUtf16(row.name), row.percent ? 1000 : 3600);
+        box->setAccessibleName(QString::fromUtf16(row.caption));
+        m_boxes[size_t(row.field)] = box;
+        const TSettingsField field = row.field;
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, field] {
             if (!m_filling)
                 settingsEdited(field);
@@ -547,8 +547,8 @@ void TFileProperty::fillSettings(const TFileSettings &s)
     const bool was = m_filling;
     m_filling = true;
     m_useFileSettings->setChecked(s.UseFileSettings);
-    for (const TFieldSpec &spec : kFieldSpecs)
-        m_boxes[size_t(spec.field)]->setValue(SettingsValue(s, spec.field));
+    for (const TFieldRow &row : kFieldRows)
+        m_boxes[size_t(row.field)]->setValue(SettingsValue(s, row.field));
     m_autoFade->setChecked(s.AutoFade);
     m_autoFadeValues->setVisible(s.AutoFade);
     m_filling = was;
@@ -559,8 +559,8 @@ TFileSettings TFileProperty::gatherSettings() const
 {
     TFileSettings s = m_record.Settings;
     s.UseFileSettings = m_useFileSettings->isChecked();
-    for (const TFieldSpec &spec : kFieldSpecs)
-        SettingsValue(s, spec.field) = float(m_boxes[size_t(spec.field)]->value());
+    for (const TFieldRow &row : kFieldRows)
+        SettingsValue(s, row.field) = float(m_boxes[size_t(row.field)]->value());
     s.AutoFade = m_autoFade->isChecked();
     return s;
 }
