@@ -30,10 +30,12 @@ enum TCardPosition : int {
 /// One airing of the media plan.
 struct TCardTimeRec
 {
+    // A week's generation holds millions of these: the place is one byte, so
+    // that one takes 24 bytes, not 32.
     double Time = 0;          // time of day: the start time of the air block
     double Date = 0;          // date of the airing
     bool PositionSet = false; // the airing has its own place in the break
-    int Position = 0;         // -1 … 3, as TCardRec::Position
+    qint8 Position = 0;       // -1 … 3, as TCardRec::Position
     bool PrioritySet = false; // the airing has its own order inside the break
     int Priority = 0;
 
@@ -42,6 +44,7 @@ struct TCardTimeRec
 } // namespace spotrel
 // Zero bytes are a default airing, so lists of airings grow by plain memset and memcpy.
 Q_DECLARE_TYPEINFO(spotrel::TCardTimeRec, Q_PRIMITIVE_TYPE);
+static_assert(sizeof(spotrel::TCardTimeRec) == 24);
 namespace spotrel {
 using TCardTimeRecArray = QList<TCardTimeRec>;
 

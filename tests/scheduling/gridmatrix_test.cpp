@@ -41,7 +41,7 @@ TCardRec Card(const QString &name, int priority, int position = kPositionAnywher
 void Air(TCardRec &c, double date, double time, std::optional<int> position = {},
          std::optional<int> priority = {})
 {
-    c.MaskTimes.append({time, date, position.has_value(), position.value_or(0), priority.has_value(),
+    c.MaskTimes.append({time, date, position.has_value(), static_cast<qint8>(position.value_or(0)), priority.has_value(),
                         priority.value_or(0)});
     NormaliseCard(c);
 }
