@@ -57,7 +57,7 @@ TStoreResult Refused()
 
 QString NotInCollection(const QString &file)
 {
-    return QStringLiteral("Карточка \"%1\" не найдена").arg(file);
+    return Translate(u"CardNotFound").arg(file);
 }
 
 // Indexes of @p files in @p cards, highest first, so that removing one card
@@ -200,7 +200,7 @@ TStoreResult TBaseStore::changeCards(bool base, bool trash, const std::function<
 TStoreResult TBaseStore::MoveToTrash(const QStringList &files, TUserInteraction *ui)
 {
     return changeCards(true, true, [&](TCardBase &cards) {
-        return ForEachIndex(cards.Base, files, ui, QStringLiteral("Перемещение роликов в архив ..."),
+        return ForEachIndex(cards.Base, files, ui, Translate(u"MovingCardsToTrash"),
                             [&cards](qsizetype i, QString *error) { return MoveCardToTrash(cards, i, error); });
     });
 }
@@ -208,7 +208,7 @@ TStoreResult TBaseStore::MoveToTrash(const QStringList &files, TUserInteraction 
 TStoreResult TBaseStore::Restore(const QStringList &files, TUserInteraction *ui)
 {
     return changeCards(true, true, [&](TCardBase &cards) {
-        return ForEachIndex(cards.Trash, files, ui, QStringLiteral("Восстановление роликов из архива ..."),
+        return ForEachIndex(cards.Trash, files, ui, Translate(u"RestoringCardsFromTrash"),
                             [&cards](qsizetype i, QString *error) { return RestoreCardFromTrash(cards, i, error); });
     });
 }
@@ -216,7 +216,7 @@ TStoreResult TBaseStore::Restore(const QStringList &files, TUserInteraction *ui)
 TStoreResult TBaseStore::DeleteForGood(const QStringList &files, TUserInteraction *ui)
 {
     return changeCards(false, true, [&](TCardBase &cards) {
-        return ForEachIndex(cards.Trash, files, ui, QStringLiteral("Удаление роликов с диска ..."),
+        return ForEachIndex(cards.Trash, files, ui, Translate(u"DeletingCards"),
                             [&cards](qsizetype i, QString *error) { return DeleteTrashCard(cards, i, error); });
     });
 }
@@ -226,7 +226,7 @@ TStoreResult TBaseStore::MoveOldToTrash(double now, TUserInteraction *ui)
     return changeCards(true, true, [&](TCardBase &cards) {
         TStoreResult result;
         const std::unique_ptr<TProgress> progress =
-            StartProgress(ui, QStringLiteral("Перемещение роликов в архив ..."), cards.Base.size());
+            StartProgress(ui, Translate(u"MovingCardsToTrash"), cards.Base.size());
         result.Done = int(MoveOldCardsToTrash(cards, now, &result.Errors, progress.get()).size());
         return result;
     });
@@ -246,7 +246,7 @@ bool TBaseStore::SaveCard(TCardRec &card, bool isNew, QString *error)
 {
     if (m_busy) {
         if (error)
-            *error = QStringLiteral("База занята другой операцией");
+            *error = Translate(u"BaseBusy");
         return false;
     }
     bool ok = false;
@@ -321,7 +321,7 @@ QSet<QString> TBaseStore::FindMissingFiles(TCollection which, const QStringList 
         QList<qsizetype> indexes = IndexesOf(collection, files, unknown);
         std::sort(indexes.begin(), indexes.end());
         const std::unique_ptr<TProgress> progress =
-            StartProgress(ui, QStringLiteral("Поиск несуществующих файлов..."), indexes.size());
+            StartProgress(ui, Translate(u"SearchingMissingFiles"), indexes.size());
         QStringList readErrors;
         EnsureCardsLoaded(collection, indexes, cards.Env(), readErrors, progress.get(), ui);
         for (qsizetype k = 0; k < indexes.size(); ++k) {
@@ -460,8 +460,8 @@ bool TBaseStore::saveList(TListKind kind, QString *error)
 }
 
 namespace {
-QString WrongList() { return QStringLiteral("Список не подходит для этой записи"); }
-QString BusyText() { return QStringLiteral("База занята другой операцией"); }
+QString WrongList() { return Translate(u"WrongListForEntry"); }
+QString BusyText() { return Translate(u"BaseBusy"); }
 } // namespace
 
 template <typename Rec>
@@ -635,7 +635,7 @@ QStringList TBaseStore::CardPlanTimes(TUserInteraction *ui, QStringList *errors)
             QList<qsizetype> indexes(collection->size());
             std::iota(indexes.begin(), indexes.end(), qsizetype(0));
             const std::unique_ptr<TProgress> progress =
-                StartProgress(ui, QStringLiteral("Чтение карточек роликов ..."), indexes.size());
+                StartProgress(ui, Translate(u"ReadingCards"), indexes.size());
             QStringList readErrors;
             EnsureCardsLoaded(*collection, indexes, cards.Env(), readErrors, progress.get(), ui);
             for (const QString &e : std::as_const(readErrors))

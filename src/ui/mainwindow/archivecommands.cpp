@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/archivecommands.h"
+#include "foundations/translation.h"
 
 #include "database/archives.h"
 #include "database/startup.h"
@@ -29,7 +30,7 @@ void TellRefused(TUserInteraction &ui, const TArchiveResult &r)
 {
     if (r.Refused.isEmpty())
         return;
-    ui.Inform(QStringLiteral("Файлы архива вне восстанавливаемых папок пропущены:\r\n") + r.Refused.join(QStringLiteral("\r\n")),
+    ui.Inform(Translate(u"ArchiveEntriesSkipped") + QStringLiteral("\r\n") + r.Refused.join(QStringLiteral("\r\n")),
               TMessageKind::Warning);
 }
 
@@ -39,7 +40,7 @@ QString Archived(TUserInteraction &ui, const TArchiveResult &r, const QString &z
         ui.Inform(r.Error, TMessageKind::Error);
         return {};
     }
-    ui.Inform(done + QStringLiteral(".\r\nФайл архива \"") + QDir::toNativeSeparators(zip) + QStringLiteral("\"."),
+    ui.Inform(done + QStringLiteral(".\r\n") + Translate(u"ArchiveFile").arg(QDir::toNativeSeparators(zip)),
               TMessageKind::Information);
     return zip;
 }
@@ -50,33 +51,32 @@ QString ArchiveBaseCommand(const TProgramContext &context, TUserInteraction &ui,
 {
     const QString cards = context.Folders.CardFolder;
     if (!QDir(cards).exists()) {
-        ui.Inform(QStringLiteral("Не найдена папка с карточками роликов \"") + QDir::toNativeSeparators(cards)
-                      + QStringLiteral("\"."),
+        ui.Inform(Translate(u"CardFolderNotFound").arg(QDir::toNativeSeparators(cards)),
                   TMessageKind::Error);
         return {};
     }
     const QString zip = BaseArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование базы ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"ArchivingBase"),
                                           [&] { return ArchiveBase(context.Folders, zip); });
-    return Archived(ui, r, zip, QStringLiteral("Архивирование базы успешно завершено"));
+    return Archived(ui, r, zip, Translate(u"BaseArchived"));
 }
 
 QString ArchiveConfigCommand(const TProgramContext &context, TUserInteraction &ui, const QDate &today)
 {
     const QString zip = ConfigArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование конфигурации ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"ArchivingConfig"),
                                           [&] { return ArchiveConfig(context.Folders, zip); });
-    return Archived(ui, r, zip, QStringLiteral("Архивирование конфигурации успешно завершено"));
+    return Archived(ui, r, zip, Translate(u"ConfigArchived"));
 }
 
 bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserInteraction &ui, const QString &zipPath)
 {
     if (zipPath.isEmpty() || store.Busy())
         return false;
-    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить все существующие карточки перед восстановлением?"),
+    const bool deleteFirst = ui.Ask(Translate(u"DeleteCardsBeforeRestore"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление базы ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"RestoringBase"),
                                           [&] { return RestoreBase(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         // Nothing was changed: the archive was checked whole before any card was touched.
@@ -85,7 +85,7 @@ bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserIntera
     }
     TellRefused(ui, r);
     store.Reload(ui);
-    ui.Inform(QStringLiteral("Восстановление базы успешно завершено."), TMessageKind::Information);
+    ui.Inform(Translate(u"BaseRestored"), TMessageKind::Information);
     return true;
 }
 
@@ -94,10 +94,10 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
 {
     if (zipPath.isEmpty())
         return false;
-    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить текущую конфигурацию перед восстановлением?"),
+    const bool deleteFirst = ui.Ask(Translate(u"DeleteConfigBeforeRestore"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление конфигурации ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"RestoringConfig"),
                                           [&] { return RestoreConfig(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         ui.Inform(r.Error, TMessageKind::Error);
@@ -106,7 +106,7 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
     TellRefused(ui, r);
     if (reload)
         reload();
-    ui.Inform(QStringLiteral("Восстановление конфигурации успешно завершено."), TMessageKind::Information);
+    ui.Inform(Translate(u"ConfigRestored"), TMessageKind::Information);
     return true;
 }
 

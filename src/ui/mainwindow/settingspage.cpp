@@ -520,9 +520,9 @@ void TSettingsPage::LoadControls()
     m_autoExportTime->SetTime(s.AutoExportTime_Time);
     // Stored passwords are hashes: the fields stay empty until the user types a new one.
     m_password->clear();
-    m_password->setPlaceholderText(s.PasswordEdt_Text.isEmpty() ? QString() : QStringLiteral("(задан)"));
+    m_password->setPlaceholderText(s.PasswordEdt_Text.isEmpty() ? QString() : Translate(u"PasswordIsSet"));
     m_reportPassword->clear();
-    m_reportPassword->setPlaceholderText(s.ReportPass_Text.isEmpty() ? QString() : QStringLiteral("(задан)"));
+    m_reportPassword->setPlaceholderText(s.ReportPass_Text.isEmpty() ? QString() : Translate(u"PasswordIsSet"));
     m_passwordEdited = m_reportPasswordEdited = false;
     for (int i = 0; i < 6; ++i)
         m_reportsAccess[i]->setChecked(s.ReportsAccess_Checked[size_t(i)]);

@@ -470,7 +470,7 @@ void TFirmPanel::showLogo()
         picture.load(path);
     if (picture.isNull()) {
         m_picture->setPixmap({});
-        m_picture->setText(QStringLiteral("Нет логотипа"));
+        m_picture->setText(Translate(u"NoLogo"));
         return;
     }
     m_picture->setPixmap(picture.width() > 400 || picture.height() > 300
