@@ -35,7 +35,7 @@ std::optional<int> nextPart(QStringView text, qsizetype &pos, QString *error)
     const int value = ok ? part.toInt(&ok) : 0;
     if (!ok) {
         if (error)
-            *error = QStringLiteral("Неверная часть \"%1\" номера версии \"%2\"")
+            *error = Translate(u"BadVersionPart")
                          .arg(part.toString(), text.toString());
         return std::nullopt;
     }
@@ -206,7 +206,7 @@ void TUpdateChecker::Check(bool quiet)
     ++m_running;
     if (!isWebAddress(url.toString())) {
         const QString failure
-            = QStringLiteral("Неверный адрес сервера \"%1\"").arg(m_baseAddress);
+            = Translate(u"BadServerAddress").arg(m_baseAddress);
         // Delivered like any other result, after the caller has returned.
         QTimer::singleShot(0, this, [this, quiet, failure] {
             --m_running;
@@ -237,7 +237,7 @@ void TUpdateChecker::Check(bool quiet)
         const int status = statusValue.isValid() ? statusValue.toInt() : 0;
         QString failure;
         if (*timedOut)
-            failure = QStringLiteral("Сервер не ответил за %1 мс").arg(m_timeout.count());
+            failure = Translate(u"ServerTimeout").arg(m_timeout.count());
         else if (reply->error() != QNetworkReply::NoError && (status == 0 || status == 200))
             failure = reply->errorString();
         const QString body

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/archivecommands.h"
-#include "foundations/translation.h"
 
 #include "database/archives.h"
 #include "database/startup.h"
@@ -30,7 +29,7 @@ void TellRefused(TUserInteraction &ui, const TArchiveResult &r)
 {
     if (r.Refused.isEmpty())
         return;
-    ui.Inform(Translate(u"ArchiveEntriesSkipped") + QStringLiteral("\r\n") + r.Refused.join(QStringLiteral("\r\n")),
+    ui.Inform(QStringLiteral("Файлы архива вне восстанавливаемых папок пропущены:\r\n") + r.Refused.join(QStringLiteral("\r\n")),
               TMessageKind::Warning);
 }
 
@@ -40,7 +39,7 @@ QString Archived(TUserInteraction &ui, const TArchiveResult &r, const QString &z
         ui.Inform(r.Error, TMessageKind::Error);
         return {};
     }
-    ui.Inform(done + QStringLiteral(".\r\n") + Translate(u"ArchiveFile").arg(QDir::toNativeSeparators(zip)),
+    ui.Inform(done + QStringLiteral(".\r\nФайл архива \"") + QDir::toNativeSeparators(zip) + QStringLiteral("\"."),
               TMessageKind::Information);
     return zip;
 }
@@ -51,32 +50,33 @@ QString ArchiveBaseCommand(const TProgramContext &context, TUserInteraction &ui,
 {
     const QString cards = context.Folders.CardFolder;
     if (!QDir(cards).exists()) {
-        ui.Inform(Translate(u"CardFolderNotFound").arg(QDir::toNativeSeparators(cards)),
+        ui.Inform(QStringLiteral("Не найдена папка с карточками роликов \"") + QDir::toNativeSeparators(cards)
+                      + QStringLiteral("\"."),
                   TMessageKind::Error);
         return {};
     }
     const QString zip = BaseArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, Translate(u"ArchivingBase"),
+    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование базы ..."),
                                           [&] { return ArchiveBase(context.Folders, zip); });
-    return Archived(ui, r, zip, Translate(u"BaseArchived"));
+    return Archived(ui, r, zip, QStringLiteral("Архивирование базы успешно завершено"));
 }
 
 QString ArchiveConfigCommand(const TProgramContext &context, TUserInteraction &ui, const QDate &today)
 {
     const QString zip = ConfigArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, Translate(u"ArchivingConfig"),
+    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование конфигурации ..."),
                                           [&] { return ArchiveConfig(context.Folders, zip); });
-    return Archived(ui, r, zip, Translate(u"ConfigArchived"));
+    return Archived(ui, r, zip, QStringLiteral("Архивирование конфигурации успешно завершено"));
 }
 
 bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserInteraction &ui, const QString &zipPath)
 {
     if (zipPath.isEmpty() || store.Busy())
         return false;
-    const bool deleteFirst = ui.Ask(Translate(u"DeleteCardsBeforeRestore"),
+    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить все существующие карточки перед восстановлением?"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, Translate(u"RestoringBase"),
+    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление базы ..."),
                                           [&] { return RestoreBase(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         // Nothing was changed: the archive was checked whole before any card was touched.
@@ -85,7 +85,7 @@ bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserIntera
     }
     TellRefused(ui, r);
     store.Reload(ui);
-    ui.Inform(Translate(u"BaseRestored"), TMessageKind::Information);
+    ui.Inform(QStringLiteral("Восстановление базы успешно завершено."), TMessageKind::Information);
     return true;
 }
 
@@ -94,10 +94,10 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
 {
     if (zipPath.isEmpty())
         return false;
-    const bool deleteFirst = ui.Ask(Translate(u"DeleteConfigBeforeRestore"),
+    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить текущую конфигурацию перед восстановлением?"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, Translate(u"RestoringConfig"),
+    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление конфигурации ..."),
                                           [&] { return RestoreConfig(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         ui.Inform(r.Error, TMessageKind::Error);
@@ -106,7 +106,7 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
     TellRefused(ui, r);
     if (reload)
         reload();
-    ui.Inform(Translate(u"ConfigRestored"), TMessageKind::Information);
+    ui.Inform(QStringLiteral("Восстановление конфигурации успешно завершено."), TMessageKind::Information);
     return true;
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/cardspage.h"
-#include "foundations/translation.h"
 
 #include "ui/mainwindow/colorroles.h"
 #include "ui/common/positionpictures.h"
@@ -493,11 +492,11 @@ void TCardsPage::Delete()
     const int current = m_list->currentIndex().row();
     TStoreResult r;
     if (tab == 0) {
-        if (!ask(Translate(u"MoveSelectedToTrash")))
+        if (!ask(QStringLiteral("Переместить выбранные карточки в архив?")))
             return;
         r = m_store.MoveToTrash(files, &m_ui);
     } else {
-        if (!ask(Translate(u"DeleteSelectedForGood")))
+        if (!ask(QStringLiteral("Удалить выбранные карточки БЕЗ возможности восстановления?")))
             return;
         r = m_store.DeleteForGood(files, &m_ui);
     }
@@ -513,13 +512,13 @@ void TCardsPage::DeleteAll()
     const int tab = m_selector->currentIndex();
     TStoreResult r;
     if (tab == 2) {
-        if (!ask(Translate(u"ClearFoundCards")))
+        if (!ask(QStringLiteral("Очистить результаты поиска?")))
             return;
         m_store.ClearFound();
     } else {
         const bool base = tab == 0;
-        if (!ask(base ? Translate(u"MoveAllToTrash")
-                      : Translate(u"DeleteTrashForGood")))
+        if (!ask(base ? QStringLiteral("Переместить все карточки в архив?")
+                      : QStringLiteral("Удалить карточки из архива БЕЗ возможности восстановления?")))
             return;
         QStringList files;
         for (const TCardRec &card : m_store.Collection(base ? TCollection::Base : TCollection::Trash))
@@ -537,7 +536,7 @@ void TCardsPage::Restore()
     if (m_selector->currentIndex() != 1 || m_settings.DoNotRestoreTrashCards_Chk_Checked || files.isEmpty())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(Translate(u"RestoreSelectedCards")))
+    if (!ask(QStringLiteral("Восстановить выбранные карточки из архива?")))
         return;
     report(m_store.Restore(files, &m_ui));
     selectAfterCommand(current);
@@ -549,7 +548,7 @@ void TCardsPage::MoveOldCards()
     if (m_selector->currentIndex() != 0 || editingForbidden())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(Translate(u"MoveOldCardsToTrash")))
+    if (!ask(QStringLiteral("Переместить уже не использующиеся карточки роликов в архив?")))
         return;
     report(m_store.MoveOldToTrash(NowDays(), &m_ui));
     selectAfterCommand(current);

@@ -333,11 +333,11 @@ void TSpotrel::updateTitle()
         const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, ui);
         QStringList problems = out.Created.Report.Lines() + out.Created.Errors;
         if (out.Exported.TargetMissing)
-            problems.append(Translate(u"ExportFolderNotFound"));
+            problems.append(QStringLiteral("Не удается найти каталог для экспорта"));
         if (!out.Exported.Error.isEmpty())
             problems.append(out.Exported.Error);
         if (!problems.isEmpty())
-            ReportError(QStringLiteral("AutoExport"), Translate(u"AutoExportTitle"), problems.join(QStringLiteral("\r\n")),
+            ReportError(QStringLiteral("AutoExport"), QStringLiteral("Автоматический экспорт"), problems.join(QStringLiteral("\r\n")),
                         false);
     }
 }
@@ -462,10 +462,10 @@ void TSpotrel::reportLoadProblems()
     // A damaged base can name thousands of files; the dialog shows the first ones.
     constexpr qsizetype kShown = 20;
     const QStringList &all = m_context.LoadProblems;
-    QString text = Translate(u"LoadProblemsFound") + QStringLiteral("\r\n\r\n")
+    QString text = QStringLiteral("При загрузке базы обнаружены ошибки:\r\n\r\n")
                    + all.mid(0, kShown).join(QStringLiteral("\r\n"));
     if (all.size() > kShown)
-        text += QStringLiteral("\r\n") + Translate(u"LoadProblemsMore")
+        text += QStringLiteral("\r\n… и ещё %1 (полный список в журнале ошибок: %2)")
                     .arg(QString::number(all.size() - kShown), QDir::toNativeSeparators(LogFilePath()));
     ShowMessageDialog(this, text, TMessageKind::Warning);
 }

@@ -4,6 +4,7 @@
 
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "preview/dsplayer.h"
 #include "ui/common/dialoginteraction.h"
 #include "ui/common/messagedialog.h"
@@ -540,7 +541,7 @@ TSoundPlayer *OpenPreview(const TFileItem &entry, bool modal, TPreviewHost *host
     if (window->Player()->DeviceCount() == 0) {
         delete window;
         TDialogInteraction fallback(parent);
-        (ui ? *ui : fallback).Inform(QStringLiteral("Нет устройства вывода звука"), TMessageKind::Warning);
+        (ui ? *ui : fallback).Inform(Translate(u"NoSoundDevice"), TMessageKind::Warning);
         return nullptr;
     }
     ClosePreviewWindows(window);
