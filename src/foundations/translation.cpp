@@ -4,6 +4,7 @@
 
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
+#include "foundations/timetext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,6 +120,20 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"BadServerAddress", u"Неверный адрес сервера \"%1\""},
     {u"ServerTimeout", u"Сервер не ответил за %1 мс"},
     {u"NoSoundDevice", u"Нет устройства вывода звука"},
+    // The card editor, the air grid with its fill master, and the block dialog.
+    {u"LongDayNames", u"Понедельник;Вторник;Среда;Четверг;Пятница;Суббота;Воскресенье"},
+    {u"ShortDayNames", u"Пн;Вт;Ср;Чт;Пт;Сб;Вс"},
+    {u"CardFileNotFound", u"Файл карточки не найден:\r\n%s"},
+    {u"CardFileUnreadable", u"Не удалось прочитать файл карточки:\r\n%s"},
+    {u"CardFileUnwritable", u"Не удалось записать карточку"},
+    {u"EnterSpotName", u"Введите название ролика!"},
+    {u"DiscountAbovePrice", u"Стоимость проката со скидкой не может быть меньше нуля: скидка больше стоимости проката."},
+    {u"CardNameExists", u"Уже существует карточка с таким названием !!!"},
+    {u"WholeGrid", u"Вся сетка"},
+    {u"CloseWithoutSaving", u"Были сделаны изменения. Закрыть без сохранения?"},
+    {u"BlockSetPropCaption", u"Свойства эфирного блока"},
+    {u"ChooseFolder", u"Каталог"},
+    {u"PositionNames", u"До отбивки начала блока;В начале;В любом месте;В конце;После отбивки конца блока"},
 };
 
 bool fileExists(const QString &file)
@@ -365,6 +380,24 @@ QString Translate(QStringView key)
 QString TranslateFormat(QStringView key, const QVariantList &args)
 {
     return FormatText(Translate(key), args);
+}
+
+QString TranslateListItem(QStringView key, qsizetype index)
+{
+    const QString list = Translate(key);
+    if (list.compare(key, Qt::CaseInsensitive) == 0)
+        return {};
+    return SplitTranslationList(list, QStringLiteral(";")).value(index);
+}
+
+QString TranslatedDayName(int day1to7, bool shortForm)
+{
+    if (day1to7 < 1 || day1to7 > 7)
+        return {};
+    const QString name = TranslateListItem(shortForm ? u"ShortDayNames" : u"LongDayNames", day1to7 - 1);
+    if (!name.isEmpty())
+        return name;
+    return shortForm ? ShortWeekDayName(day1to7) : WeekDayName(day1to7);
 }
 
 QString FormatText(const QString &pattern, const QVariantList &args)

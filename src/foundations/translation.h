@@ -164,6 +164,13 @@ QString Translate(QStringView key);
 /// Translate(key) used as a pattern for FormatText.
 QString TranslateFormat(QStringView key, const QVariantList &args);
 
+/// Item @p index (from 0) of a message that lists texts separated by ";" (day
+/// names, positions); empty when the list is shorter or the key has no text.
+QString TranslateListItem(QStringView key, qsizetype index);
+/// The name of a day of the week (1 Monday ... 7 Sunday) in the program's
+/// language, long or short ("Пн"); empty outside 1...7.
+QString TranslatedDayName(int day1to7, bool shortForm = false);
+
 /// Fills "%s" (text) and "%d" (whole number) from @p args in order; "%%" is "%".
 /// A placeholder without an argument stays as written, and a "%d" argument that
 /// is not a number is written as text, so a faulty translation shows instead of

@@ -219,7 +219,7 @@ bool TAirGridModel::SetPeriod(double start, double stop)
 
 QStringList TAirGridModel::TempletChoices() const
 {
-    QStringList items{QStringLiteral("Вся сетка")};
+    QStringList items{Translate(u"WholeGrid")};
     for (const TTempletRec &t : m_store.Lists().GridTemplets)
         items.append(t.Description);
     return items;
@@ -319,7 +319,7 @@ QString TAirGridModel::dateHeader(int index) const
     if (index < 0 || index >= m_matrix->RowCount())
         return {};
     const double date = std::as_const(*m_matrix).Row(index).Date;
-    return DateToText(date) + QStringLiteral(" [") + ShortWeekDayName(DaysToDate(date).dayOfWeek()) +
+    return DateToText(date) + QStringLiteral(" [") + TranslatedDayName(DaysToDate(date).dayOfWeek(), true) +
            QStringLiteral("]");
 }
 

@@ -501,7 +501,7 @@ TBlockRec BlockForAiring(const TBlockRecArray &blocks, double date, double start
 
 QString BlockDescription(const TBlockRec &block)
 {
-    QString day = block.BlockDay == 0 ? Translate(u"AnyDay") : WeekDayName(block.BlockDay);
+    QString day = block.BlockDay == 0 ? Translate(u"AnyDay") : TranslatedDayName(block.BlockDay);
     // A hand-edited day outside 0..7 has no name; its number still tells such blocks apart.
     if (day.isEmpty())
         day = QString::number(block.BlockDay);
