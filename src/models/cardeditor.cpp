@@ -125,7 +125,7 @@ bool TCardEditor::Open(const TCardRec &card, bool existing, QString *error)
     }
     if (card.FileName.isEmpty() || !QFileInfo(card.FileName).isFile()) {
         if (error)
-            *error = QStringLiteral("Файл карточки не найден:\r\n") + card.FileName;
+            *error = TranslateFormat(u"CardFileNotFound", {card.FileName});
         return false;
     }
     // Always read the card from its file: the copy in the list holds the header
@@ -135,7 +135,7 @@ bool TCardEditor::Open(const TCardRec &card, bool existing, QString *error)
     QString why;
     if (!EnsureCardLoaded(read, m_store.Cards().Env(), &why)) {
         if (error)
-            *error = why.isEmpty() ? QStringLiteral("Не удалось прочитать файл карточки:\r\n") + card.FileName : why;
+            *error = why.isEmpty() ? TranslateFormat(u"CardFileUnreadable", {card.FileName}) : why;
         return false;
     }
     m_card = read;
@@ -321,7 +321,7 @@ bool TCardEditor::Save(const TCardForm &form, QString *message, int *page)
     }
     if (form.Name.trimmed().isEmpty()) {
         if (message)
-            *message = QStringLiteral("Введите название ролика!");
+            *message = Translate(u"EnterSpotName");
         if (page)
             *page = 0;
         return false;
@@ -332,8 +332,7 @@ bool TCardEditor::Save(const TCardForm &form, QString *message, int *page)
     // totals stop at zero, and such a card is not stored.
     if (DiscountExceedsPrice(card) || card.Price < 0 || card.PriceCreate < 0 || card.Total < 0) {
         if (message)
-            *message = QStringLiteral("Стоимость проката со скидкой не может быть меньше нуля: "
-                                      "скидка больше стоимости проката.");
+            *message = Translate(u"DiscountAbovePrice");
         if (page)
             *page = 3;
         return false;
@@ -348,7 +347,7 @@ bool TCardEditor::Save(const TCardForm &form, QString *message, int *page)
     QString error;
     if (!m_store.SaveCard(card, m_new, &error)) {
         if (message)
-            *message = error.isEmpty() ? QStringLiteral("Не удалось записать карточку") : error;
+            *message = error.isEmpty() ? Translate(u"CardFileUnwritable") : error;
         return false;
     }
     m_card = card;
@@ -373,7 +372,7 @@ bool PrepareCardCopy(const TBaseStore &store, const QString &sourceFile, const Q
     for (const TCardRec &card : store.Cards().Base) {
         if (card.Description == name) {
             if (message)
-                *message = QStringLiteral("Уже существует карточка с таким названием !!!");
+                *message = Translate(u"CardNameExists");
             return false;
         }
     }
@@ -381,8 +380,7 @@ bool PrepareCardCopy(const TBaseStore &store, const QString &sourceFile, const Q
     QString error;
     if (!ReadCard(sourceFile, read, store.Cards().Env(), &error)) {
         if (message)
-            *message = error.isEmpty() ? QStringLiteral("Не удалось прочитать файл карточки:\r\n") + sourceFile
-                                       : error;
+            *message = error.isEmpty() ? TranslateFormat(u"CardFileUnreadable", {sourceFile}) : error;
         return false;
     }
     read.Description = name.left(kCardTextWidth);

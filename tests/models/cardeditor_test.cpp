@@ -47,9 +47,11 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         test::UseEmptyBaseFolders(context, tmp);
+        InitTranslation(tmp.path(), context.Files.ProgramSettings); // the messages in Russian
         context.Lists.StartTimes = {u"10:00:00"_s};
         store = std::make_unique<TBaseStore>(context);
     }
+    void TearDown() override { ResetTranslation(); }
 
     QString Write(const QString &description, int priority, const TCardTimeRecArray &plan = {})
     {

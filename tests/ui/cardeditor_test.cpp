@@ -4,6 +4,7 @@
 #include "basefolders.h"
 
 #include "ui/common/timepicker.h"
+#include "ui/common/windowtexts.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/mainwindow/cardspage.h"
 #include "ui/reportwizard/reportswindow.h"
@@ -11,6 +12,7 @@
 #include "database/startup.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "models/basestore.h"
@@ -83,6 +85,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         test::UseEmptyBaseFolders(context, tmp);
+        InitTranslation(tmp.path(), context.Files.ProgramSettings); // the messages in Russian
         context.Lists.CardColumns = {{ciNumber, 100, {}}, {ciDescription, 100, {}}};
         context.Lists.StartTimes = {u"10:00:00"_s, u"18:00:00"_s};
         context.Lists.Sections = {{u"Утро"_s, 0x00C0FFC0u}};
@@ -92,7 +95,11 @@ protected:
         store = std::make_unique<TBaseStore>(context);
     }
 
-    void TearDown() override { TCard::SetMediaPlanHook({}); }
+    void TearDown() override
+    {
+        TCard::SetMediaPlanHook({});
+        ResetTranslation();
+    }
 
     QString Write(const QString &description, int priority, const TCardTimeRecArray &plan = {})
     {
@@ -524,3 +531,45 @@ TEST_F(CardEditorWindowTest, TheReportWizardOpensTheChosenCard)
 }
 
 } // namespace
+
+// Chosen in English, the editor and the copy window show no Russian caption,
+// and the texts they write at run time (day names, messages) are English too.
+TEST_F(CardEditorWindowTest, InEnglishNothingRussianIsLeft)
+{
+    ResetTranslation();
+    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
+    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
+    ASSERT_TRUE(settings.UpdateFile());
+    InitTranslation(tmp.path(), settings.FileName());
+    const auto russianLeft = [](QWidget *w) {
+        QStringList left;
+        for (const TWindowText &t : CollectWindowTexts(w))
+            left.append(t.Key + u'=' + t.Text);
+        return left.join(u'\n').toStdString();
+    };
+
+    const QString source = Write(u"Source"_s, 1, {{0.5, Day(2026, 12, 20)}});
+    Load();
+    TCard window(*store, context.Settings, ui);
+    ASSERT_TRUE(window.Open(store->Collection(TCollection::Base).at(0), true));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(russianLeft(&window), "");
+    EXPECT_EQ(window.windowTitle(), u"Spot card"_s);
+    EXPECT_EQ(window.Pages()->tabText(2), u"Media plan"_s);
+    auto *times = window.findChild<QTreeWidget *>(u"TimeList"_s);
+    ASSERT_EQ(times->topLevelItemCount(), 1);
+    EXPECT_EQ(times->topLevelItem(0)->text(3), u"Sunday"_s);
+    EXPECT_EQ(window.findChild<QComboBox *>(u"PositionBox"_s)->currentText(), u"Anywhere"_s);
+    window.findChild<QLineEdit *>(u"DescriptionEdit"_s)->clear();
+    window.findChild<QPushButton *>(u"OkBtn"_s)->click();
+    EXPECT_EQ(ui.told, QStringList{u"Enter the spot's name!"_s});
+    window.reject();
+
+    TCopyCardDialog dialog(*store, ui, source, u"Source"_s);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(russianLeft(&dialog), "");
+    QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(ui.told.last(), u"A card with this name already exists!"_s);
+}

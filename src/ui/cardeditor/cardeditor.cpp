@@ -4,6 +4,7 @@
 
 #include "database/programsettings.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "models/basestore.h"
@@ -199,6 +200,7 @@ QWidget *TCard::buildInfoPage()
     for (int i = 0; i < 5; ++i)
         m_position->addItem(PositionPicture(i), positions[i]);
     AddLabelledRow(form, QStringLiteral("Позиция в блоке"), m_position, QStringLiteral("PositionBox"));
+    m_position->setProperty("spotrelFixedItems", true);
 
     m_priority = new QSpinBox;
     m_priority->setRange(0, 999999999);
@@ -377,6 +379,7 @@ QWidget *TCard::buildPricePage()
     m_payType->addItems({QStringLiteral("Бесплатно"), QStringLiteral("Безналичный расчет"),
                          QStringLiteral("Наличный расчет"), QStringLiteral("Бартер")});
     AddLabelledRow(paidForm, QStringLiteral("Способ оплаты"), m_payType, QStringLiteral("PayTypeBox"));
+    m_payType->setProperty("spotrelFixedItems", true);
     m_payInfo = new QPlainTextEdit;
     m_payInfo->setTabChangesFocus(true);
     m_payInfo->setMaximumHeight(70);
@@ -582,7 +585,7 @@ void TCard::showTimes()
         const TCardTimeRec &t = card.MaskTimes.at(i);
         auto *item = new QTreeWidgetItem(
             {QString::number(i + 1), TimeText(t.Time), DateToText(t.Date),
-             WeekDayName(DaysToDate(t.Date).dayOfWeek()), t.PrioritySet ? QString::number(t.Priority) : QString()});
+             TranslatedDayName(DaysToDate(t.Date).dayOfWeek()), t.PrioritySet ? QString::number(t.Priority) : QString()});
         if (t.PositionSet)
             item->setIcon(0, PositionPicture(t.Position + 1));
         items.append(item);
