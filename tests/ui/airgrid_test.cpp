@@ -11,6 +11,7 @@
 #include "scheduling/schedulestate.h"
 #include "ui/airgrid/airgridview.h"
 #include "ui/airgrid/freetime.h"
+#include "ui/common/windowtexts.h"
 
 #include "scriptedinteraction.h"
 
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <QApplication>
@@ -266,3 +268,70 @@ TEST_F(AirGridWindowTest, ForbiddenEditingHidesOk)
 }
 
 } // namespace
+
+// Chosen in English, the grid, its spot dialog and its fill master show no
+// Russian caption, and neither do the texts the window writes while it works.
+TEST_F(AirGridWindowTest, InEnglishNothingRussianIsLeft)
+{
+    ResetTranslation();
+    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
+    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
+    ASSERT_TRUE(settings.UpdateFile());
+    InitTranslation(tmp.path(), settings.FileName());
+
+    TCardRec card;
+    card.Description = u"new spot"_s;
+    card.FilesTime = 30 / 86400.0;
+    TFreeTime window(*store, ui, &card);
+    window.Open(Monday());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto russianLeft = [](QWidget *w) {
+        QStringList left;
+        for (const TWindowText &t : CollectWindowTexts(w))
+            left.append(t.Key + u'=' + t.Text);
+        return left.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(russianLeft(&window), "");
+    EXPECT_EQ(window.windowTitle(), u"Air grid - new spot - [00:00:30]"_s);
+    EXPECT_EQ(window.Model().RowHeader(0), u"02.03.2026 [Mon]"_s);
+    EXPECT_EQ(window.findChild<QComboBox *>(u"GridTempletBox"_s)->itemText(0), u"Whole grid"_s);
+    EXPECT_EQ(window.findChild<QAction *>(u"InvertAction"_s)->toolTip(), u"Invert the selected blocks (Space)"_s);
+
+    // The other card's spot in Monday 08:00, its position named in English.
+    TAirGridView *grid = window.Grid();
+    Press(grid->viewport(), QEvent::MouseButtonPress, Centre(grid, 0, 0), Qt::LeftButton);
+    Press(grid->viewport(), QEvent::MouseButtonRelease, Centre(grid, 0, 0), Qt::NoButton);
+    auto *spots = window.findChild<QTreeWidget *>(u"SpotList"_s);
+    ASSERT_EQ(spots->topLevelItemCount(), 1);
+    EXPECT_EQ(spots->topLevelItem(0)->text(1), u"Anywhere"_s);
+    spots->setCurrentItem(spots->topLevelItem(0));
+
+    std::string dialogLeft;
+    QString dialogTitle;
+    const auto inspectNext = [&] {
+        QTimer::singleShot(0, [&, russianLeft] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            dialogTitle = dialog->windowTitle();
+            dialogLeft = russianLeft(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    };
+    inspectNext();
+    window.findChild<QPushButton *>(u"SpotPropsBtn"_s)->click();
+    EXPECT_EQ(dialogTitle, u"Position in the block"_s);
+    EXPECT_EQ(dialogLeft, "");
+    inspectNext();
+    window.findChild<QAction *>(u"FillMasterAction"_s)->trigger();
+    EXPECT_EQ(dialogTitle, u"Media plan fill master"_s);
+    EXPECT_EQ(dialogLeft, "");
+
+    // A mark, then Esc: the question is asked in English.
+    window.findChild<QAction *>(u"InvertAction"_s)->trigger();
+    ui.answers = {mrNo};
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_FALSE(ui.asked.isEmpty());
+    EXPECT_EQ(ui.asked.last(), u"Changes were made. Close without saving?"_s);
+}

@@ -53,11 +53,12 @@ TBlockDialogHook &BlockHook()
     return hook;
 }
 
-const QStringList &PositionNames()
+// The positions -1 to 3 in the program's language.
+QStringList PositionNames()
 {
-    static const QStringList names{QStringLiteral("До отбивки начала блока"), QStringLiteral("В начале"),
-                                   QStringLiteral("В любом месте"), QStringLiteral("В конце"),
-                                   QStringLiteral("После отбивки конца блока")};
+    QStringList names;
+    for (int i = 0; i < 5; ++i)
+        names.append(TranslateListItem(u"PositionNames", i));
     return names;
 }
 
@@ -119,6 +120,8 @@ TFreeTime::TFreeTime(TBaseStore &store, TUserInteraction &ui, const TCardRec *ca
     : QDialog(parent), m_store(store), m_ui(ui), m_model(std::make_unique<TAirGridModel>(store, ui, card))
 {
     setObjectName(QStringLiteral("FreeTime"));
+    // The caption names the card: it is written by the window, not translated.
+    setProperty("spotrelComputedText", true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     buildControls();
@@ -144,8 +147,6 @@ void TFreeTime::addCommand(QWidget *bar, const QString &text, const QKeySequence
     action->setObjectName(objectName);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (!key.isEmpty())
-        action->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     connect(action, &QAction::triggered, this, [this, run] {
         run();
         marksChanged();
@@ -402,7 +403,9 @@ QWidget *TFreeTime::buildSettingsPanel()
             m_model->Options().*member = v;
             m_grid->viewport()->update();
         });
-        grid->addWidget(new QLabel(text, panel), row, 0);
+        auto *label = new QLabel(text, panel);
+        label->setBuddy(spin);
+        grid->addWidget(label, row, 0);
         grid->addWidget(spin, row, 1);
     };
     number(QStringLiteral("Интервал сетки в днях при запуске"), QStringLiteral("GridIntervalEdit"),
@@ -436,7 +439,9 @@ QWidget *TFreeTime::buildSettingsPanel()
             *value = ScreenColor(swatch->Color()).rgb() | 0xFF000000u;
             m_grid->viewport()->update();
         });
-        grid->addWidget(new QLabel(c.Text, panel), i % 5, 2 + (i / 5) * 2);
+        auto *label = new QLabel(c.Text, panel);
+        label->setBuddy(swatch);
+        grid->addWidget(label, i % 5, 2 + (i / 5) * 2);
         grid->addWidget(swatch, i % 5, 3 + (i / 5) * 2);
     }
     grid->setColumnStretch(6, 1);
@@ -597,6 +602,18 @@ void TFreeTime::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TFreeTime::showEvent(QShowEvent *event)
+{
+    // The hints name each command's key; written now, after the commands got the
+    // texts of the program's language.
+    for (QAction *action : actions()) {
+        if (!action->shortcut().isEmpty())
+            action->setToolTip(action->text() + QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText)
+                               + QLatin1Char(')'));
+    }
+    QDialog::showEvent(event);
+}
+
 void TFreeTime::saveOptions()
 {
     TAirGridOptions &o = m_model->Options();
@@ -625,8 +642,7 @@ void TFreeTime::accept()
 void TFreeTime::reject()
 {
     if (m_model->Modified()
-        && m_ui.Ask(QStringLiteral("Были сделаны изменения. Закрыть без сохранения?"), TMessageKind::Question,
-                    mbYes | mbNo) != mrYes)
+        && m_ui.Ask(Translate(u"CloseWithoutSaving"), TMessageKind::Question, mbYes | mbNo) != mrYes)
         return;
     saveOptions();
     QDialog::reject();
@@ -690,6 +706,7 @@ TCardTimeProp::TCardTimeProp(const TGridSpot &spot, QWidget *parent) : QDialog(p
     m_position->setObjectName(QStringLiteral("PositionBox"));
     m_position->setAccessibleName(QStringLiteral("Позиция"));
     m_position->addItems(PositionNames());
+    m_position->setProperty("spotrelFixedItems", true);
     layout->addRow(m_prioritySet);
     layout->addRow(QStringLiteral("Приоритет"), m_priority);
     layout->addRow(m_positionSet);
@@ -697,6 +714,7 @@ TCardTimeProp::TCardTimeProp(const TGridSpot &spot, QWidget *parent) : QDialog(p
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addRow(buttons);
@@ -758,7 +776,7 @@ TFillMasterForm::TFillMasterForm(TBaseStore &store, double start, double stop, Q
     days->setObjectName(QStringLiteral("ExcludeDaysBox"));
     auto *daysRow = new QHBoxLayout(days);
     for (int d = 1; d <= 7; ++d) {
-        QCheckBox *box = Check(WeekDayName(d), QStringLiteral("ExcludeDay%1Check").arg(d), days);
+        QCheckBox *box = Check(TranslatedDayName(d), QStringLiteral("ExcludeDay%1Check").arg(d), days);
         m_days.append(box);
         daysRow->addWidget(box);
     }
@@ -802,6 +820,7 @@ TFillMasterForm::TFillMasterForm(TBaseStore &store, double start, double stop, Q
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
