@@ -11,6 +11,7 @@
 #include "playlists/fadetypes.h"
 #include "scheduling/schedulestate.h"
 #include "ui/common/timepicker.h"
+#include "ui/common/windowtexts.h"
 #include "ui/mainwindow/settingspanels.h"
 
 #include "accessiblenames.h"
@@ -62,6 +63,7 @@ protected:
         context.FadeTypes.append(jingle);
         context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
         QDir().mkpath(tmp.filePath(u"Ini"_s));
+        InitTranslation(tmp.path(), context.Files.ProgramSettings); // the texts in Russian
         context.Lists.StartTimes = {u"08:00:00"_s, u"08:30:00"_s};
         context.Lists.StopTimes = {u"08:10:00"_s};
         TPriceRec price;
@@ -75,6 +77,7 @@ protected:
         }
         store = std::make_unique<TBaseStore>(context);
     }
+    void TearDown() override { ResetTranslation(); }
 
     void WriteBlockFile(const QStringList &lines)
     {
@@ -344,3 +347,31 @@ TEST_F(BlockDialogTest, EveryControlHasAnAccessibleName)
 }
 
 } // namespace
+
+// Chosen in English, every page shows no Russian caption, and the caption and
+// the information lines the dialog writes read in English too.
+TEST_F(BlockDialogTest, InEnglishNothingRussianIsLeft)
+{
+    ResetTranslation();
+    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
+    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
+    ASSERT_TRUE(settings.UpdateFile());
+    InitTranslation(tmp.path(), settings.FileName());
+
+    WriteBlockFile({u"[PlayListSettings]"_s, u"BlockTime=08:30:00"_s, u"BlockDay=2"_s, u"StartMode=4"_s,
+                    u"AutoStart=TRUE"_s, u"StopMode=2"_s});
+    TBlockSetProp d(*store, ScheduleOf(context).Blocks.first(), false, &ui);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QStringList left;
+    for (const TWindowText &t : CollectWindowTexts(&d))
+        left.append(t.Key + u'=' + t.Text);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Air block properties - [Monday 08:30:00]");
+    EXPECT_EQ(d.Get<QLabel>(u"InfoStartMode"_s)->text(), u"Start with Quillet"_s);
+    EXPECT_EQ(d.Get<QLabel>(u"InfoStopMode"_s)->text(), u"Stop by hand after a message"_s);
+    EXPECT_EQ(d.Get<QLabel>(u"InfoAutoStart"_s)->text(), u"Yes"_s);
+    // Another day: the caption follows, in English.
+    d.Get<QComboBox>(u"BlockDay"_s)->setCurrentIndex(0);
+    EXPECT_EQ(d.windowTitle(), u"Air block properties - [Any day 08:30:00]"_s);
+}

@@ -94,8 +94,8 @@ QWidget *PathRow(QWidget *parent, QLineEdit *edit, bool folder)
                                    folder ? QStringLiteral("Выбрать каталог") : QStringLiteral("Выбрать файл"));
     QObject::connect(pick, &QPushButton::clicked, row, [row, edit, folder] {
         const QString chosen = folder
-            ? QFileDialog::getExistingDirectory(row, QStringLiteral("Каталог"), edit->text())
-            : QFileDialog::getOpenFileName(row, QStringLiteral("Файл"), edit->text(), AudioFileFilter());
+            ? QFileDialog::getExistingDirectory(row, Translate(u"ChooseFolder"), edit->text())
+            : QFileDialog::getOpenFileName(row, Translate(u"File"), edit->text(), AudioFileFilter());
         if (!chosen.isEmpty())
             edit->setText(folder && !chosen.endsWith(u'/') ? chosen + u'/' : chosen);
     });
@@ -151,7 +151,7 @@ TBlockSetProp::TBlockSetProp(TBaseStore &store, const TBlockRec &block, bool isN
         m_ownUi = std::make_unique<TDialogInteraction>(this);
         m_ui = m_ownUi.get();
     }
-    m_caption = QStringLiteral("Свойства эфирного блока");
+    m_caption = Translate(u"BlockSetPropCaption");
     build();
     fill(m_shown);
     restoreState();
@@ -168,6 +168,8 @@ QWidget *TBlockSetProp::Control(const QString &objectName) const
 void TBlockSetProp::build()
 {
     setObjectName(QStringLiteral("BlockSetProp"));
+    // The caption names the block: written by the dialog, not translated.
+    setProperty("spotrelComputedText", true);
     setWindowTitle(m_caption);
     setModal(true);
     m_pages = new QTabWidget(this);
@@ -219,6 +221,7 @@ QWidget *TBlockSetProp::buildPropertiesPage()
         type->addItem(ListTypeDialogText(code));
         type->setItemData(code - 1, ScreenColor(ListTypeColor(code, false)), Qt::BackgroundRole);
     }
+    type->setProperty("spotrelFixedItems", true);
     AddLabelledRow(form, QStringLiteral("Тип"), type, QStringLiteral("ListType"));
     m_gridColor = new TColorSwatch(0xFFFFFF, page);
     AddLabelledRow(form, QStringLiteral("Цвет в сетке"), m_gridColor, QStringLiteral("GridColor"));
@@ -226,7 +229,7 @@ QWidget *TBlockSetProp::buildPropertiesPage()
     day->addItem(Translate(u"AnyDay"));
     day->setItemData(0, QColor(Qt::red), Qt::ForegroundRole);
     for (int d = 1; d <= 7; ++d)
-        day->addItem(WeekDayName(d));
+        day->addItem(TranslatedDayName(d));
     AddLabelledRow(form, QStringLiteral("День"), day, QStringLiteral("BlockDay"));
 
     auto *info = new QGroupBox(QStringLiteral("Информация"), page);
@@ -240,6 +243,7 @@ QWidget *TBlockSetProp::buildPropertiesPage()
     for (const auto &[name, caption] : lines) {
         auto *value = new QLabel(info);
         value->setObjectName(QString::fromUtf16(name));
+        value->setProperty("spotrelComputedText", true);
         AddLabelledRow(grid, QString::fromUtf16(caption), value, QString::fromUtf16(name));
     }
 
@@ -268,6 +272,7 @@ QWidget *TBlockSetProp::buildStartPage()
     QComboBox *mode = MakeList(page, QStringLiteral("StartMode"));
     for (int m = smQueue; m <= smChecker; ++m)
         mode->addItem(StartModeText(m));
+    mode->setProperty("spotrelFixedItems", true);
     AddLabelledRow(modeForm, QStringLiteral("Способ запуска плейлиста"), mode, QStringLiteral("StartMode"));
     layout->addLayout(modeForm);
     layout->addWidget(MakeCheck(page, QStringLiteral("StartSplitSameType"),
@@ -293,7 +298,9 @@ QWidget *TBlockSetProp::buildStartPage()
         s->setAccessibleName(QStringLiteral("Номер сэмпла начала %1").arg(i + 1));
         samples->addWidget(s, i / 5, i % 5);
     }
-    cf->addRow(new QLabel(QStringLiteral("Номера сэмплов начала (Quillet)"), checker));
+    auto *startSamples = new QLabel(QStringLiteral("Номера сэмплов начала (Quillet)"), checker);
+    startSamples->setObjectName(QStringLiteral("StartSamplesLab"));
+    cf->addRow(startSamples);
     cf->addRow(samples);
     layout->addWidget(checker);
 
@@ -331,6 +338,7 @@ QWidget *TBlockSetProp::buildStopPage()
     QComboBox *mode = MakeList(page, QStringLiteral("StopMode"));
     for (int m = stAfterFile; m <= stChecker; ++m)
         mode->addItem(StopModeText(m));
+    mode->setProperty("spotrelFixedItems", true);
     AddLabelledRow(modeForm, QStringLiteral("Способ остановки плейлиста"), mode, QStringLiteral("StopMode"));
     layout->addLayout(modeForm);
     layout->addWidget(MakeCheck(page, QStringLiteral("PlayLockedFilesOnStop"),
@@ -358,7 +366,9 @@ QWidget *TBlockSetProp::buildStopPage()
         s->setAccessibleName(QStringLiteral("Номер сэмпла окончания %1").arg(i + 1));
         samples->addWidget(s, i / 5, i % 5);
     }
-    cf->addRow(new QLabel(QStringLiteral("Номера сэмплов окончания (Quillet)"), checker));
+    auto *stopSamples = new QLabel(QStringLiteral("Номера сэмплов окончания (Quillet)"), checker);
+    stopSamples->setObjectName(QStringLiteral("StopSamplesLab"));
+    cf->addRow(stopSamples);
     cf->addRow(samples);
     layout->addWidget(checker);
 
@@ -839,11 +849,18 @@ void TBlockSetProp::updateSummary()
         return;
     const TBlockRec b = CurrentBlock();
     const TBlockSummary s = BlockSummaryOf(b);
+    // The methods read as their lists show them, in the program's language.
+    const auto modeText = [this](const char16_t *list, int mode, const QString &fallback) {
+        const QString shown = Get<QComboBox>(QString::fromUtf16(list))->itemText(mode);
+        return shown.isEmpty() ? fallback : shown;
+    };
+    const QString startMethod = modeText(u"StartMode", b.StartMode, s.StartMethod);
+    const QString stopMethod = modeText(u"StopMode", b.StopMode, s.StopMethod);
     const std::pair<const char16_t *, const QString *> lines[] = {
         {u"InfoStart", &s.Start},       {u"InfoAutoStart", &s.AutoStart},
-        {u"InfoAutoDelete", &s.AutoDelete}, {u"InfoStartMode", &s.StartMethod},
+        {u"InfoAutoDelete", &s.AutoDelete}, {u"InfoStartMode", &startMethod},
         {u"InfoStop", &s.Stop},         {u"InfoAutoStop", &s.AutoStop},
-        {u"InfoAutoDeleteStop", &s.AutoDeleteStop}, {u"InfoStopMode", &s.StopMethod},
+        {u"InfoAutoDeleteStop", &s.AutoDeleteStop}, {u"InfoStopMode", &stopMethod},
         {u"InfoPrice", &s.Price},
     };
     const QColor shadow = palette().color(QPalette::Dark);
@@ -922,6 +939,13 @@ void TBlockSetProp::storeState()
                       {{QStringLiteral("Left"), pos().x()},
                        {QStringLiteral("Top"), pos().y()},
                        {QStringLiteral("KeepOpen.Checked"), KeepOpen()}});
+}
+
+void TBlockSetProp::showEvent(QShowEvent *event)
+{
+    // The lists may have been translated just now: the summary reads from them.
+    updateSummary();
+    QDialog::showEvent(event);
 }
 
 void TBlockSetProp::done(int result)
