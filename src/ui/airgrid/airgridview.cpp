@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/airgrid/airgridview.h"
 
+#include "foundations/translation.h"
 #include "models/airgridmodel.h"
 
 #include <QKeyEvent>
@@ -42,7 +43,10 @@ void TAirGridView::ModelReset()
     bold.setBold(true);
     const QFontMetrics bm(bold);
     // Headers as wide as their longest text: the dates, or the times in bold.
-    const int dateWidth = fm.horizontalAdvance(QStringLiteral("00.00.0000 [Пн]")) + 10;
+    int dateWidth = 0;
+    for (int day = 1; day <= 7; ++day)
+        dateWidth = std::max(dateWidth, fm.horizontalAdvance(QStringLiteral("00.00.0000 [%1]").arg(TranslatedDayName(day, true))));
+    dateWidth += 10;
     const int timeWidth = bm.horizontalAdvance(QStringLiteral("00:00:00")) + 10;
     m_rowHeader = m_model.Options().TimesLeft ? timeWidth : dateWidth;
     m_columnHeader = m_model.Options().TimesLeft ? dateWidth : timeWidth;
