@@ -473,6 +473,8 @@ TEST_F(ContainerFrameTest, InEnglishTheListWindowsShowNoRussian)
     EXPECT_EQ(w->Frame()->TotalsLabel()->text(), u"Total time: 00:20,0    Selected: 00:10,0    Files: 2"_s);
     w->Frame()->SelectRows({});
     EXPECT_EQ(w->Frame()->Command(u"RemoveAction"_s)->text(), u"Remove"_s);
+    // Buttons showing a sign are explained by their tips.
+    EXPECT_EQ(w->Frame()->Command(u"MoveUpAction"_s)->toolTip(), u"Move the marked files up"_s);
     EXPECT_EQ(test::RussianTexts(w), "");
     w->close();
 

@@ -204,6 +204,7 @@ TEST_F(PlManagerTest, InEnglishNoRussianIsLeft)
     auto m = Open(true);
     m->SelectRow(1);
     EXPECT_EQ(m->windowTitle(), u"Schedule of 14.12.2026"_s);
+    EXPECT_EQ(m->Command(u"CheckBtn"_s)->toolTip(), u"Check the playlists for missing files"_s);
     EXPECT_EQ(test::RussianTexts(m.get()), "");
 
     m->SelectRow(0);
