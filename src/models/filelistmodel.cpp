@@ -302,7 +302,7 @@ std::optional<QList<double>> MeasurePlayTimes(const QStringList &paths, TUserInt
         return times;
     std::atomic<qsizetype> next{0};
     const int threads = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(n, 4)));
-    const bool done = RunInBackground(ui, u"Показать время звучания файлов"_s, n, threads, true,
+    const bool done = RunInBackground(ui, Translate(u"FileListMeasuring"), n, threads, true,
                                       [&](TBackgroundState &state, TUserInteraction &) {
                                           for (qsizetype i; !state.Stop && (i = next.fetch_add(1)) < n;) {
                                               times[i] = PlayTimeSafe(paths[i]);
@@ -443,7 +443,7 @@ TAddResult TFileListModel::InsertFiles(const TFileArray &given, int position, TU
             prepare(i, ui);
     } else {
         std::atomic<qsizetype> next{0};
-        const bool done = RunInBackground(ui, u"Добавить файлы в список"_s, n, WorkerCount(n), true,
+        const bool done = RunInBackground(ui, Translate(u"FileListAdding"), n, WorkerCount(n), true,
                                           [&](TBackgroundState &state, TUserInteraction &asked) {
                                               for (qsizetype i; !state.Stop && (i = next.fetch_add(1)) < n;) {
                                                   prepare(i, asked);
@@ -530,7 +530,7 @@ TAddResult TFileListModel::AddPaths(const QStringList &paths, int position, TUse
     };
     if (!lists && wanted.size() < kBackgroundFrom) {
         expand(ui, nullptr);
-    } else if (!RunInBackground(ui, u"Добавить файлы в список"_s, 0, 1, true,
+    } else if (!RunInBackground(ui, Translate(u"FileListAdding"), 0, 1, true,
                                 [&](TBackgroundState &state, TUserInteraction &asked) { expand(asked, &state.Stop); })) {
         return {};
     }
@@ -890,12 +890,12 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColNumber: return u"№"_s;
+    case ColNumber: return Translate(u"FileColumn_Number");
     case ColText: return QString();
-    case ColTitle: return u"Название"_s;
-    case ColStart: return u"Старт"_s;
-    case ColEnd: return u"Стоп/Микс"_s;
-    case ColTime: return u"Время"_s;
+    case ColTitle: return Translate(u"FileColumn_Title");
+    case ColStart: return Translate(u"FileColumn_Start");
+    case ColEnd: return Translate(u"FileColumn_End");
+    case ColTime: return Translate(u"FileColumn_Time");
     default: return {};
     }
 }

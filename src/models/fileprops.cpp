@@ -201,11 +201,11 @@ bool CheckWritable(const QString &file, QString *error)
     const QFileInfo info(file);
     QString text;
     if (!info.exists())
-        text = QStringLiteral("Файл \"%1\" не найден").arg(file);
+        text = TranslateFormat(u"FileNotFound", {file});
     else if (!info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner))
-        text = QStringLiteral("Файл \"%1\" доступен только для чтения").arg(file);
+        text = TranslateFormat(u"FileReadOnly", {file});
     else if (!file.endsWith(u".mp3", Qt::CaseInsensitive))
-        text = QStringLiteral("Файл \"%1\" не является файлом MP3").arg(file);
+        text = TranslateFormat(u"FileNotMp3", {file});
     if (text.isEmpty())
         return true;
     if (error)

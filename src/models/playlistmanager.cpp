@@ -198,8 +198,9 @@ QVariant TPlayListsModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char16_t *const titles[] = {u"№", u"День/дата", u"Начало", u"Конец", u"Описание", u"Время"};
-    return section >= 0 && section < 6 ? QString::fromUtf16(titles[section]) : QVariant();
+    static const char16_t *const keys[] = {u"FileColumn_Number", u"PlayListColumn_DayDate", u"Column_Start",
+                                           u"Column_Stop",       u"Column_Description",     u"FileColumn_Time"};
+    return section >= 0 && section < 6 ? Translate(keys[section]) : QVariant();
 }
 
 // ---- Entries of missing files ---------------------------------------------------
@@ -238,8 +239,9 @@ QVariant TMissingEntriesModel::headerData(int section, Qt::Orientation orientati
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char16_t *const titles[] = {u"№ п/п", u"Плейлист", u"№", u"Имя файла", u"Название"};
-    return section >= 0 && section < 5 ? QString::fromUtf16(titles[section]) : QVariant();
+    static const char16_t *const keys[] = {u"MissingColumn_Row", u"MissingColumn_PlayList", u"FileColumn_Number",
+                                           u"Column_FileName", u"FileColumn_Title"};
+    return section >= 0 && section < 5 ? Translate(keys[section]) : QVariant();
 }
 
 // ---- Files of the time-table folder ------------------------------------------
@@ -599,7 +601,7 @@ TListCommandResult TListContainer::UpdateFromSources(const QStringList &files, T
         return {0, {}, true};
     TListCommandResult result;
     const std::unique_ptr<TProgress> progress = ui.StartProgress(false, false);
-    progress->SetTitle(QStringLiteral("Идет поиск..."));
+    progress->SetTitle(Translate(u"Searching"));
     for (const QString &file : files) {
         TPlayListRec rec;
         if (!ReadWhole(file, rec, m_env, result.Errors))

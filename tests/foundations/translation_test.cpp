@@ -64,9 +64,10 @@ TEST_F(TranslationTest, BuiltInTableKeepsOrderLineBreaksAndQuotes)
 {
     InitTranslation(dir.path(), QString());
     const TMessageValues &table = GlobalTranslator().Messages();
-    ASSERT_EQ(table.Count(), 59 + 21);
+    // The original texts come first in their order; texts of later windows follow them.
+    ASSERT_GE(table.Count(), 59 + 21);
     EXPECT_EQ(table.At(0).Key, u"Question"_s);
-    EXPECT_EQ(table.At(table.Count() - 1).Key, u"AirGrid"_s);
+    EXPECT_EQ(table.At(59 + 20).Key, u"AirGrid"_s);
 
     const qsizetype agent = table.IndexOf(u"BlockHasContrAgent");
     ASSERT_GE(agent, 0);

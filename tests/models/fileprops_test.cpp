@@ -211,7 +211,10 @@ protected:
         ASSERT_FALSE(s_bytes.isEmpty()) << "sox and lame make the fixture";
         file = dir.filePath(u"Spot.mp3"_s);
         test::PutBytes(file, s_bytes);
+        // The refusals are messages of the program's table.
+        InitTranslation(dir.path(), dir.filePath(u"SpotrelSet.ini"_s));
     }
+    void TearDown() override { ResetTranslation(); }
     QStringList Mutagen() const
     {
         QByteArray out;

@@ -10,6 +10,7 @@
 
 #include "playlists/fadetypes.h"
 
+#include "russiantexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -454,6 +455,34 @@ TEST_F(ContainerFrameTest, ListWindowReusesItsCaptionAndKeepsTheLastFolder)
     EXPECT_EQ(again->Frame()->LastFilterIndex(), 2);
     again->close();
     TContainerFrame::SetEnvironment({});
+}
+
+// In English the list windows keep no Russian: the frame's buttons (also after
+// a selection changes their state), its context menu, the totals it writes and
+// its column captions, the window's menu and the folder dialog.
+TEST_F(ContainerFrameTest, InEnglishTheListWindowsShowNoRussian)
+{
+    ASSERT_TRUE(test::ChooseEnglish(tmp.path()));
+    frame->SelectRows({0, 1});
+    frame->CopyToBuffer();
+    TContainerNew *w = TContainerNew::ShowBuffer(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->windowTitle(), u"Buffer contents"_s);
+    w->Frame()->SelectRows({1});
+    EXPECT_EQ(test::RussianTexts(w), "");
+    EXPECT_EQ(w->Frame()->TotalsLabel()->text(), u"Total time: 00:20,0    Selected: 00:10,0    Files: 2"_s);
+    w->Frame()->SelectRows({});
+    EXPECT_EQ(w->Frame()->Command(u"RemoveAction"_s)->text(), u"Remove"_s);
+    // Buttons showing a sign are explained by their tips.
+    EXPECT_EQ(w->Frame()->Command(u"MoveUpAction"_s)->toolTip(), u"Move the marked files up"_s);
+    EXPECT_EQ(test::RussianTexts(w), "");
+    w->close();
+
+    TAddFolder dialog(window.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(test::RussianTexts(&dialog), "");
+    EXPECT_EQ(dialog.RecurseBox()->text(), u"With sub-folders"_s);
 }
 
 // The main window opens the clipboard and hands every list the program's options.

@@ -9,6 +9,7 @@
 #include "ui/common/timepicker.h"
 
 #include "accessiblenames.h"
+#include "russiantexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -141,6 +142,7 @@ TEST(FilePropertyDialog, SettingsWrittenIntoTheMp3EnableLoadAndCanBeReadBack)
     ASSERT_FALSE(audio.isEmpty()) << "sox and lame make the fixture";
     const QString file = dir.filePath(u"Jingle.mp3"_s);
     test::PutBytes(file, audio);
+    InitTranslation(dir.path(), dir.filePath(u"SpotrelSet.ini"_s)); // the refusal is a message of the table
 
     TFileItem entry;
     InitFileItem(entry);
@@ -193,6 +195,7 @@ TEST(FilePropertyDialog, SettingsWrittenIntoTheMp3EnableLoadAndCanBeReadBack)
     EXPECT_TRUE(ui.told.first().contains(file));
     EXPECT_EQ(test::FileBytes(file), before);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ResetTranslation();
 }
 
 TEST(FilePropertyDialog, PreviewPositionsGoIntoTheFields)
@@ -262,6 +265,36 @@ TEST(FilePropertyDialog, AnnouncerTextScalesAndKeepsItsScale)
         EXPECT_TRUE(static_cast<QPlainTextEdit *>(again.Control(u"Text"_s))->toPlainText().isEmpty());
     }
     TTextView::SetSettingsFile(QString());
+}
+
+// In English no Russian is left in the properties (also after choosing another
+// fade type refills the values), in the fade type mode nor in the announcer text.
+TEST(FilePropertyDialog, InEnglishNoRussianIsLeft)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::ChooseEnglish(dir.path()));
+    TFileItem entry;
+    InitFileItem(entry);
+    entry.Path = dir.filePath(u"Spot.mp3"_s);
+    entry.Title = u"Spot"_s;
+    TFileProperty dialog(entry, Types(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.FadeTypeBox()->setCurrentIndex(2);
+    EXPECT_EQ(test::RussianTexts(&dialog), "");
+    EXPECT_EQ(dialog.windowTitle(), u"Properties"_s);
+
+    TFileProperty type(Types().at(0), true, nullptr);
+    type.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&type));
+    EXPECT_EQ(test::RussianTexts(&type), "");
+
+    TTextView view(QString(), true, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(test::RussianTexts(&view), "");
+    EXPECT_EQ(view.windowTitle(), u"Announcer text"_s);
+    ResetTranslation();
 }
 
 TEST(FilePropertyDialog, EveryControlHasAnAccessibleName)

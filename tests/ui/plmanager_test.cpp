@@ -12,6 +12,7 @@
 
 #include "listenv.h"
 #include "nextmodal.h"
+#include "russiantexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -190,6 +192,46 @@ TEST_F(PlManagerTest, MissingFilesAreReportedInTheirWindowOrAsNone)
     EXPECT_EQ(m->List()->model()->rowCount(), 0) << "the emptied list is deleted";
     m->CheckMissing();
     EXPECT_EQ(ui.told, QStringList{u"Несуществующих файлов не обнаружено!"_s});
+}
+
+// In English the manager, its missing-files list, the properties dialog (with
+// its summary of a list that starts untimed) and the copy dialog keep no Russian.
+TEST_F(PlManagerTest, InEnglishNoRussianIsLeft)
+{
+    const QString nine = List(At(9, 0), {tmp.filePath(u"gone.wav"_s)});
+    List(At(10, 0));
+    ASSERT_TRUE(test::ChooseEnglish(tmp.path()));
+    auto m = Open(true);
+    m->SelectRow(1);
+    EXPECT_EQ(m->windowTitle(), u"Schedule of 14.12.2026"_s);
+    EXPECT_EQ(m->Command(u"CheckBtn"_s)->toolTip(), u"Check the playlists for missing files"_s);
+    EXPECT_EQ(test::RussianTexts(m.get()), "");
+
+    m->SelectRow(0);
+    QTest::keyClick(m->List(), Qt::Key_V, Qt::ControlModifier);
+    auto *missing = m->findChild<QDialog *>(u"MissingFiles"_s);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(test::RussianTexts(missing), "");
+    missing->close();
+
+    TPlayListRec rec;
+    ASSERT_TRUE(ReadPlayList(nine, rec, ListEnv(root)));
+    rec.AutoStart = false;
+    rec.StartDate = 0; // the day of the folder, a Monday, is named
+    ASSERT_TRUE(WritePlayList(nine, rec, root));
+    TPlayListProperty dialog(pdmEdit, rec, ListEnv(root), ui);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(test::RussianTexts(&dialog), "");
+    auto *info = dialog.findChild<QLabel *>(u"Info"_s);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->text().startsWith(u"Start: 09:00:00 Monday (off)\nStop: -\nContents: Files"_s))
+        << info->text().toStdString();
+
+    TListMoveCopy copy;
+    copy.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&copy));
+    EXPECT_EQ(test::RussianTexts(&copy), "");
 }
 
 TEST_F(PlManagerTest, CopyMoveDialogCancelMovesNothingAndOkCopiesToTheDate)

@@ -334,10 +334,10 @@ void TContainerFrame::build()
             }
             QAction *a = Command(n);
             bar->addAction(a);
-            if (QWidget *w = bar->widgetForAction(a)) {
-                w->setObjectName(n + u"Button"_s);
+            // The button has no name of its own: it shows its command's text, so
+            // translating the command reaches the button and stays when the command changes.
+            if (QWidget *w = bar->widgetForAction(a))
                 w->setAccessibleName(a->toolTip());
-            }
         }
         m_toolbars.append(bar);
         return bar;
@@ -467,6 +467,7 @@ void TContainerFrame::build()
     m_totals = new QLabel(this);
     m_totals->setObjectName(u"TotalsLabel"_s);
     m_totals->setAccessibleName(u"Итоги списка"_s);
+    m_totals->setProperty("spotrelComputedText", true); // lengths and a count
     layout->addWidget(m_totals);
 
     // The context menu holds every command.
@@ -490,6 +491,8 @@ void TContainerFrame::build()
         QAction *a = Command(n);
         // The menu names each command by its hint; the buttons keep their short signs.
         auto *item = m_contextMenu->addAction(a->toolTip());
+        // Named once here, so that every window holding a frame can translate it.
+        item->setObjectName(u"Context"_s + n.chopped(6) + u"Item"_s);
         item->setShortcuts(a->shortcuts());
         item->setShortcutContext(Qt::WidgetShortcut); // the frame's own actions take the keys
         item->setCheckable(a->isCheckable());
@@ -784,9 +787,9 @@ void TContainerFrame::updateActions()
 void TContainerFrame::updateTotals()
 {
     const QList<int> rows = SelectedRows();
-    m_totals->setText(u"Общее время: %1    Выделено: %2    Файлов: %3"_s.arg(
-        DurationText(m_model->TotalLength(), 1), DurationText(m_model->LengthOf(rows), 1),
-        QString::number(m_model->rowCount())));
+    m_totals->setText(TranslateFormat(u"FileListTotals", {DurationText(m_model->TotalLength(), 1),
+                                                          DurationText(m_model->LengthOf(rows), 1),
+                                                          m_model->rowCount()}));
 }
 
 void TContainerFrame::fillFadeBox()
@@ -857,7 +860,7 @@ void TContainerFrame::AddFiles(int where)
         for (const TFileFilter &f : OpenListFilters())
             filters.append(f.Caption + u" ("_s + f.Patterns.join(u' ') + u')');
         QString chosenFilter = filters.value(m_lastFilter);
-        paths = QFileDialog::getOpenFileNames(this, u"Добавить файл(ы)"_s, m_lastFolder,
+        paths = QFileDialog::getOpenFileNames(this, Translate(u"FileListAddDialog"), m_lastFolder,
                                               filters.join(u";;"_s), &chosenFilter);
         if (!paths.isEmpty()) {
             m_lastFolder = QFileInfo(paths.first()).absolutePath();
@@ -1038,7 +1041,7 @@ void TContainerFrame::SaveList()
         for (const TFileFilter &f : SaveListFilters())
             filters.append(f.Caption + u" ("_s + f.Patterns.join(u' ') + u')');
         QString chosen;
-        file = QFileDialog::getSaveFileName(this, u"Сохранить плейлист"_s, m_lastFolder, filters.join(u";;"_s), &chosen);
+        file = QFileDialog::getSaveFileName(this, Translate(u"FileListSaveDialog"), m_lastFolder, filters.join(u";;"_s), &chosen);
         // A name typed without extension takes the chosen filter's.
         if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
             file += chosen.contains(u"*.pro"_s) ? u".pro"_s : u".m3u"_s;
@@ -1058,7 +1061,7 @@ void TContainerFrame::SaveHtml()
     if (m_chooseSaveFile)
         file = m_chooseSaveFile(this, true);
     else
-        file = QFileDialog::getSaveFileName(this, u"Сохранить список файлов в HTML формате"_s, m_lastFolder,
+        file = QFileDialog::getSaveFileName(this, Translate(u"FileListHtmlDialog"), m_lastFolder,
                                             u"HTML (*.htm *.html)"_s);
     if (file.isEmpty())
         return;

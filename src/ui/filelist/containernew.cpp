@@ -33,6 +33,8 @@ TContainerNew::TContainerNew(const QString &caption, bool buffer, QWidget *paren
     setObjectName(u"ContainerNew"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
+    // The caption names the list shown (the buffer, found files) and comes from the message table.
+    setProperty("spotrelComputedText", true);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setModal(false);
     resize(900, 560);

@@ -254,7 +254,7 @@ QWidget *TFileProperty::buildFilePage()
     QPushButton *browse = MakeButton(page, QStringLiteral("PathBtn"), QStringLiteral("..."));
     browse->setAccessibleName(QStringLiteral("Выбрать файл"));
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Файл"), m_path->text(),
+        const QString file = QFileDialog::getOpenFileName(this, Translate(u"File"), m_path->text(),
                                                           AudioFileFilter());
         if (file.isEmpty())
             return;
@@ -303,7 +303,7 @@ QWidget *TFileProperty::buildFilePage()
     QPushButton *txtBrowse = MakeButton(page, QStringLiteral("TxtFileBtn"), QStringLiteral("..."));
     txtBrowse->setAccessibleName(QStringLiteral("Выбрать текстовый файл"));
     connect(txtBrowse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Текстовый файл"),
+        const QString file = QFileDialog::getOpenFileName(this, Translate(u"TextFileDialog"),
                                                           m_txtFile->text(), TextFileFilter());
         if (!file.isEmpty())
             m_txtFile->setText(file);

@@ -18,6 +18,7 @@ TDayDateRow::TDayDateRow(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_day = new QComboBox(this);
     m_day->addItems(WeekDayNames());
+    m_day->setProperty("spotrelFixedItems", true);
     m_day->setAccessibleName(QStringLiteral("День недели"));
     m_useDate = new QCheckBox(QStringLiteral("Дата"), this);
     m_useDate->setAccessibleName(m_useDate->text());

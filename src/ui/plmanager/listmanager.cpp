@@ -101,7 +101,8 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     : QDialog(parent), m_table(table), m_env(env), m_editable(editable), m_ui(ui)
 {
     setObjectName(QStringLiteral("ListManager"));
-    setWindowTitle(QStringLiteral("Просмотр расписания") + QStringLiteral(" на ") + DateToText(table.Date));
+    setWindowTitle(TranslateFormat(u"ScheduleViewCaption", {DateToText(table.Date)}));
+    setProperty("spotrelComputedText", true); // the caption carries the day
     m_container = new TListContainer(env, this);
     connect(m_container, &TListContainer::listsChanged, this, [this] { m_listsChanged = true; });
 
@@ -115,6 +116,7 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *typeRow = new QFormLayout;
     m_typeBox = new QComboBox(left);
+    m_typeBox->setProperty("spotrelFixedItems", true);
     static const char16_t *const types[] = {u"Все плейлисты", u"Файлы", u"Музыка", u"Программы",
                                             u"Реклама",       u"Новости", u"Джинглы"};
     for (int code = 0; code <= 6; ++code) {
@@ -520,7 +522,8 @@ void TListManager::CheckMissing()
     auto *window = new QDialog(this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("MissingFiles"));
-    window->setWindowTitle(QStringLiteral("Список файлов"));
+    // A plain dialog is not translated as a window: its caption comes from the message table.
+    window->setWindowTitle(Translate(u"MissingFilesCaption"));
     auto *layout = new QVBoxLayout(window);
     auto *view = new QTreeView(window);
     view->setObjectName(QStringLiteral("MissingFilesView"));
@@ -674,7 +677,7 @@ void OpenListManager(QWidget *parent, const TTimeTableRec &table, const TPlayLis
                      TUserInteraction &ui)
 {
     if (!QFileInfo(table.Folder).isDir()) {
-        ui.Inform(QStringLiteral("Папка расписания \"%1\" не найдена").arg(QDir::toNativeSeparators(table.Folder)),
+        ui.Inform(TranslateFormat(u"TimeTableFolderMissing", {QDir::toNativeSeparators(table.Folder)}),
                   TMessageKind::Error);
         return;
     }

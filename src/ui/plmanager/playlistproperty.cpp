@@ -3,6 +3,7 @@
 #include "ui/plmanager/playlistproperty.h"
 
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "ui/common/formrows.h"
@@ -47,6 +48,13 @@ TSPHMSTimePicker *TimeField(const QString &name, QWidget *parent)
     return picker;
 }
 
+// What a list is made of, in the order of its content type.
+QStringList ContentTypeTexts()
+{
+    return {Translate(u"FilesType_Files"), Translate(u"FilesType_Folders"), Translate(u"FilesType_PlayLists"),
+            Translate(u"Src")};
+}
+
 QComboBox *Combo(const QStringList &items, const QString &name, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -67,7 +75,7 @@ TPlayListProperty::TPlayListProperty(int mode, const TPlayListRec &record, const
         // The list is read again: another window may have changed it since it was listed.
         if (!QFileInfo(record.FileName).isFile()) {
             m_loaded = false;
-            m_problem = QStringLiteral("Плейлист \"%1\" не найден").arg(QDir::toNativeSeparators(record.FileName));
+            m_problem = TranslateFormat(u"PlayListNotFound", {QDir::toNativeSeparators(record.FileName)});
             return;
         }
         TPlayListRec read;
@@ -94,6 +102,7 @@ void TPlayListProperty::build()
     main->setObjectName(QStringLiteral("MainPage"));
     auto *mainForm = new QFormLayout(main);
     m_type = new QComboBox(main);
+    m_type->setProperty("spotrelFixedItems", true);
     for (quint8 code = ltFile; code <= ltHot; ++code)
         m_type->addItem(ListTypeDialogText(code), int(code));
     AddLabelledRow(mainForm, QStringLiteral("Тип плейлиста"), m_type, QStringLiteral("ListType"));
@@ -107,6 +116,7 @@ void TPlayListProperty::build()
     m_info->setObjectName(QStringLiteral("Info"));
     m_info->setAccessibleName(QStringLiteral("Информация"));
     m_info->setTextFormat(Qt::PlainText);
+    m_info->setProperty("spotrelComputedText", true); // a summary of the values on the other pages
     infoLayout->addWidget(m_info);
     mainForm->addRow(infoBox);
     m_pages->addTab(main, QStringLiteral("Свойства"));
@@ -128,6 +138,7 @@ void TPlayListProperty::build()
     for (int m = 0; m <= 4; ++m)
         startModes.append(StartModeText(m));
     m_startMode = Combo(startModes, QString(), start);
+    m_startMode->setProperty("spotrelFixedItems", true);
     AddLabelledRow(startForm, QStringLiteral("Режим запуска"), m_startMode, QStringLiteral("StartMode"));
     m_splitSameType = MakeCheckBox(QStringLiteral("Разделять листы одного типа"), QStringLiteral("StartSplitSameType"), start);
     startForm->addRow(m_splitSameType);
@@ -185,6 +196,7 @@ void TPlayListProperty::build()
     for (int m = 0; m <= 3; ++m)
         stopModes.append(StopModeText(m));
     m_stopMode = Combo(stopModes, QString(), stop);
+    m_stopMode->setProperty("spotrelFixedItems", true);
     AddLabelledRow(stopForm, QStringLiteral("Режим остановки"), m_stopMode, QStringLiteral("StopMode"));
     m_autoDeleteStop = MakeCheckBox(QStringLiteral("Удалить лист после остановки"), QStringLiteral("AutoDeleteStop"), stop);
     stopForm->addRow(m_autoDeleteStop);
@@ -234,9 +246,7 @@ void TPlayListProperty::build()
     content->setObjectName(QStringLiteral("ContentPage"));
     auto *contentLayout = new QVBoxLayout(content);
     auto *contentForm = new QFormLayout;
-    m_filesType = Combo({QStringLiteral("Файлы"), QStringLiteral("Каталоги"), QStringLiteral("Плейлисты"),
-                         QStringLiteral("Ретрансляция")},
-                        QString(), content);
+    m_filesType = Combo(ContentTypeTexts(), QString(), content);
     AddLabelledRow(contentForm, QStringLiteral("Содержимое"), m_filesType, QStringLiteral("FilesType"));
     contentLayout->addLayout(contentForm);
     m_content = new TContainerFrame(content);
@@ -251,10 +261,9 @@ void TPlayListProperty::build()
     auto *more = new QWidget(m_pages);
     more->setObjectName(QStringLiteral("MorePage"));
     auto *moreForm = new QFormLayout(more);
-    m_fileRepeat = Combo({QStringLiteral("Да"), QStringLiteral("Нет")}, QString(), more);
+    m_fileRepeat = Combo({Translate(u"Yes"), Translate(u"No")}, QString(), more);
     AddLabelledRow(moreForm, QStringLiteral("Повторять файлы"), m_fileRepeat, QStringLiteral("FileRepeat"));
-    m_sortType = Combo({QStringLiteral("Нет"), QStringLiteral("Случайная"), QStringLiteral("Алфавитная")}, QString(),
-                       more);
+    m_sortType = Combo({Translate(u"No"), Translate(u"SortRandom"), Translate(u"SortAlphabet")}, QString(), more);
     AddLabelledRow(moreForm, QStringLiteral("Сортировка"), m_sortType, QStringLiteral("SortType"));
     m_usePreload = MakeCheckBox(QStringLiteral("Предварительная загрузка"), QStringLiteral("UsePreload"), more);
     moreForm->addRow(m_usePreload);
@@ -458,15 +467,17 @@ void TPlayListProperty::updateState()
     const QString startLine = !timed ? QStringLiteral("-")
                                      : TimeText(r.StartTime)
                                            + (r.StartDate != 0 ? QStringLiteral(" ") + DateToText(r.StartDate)
-                                                               : QStringLiteral(" ") + WeekDayName(r.StartDay));
+                                                               : QStringLiteral(" ")
+                                                                     // the day as its box names it
+                                                                     + m_startDay->DayBox()->itemText(r.StartDay - 1));
     const QString stopLine = !timed ? QStringLiteral("-")
                                     : r.UseStopTime ? TimeText(r.StopTime) : QStringLiteral("-");
-    static const char16_t *const contents[] = {u"Файлы", u"Каталоги", u"Плейлисты", u"Ретрансляция"};
-    m_info->setText(QStringLiteral("Запуск: %1%2\nОстановка: %3\nСодержимое: %4\nДлительность: %5\n"
-                                   "Повтор файлов: %6\nСортировка: %7")
-                        .arg(startLine, r.AutoStart ? QString() : QStringLiteral(" (выкл.)"), stopLine,
-                             QString::fromUtf16(contents[std::clamp(int(r.FilesType), 0, 3)]),
-                             DurationText(r.FilesTime, 0), m_fileRepeat->currentText(), m_sortType->currentText()));
+    m_info->setText(TranslateFormat(u"PlayListSummary",
+                                    {startLine, r.AutoStart ? QString() : QStringLiteral(" ") + Translate(u"PlayListStartOff"), stopLine,
+                                     ContentTypeTexts().value(std::clamp(int(r.FilesType), 0, 3)),
+                                     DurationText(r.FilesTime, 0), m_fileRepeat->currentText(),
+                                     m_sortType->currentText()})
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // Labels of a start or stop that is off are grey.
     const auto grey = [](QWidget *w, bool on) {
         QPalette p = w->palette();
@@ -501,6 +512,13 @@ bool TPlayListProperty::Save()
     if (m_onSaved)
         m_onSaved(m_record);
     return true;
+}
+
+void TPlayListProperty::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window is translated as it shows: the summary repeats the names of its boxes.
+    updateState();
 }
 
 void TPlayListProperty::accept()

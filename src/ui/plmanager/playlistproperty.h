@@ -64,6 +64,9 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void fill(const TPlayListRec &rec);
