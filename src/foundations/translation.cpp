@@ -119,6 +119,8 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"BadServerAddress", u"Неверный адрес сервера \"%1\""},
     {u"ServerTimeout", u"Сервер не ответил за %1 мс"},
     {u"NoSoundDevice", u"Нет устройства вывода звука"},
+    // The day names of the main window's title clock.
+    {u"ClockDayNames", u"понедельник;вторник;среда;четверг;пятница;суббота;воскресенье"},
 };
 
 bool fileExists(const QString &file)

@@ -270,10 +270,11 @@ QVariant TTimeTablesModel::data(const QModelIndex &index, int role) const
     case 2: return t.Description;
     case 3: return QString::number(t.ListCount);
     case 4:
-        return t.Section == u"?" ? QStringLiteral("Все разделы")
-               : t.Section.isEmpty() ? QStringLiteral("Без раздела")
+        // "?" and the empty section are stored markers; the list shows their captions.
+        return t.Section == u"?" ? Translate(u"Все разделы")
+               : t.Section.isEmpty() ? Translate(u"Без раздела")
                                      : t.Section;
-    case 5: return t.GridTemplet.isEmpty() ? QStringLiteral("Вся сетка") : t.GridTemplet;
+    case 5: return t.GridTemplet.isEmpty() ? Translate(u"Вся сетка") : t.GridTemplet;
     default: return t.Modified == 0 ? QString() : StampToText(t.Modified);
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/common/positionpictures.h"
 
 #include "database/programsettings.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "ui/refdialogs/columnsset.h"
@@ -58,10 +59,17 @@ public:
     }
 };
 
-const QString kAllSections = QStringLiteral("Все разделы");
-const QString kNoSection = QStringLiteral("Без раздела");
-const QString kAllGroups = QStringLiteral("Все группы");
-const QString kNoGroup = QStringLiteral("Без группы");
+// The fixed nodes are captions: they follow the program's language. Cards are
+// told apart by the node's kind, never by these texts.
+QString AllNodeText(bool sections)
+{
+    return sections ? Translate(u"Все разделы") : Translate(u"Все группы");
+}
+
+QString NoneNodeText(bool sections)
+{
+    return sections ? Translate(u"Без раздела") : Translate(u"Без группы");
+}
 
 QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
 {
@@ -294,8 +302,8 @@ void TCardsPage::fillTree(QTreeWidget *tree, const QList<std::pair<QString, TCol
     const bool wantedRoot = !current || !current->parent();
     const QSignalBlocker block(tree);
     tree->clear();
-    auto *root = new QTreeWidgetItem(tree, {sections ? kAllSections : kAllGroups});
-    auto *none = new QTreeWidgetItem(root, {sections ? kNoSection : kNoGroup});
+    auto *root = new QTreeWidgetItem(tree, {AllNodeText(sections)});
+    auto *none = new QTreeWidgetItem(root, {NoneNodeText(sections)});
     none->setData(0, Qt::UserRole, int(TNameFilter::None));
     root->setData(0, Qt::UserRole, int(TNameFilter::All));
     QTreeWidgetItem *select = root;
@@ -364,9 +372,22 @@ void TCardsPage::foldPanel(QWidget *panel, int &rememberedWidth)
 void TCardsPage::onTabChanged(int tab)
 {
     m_model->SetCollection(TCollection(std::clamp(tab, 0, 2)));
-    m_caption->setText(QStringLiteral("Список роликов - ") + m_selector->tabText(tab));
+    showCaption();
     UpdateCommands();
     selectAfterCommand(0);
+}
+
+void TCardsPage::showCaption()
+{
+    m_caption->setText(TranslateFormat(u"Список роликов - %s", {m_selector->tabText(m_selector->currentIndex())}));
+}
+
+void TCardsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window translates its captions when it first shows, after its pages
+    // have shown: the list's caption repeats the tab's once that is done.
+    QMetaObject::invokeMethod(this, &TCardsPage::showCaption, Qt::QueuedConnection);
 }
 
 bool TCardsPage::editingForbidden() const
