@@ -121,6 +121,8 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"NoSoundDevice", u"Нет устройства вывода звука"},
     // The day names of the main window's title clock.
     {u"ClockDayNames", u"понедельник;вторник;среда;четверг;пятница;суббота;воскресенье"},
+    // The number column of the main window's lists.
+    {u"NumberColumn", u"№"},
     // The report preview and the report form designer.
     {u"ReportPreview", u"Предварительный просмотр"},
     {u"ReportPreviewOf", u"Предварительный просмотр - %s"},
