@@ -16,6 +16,7 @@
 
 #include <iostream>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -350,6 +351,10 @@ TEST(EnglishTranslation, ChosenOnTheSettingsPageTheNextStartShowsNoRussianCaptio
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), u"Spot list - "_s + window.findChild<QTabBar *>(QStringLiteral("Selector"))->tabText(0));
     EXPECT_FALSE(HasRussian(caption->text())) << caption->text().toStdString();
+    auto *tables = window.findChild<QAbstractItemView *>(QStringLiteral("TimeTableView"));
+    ASSERT_TRUE(tables && tables->model());
+    EXPECT_EQ(tables->model()->headerData(1, Qt::Horizontal).toString(), u"Date"_s);
+    EXPECT_EQ(tables->model()->headerData(5, Qt::Horizontal).toString(), u"Grid template"_s);
     static const QRegularExpression day(QStringLiteral(R"(\((Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)\))"));
     EXPECT_TRUE(day.match(window.windowTitle()).hasMatch()) << window.windowTitle().toStdString();
     QTest::qWait(100); // the export warning of a base without formats, in English

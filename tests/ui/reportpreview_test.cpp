@@ -375,6 +375,7 @@ TEST(ReportPreviewTest, InEnglishThePreviewAndTheDesignerShowNoRussianCaption)
     EXPECT_EQ(preview.windowTitle(), u"Preview - Bill"_s);
     EXPECT_EQ(preview.findChild<QLabel *>(u"PageCount"_s)->text(), u" of 3 "_s);
     EXPECT_EQ(preview.findChild<QComboBox *>(u"ZoomBox"_s)->itemText(0), u"Page width"_s);
+    EXPECT_EQ(preview.findChild<QAction *>(u"ZoomInBtn"_s)->toolTip(), u"Zoom in"_s);
     EXPECT_FALSE(preview.FindNext(u"nowhere"_s));
     EXPECT_EQ(ui.told, QStringList{u"Text \"nowhere\" was not found."_s});
 
