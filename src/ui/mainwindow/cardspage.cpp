@@ -513,11 +513,11 @@ void TCardsPage::Delete()
     const int current = m_list->currentIndex().row();
     TStoreResult r;
     if (tab == 0) {
-        if (!ask(QStringLiteral("Переместить выбранные карточки в архив?")))
+        if (!ask(Translate(u"Переместить выбранные карточки в архив?")))
             return;
         r = m_store.MoveToTrash(files, &m_ui);
     } else {
-        if (!ask(QStringLiteral("Удалить выбранные карточки БЕЗ возможности восстановления?")))
+        if (!ask(Translate(u"Удалить выбранные карточки БЕЗ возможности восстановления?")))
             return;
         r = m_store.DeleteForGood(files, &m_ui);
     }
@@ -533,13 +533,13 @@ void TCardsPage::DeleteAll()
     const int tab = m_selector->currentIndex();
     TStoreResult r;
     if (tab == 2) {
-        if (!ask(QStringLiteral("Очистить результаты поиска?")))
+        if (!ask(Translate(u"Очистить результаты поиска?")))
             return;
         m_store.ClearFound();
     } else {
         const bool base = tab == 0;
-        if (!ask(base ? QStringLiteral("Переместить все карточки в архив?")
-                      : QStringLiteral("Удалить карточки из архива БЕЗ возможности восстановления?")))
+        if (!ask(base ? Translate(u"Переместить все карточки в архив?")
+                      : Translate(u"Удалить карточки из архива БЕЗ возможности восстановления?")))
             return;
         QStringList files;
         for (const TCardRec &card : m_store.Collection(base ? TCollection::Base : TCollection::Trash))
@@ -557,7 +557,7 @@ void TCardsPage::Restore()
     if (m_selector->currentIndex() != 1 || m_settings.DoNotRestoreTrashCards_Chk_Checked || files.isEmpty())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(QStringLiteral("Восстановить выбранные карточки из архива?")))
+    if (!ask(Translate(u"Восстановить выбранные карточки из архива?")))
         return;
     report(m_store.Restore(files, &m_ui));
     selectAfterCommand(current);
@@ -569,7 +569,7 @@ void TCardsPage::MoveOldCards()
     if (m_selector->currentIndex() != 0 || editingForbidden())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(QStringLiteral("Переместить уже не использующиеся карточки роликов в архив?")))
+    if (!ask(Translate(u"Переместить уже не использующиеся карточки роликов в архив?")))
         return;
     report(m_store.MoveOldToTrash(NowDays(), &m_ui));
     selectAfterCommand(current);
