@@ -10,6 +10,7 @@
 #include "reports/fakereportscope.h"
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -381,10 +382,7 @@ TEST(ReportPreviewTest, InEnglishThePreviewAndTheDesignerShowNoRussianCaption)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(u"ReportForm4_1.frf"_s);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ToCp1251(QString::fromUtf8(kFormXml)));
-    f.close();
+    PutBytes(file, ToCp1251(QString::fromUtf8(kFormXml)));
     TReportDesigner designer(ui);
     ASSERT_TRUE(designer.OpenForm(file));
     designer.show();
