@@ -64,9 +64,11 @@ TEST_F(TranslationTest, BuiltInTableKeepsOrderLineBreaksAndQuotes)
 {
     InitTranslation(dir.path(), QString());
     const TMessageValues &table = GlobalTranslator().Messages();
-    ASSERT_EQ(table.Count(), 59 + 21);
+    // The documented texts come first, in their order; the program's own later
+    // keys follow them.
+    ASSERT_GE(table.Count(), 59 + 21);
     EXPECT_EQ(table.At(0).Key, u"Question"_s);
-    EXPECT_EQ(table.At(table.Count() - 1).Key, u"AirGrid"_s);
+    EXPECT_EQ(table.At(59 + 21 - 1).Key, u"AirGrid"_s);
 
     const qsizetype agent = table.IndexOf(u"BlockHasContrAgent");
     ASSERT_GE(agent, 0);
