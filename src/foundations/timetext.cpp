@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "foundations/timetext.h"
 
+#include "foundations/translation.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -219,8 +221,11 @@ QString ClockLine(double now)
 {
     const TDayAndMs split = SplitDayAndMs(now);
     const QDate date = DateOfDays(split.days);
-    // The system's long day name, as the clock always showed it: lower case.
-    const QString dayName = QLocale(QLocale::Russian).dayName(date.dayOfWeek(), QLocale::LongFormat);
+    // The long day name, as the clock always showed it: lower case in Russian.
+    // The message table gives the seven names in the program's language.
+    const QStringList names = Translate(u"ClockDayNames").split(QLatin1Char(';'));
+    const QString dayName = names.size() == 7 ? names.at(date.dayOfWeek() - 1).trimmed()
+                                              : QLocale(QLocale::Russian).dayName(date.dayOfWeek(), QLocale::LongFormat);
     return QStringLiteral(" - (") + dayName + QStringLiteral(") ")
            + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + HmsText(split.msOfDay);
 }

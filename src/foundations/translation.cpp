@@ -165,6 +165,33 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"FilesType_PlayLists", u"Плейлисты"},
     {u"SortRandom", u"Случайная"},
     {u"SortAlphabet", u"Алфавитная"},
+    // The day names of the main window's title clock.
+    {u"ClockDayNames", u"понедельник;вторник;среда;четверг;пятница;суббота;воскресенье"},
+    // The number column of the main window's lists.
+    {u"NumberColumn", u"№"},
+    // The report preview and the report form designer.
+    {u"ReportPreview", u"Предварительный просмотр"},
+    {u"ReportPreviewOf", u"Предварительный просмотр - %s"},
+    {u"ReportProblemsMore", u"%s (и еще %d)"},
+    {u"ReportPageCount", u"из %d"},
+    {u"FindPlaceholder", u"Найти"},
+    {u"ReportTextNotFound", u"Текст \"%s\" не найден."},
+    {u"ReportNotPrinted", u"Отчет не удалось напечатать."},
+    {u"PreparedReportFilter", u"Сохраненный отчет (*.srp)"},
+    {u"PdfFilter", u"Документ PDF (*.pdf)"},
+    {u"ReportDesigner", u"Дизайнер отчетов"},
+    {u"ReportDesignerOf", u"Дизайнер отчетов - %s"},
+    {u"ReportFormFilter", u"Форма отчета (*.frf)"},
+    {u"SaveReportForm", u"Сохранить изменения в форме отчета?"},
+    {u"DesignerPage", u"Страница %d"},
+    {u"DesignerObjectInBand", u"Объект в полосе %s"},
+    {u"DesignerBand", u"Полоса %s"},
+    {u"DesignerNoForm", u"Форма не открыта"},
+    {u"DesignerChooseBand", u"Выберите полосу или объект"},
+    {u"DesignerPicture", u"Рисунок"},
+    {u"DesignerChart", u"Диаграмма: %s"},
+    {u"UnitMillimetres", u"мм"},
+    {u"UnitPoints", u"пт"},
 };
 
 bool fileExists(const QString &file)

@@ -110,12 +110,12 @@ QVariant TReferenceListModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (m_kind == TListKind::Prices && section == 1)
-        return QStringLiteral("Стоимость времени");
+        return Translate(u"Стоимость времени");
     if (m_kind == TListKind::Prices && section == 2)
-        return QStringLiteral("Стоимость слова");
+        return Translate(u"Стоимость слова");
     if (m_kind == TListKind::StartTimes || m_kind == TListKind::StopTimes)
-        return QStringLiteral("Время");
-    return QStringLiteral("Наименование");
+        return Translate(u"Время");
+    return Translate(u"Наименование");
 }
 
 // ---- Fade types -------------------------------------------------------------
@@ -163,7 +163,7 @@ QVariant TFadeTypesModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("№") : QStringLiteral("Наименование");
+    return section == 0 ? Translate(u"NumberColumn") : Translate(u"Наименование");
 }
 
 // ---- Air blocks of a day ----------------------------------------------------
@@ -226,9 +226,9 @@ QVariant TBlocksModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case 0: return QStringLiteral("Время");
-    case 1: return QStringLiteral("Описание");
-    default: return QStringLiteral("Тариф");
+    case 0: return Translate(u"Время");
+    case 1: return Translate(u"Описание");
+    default: return Translate(u"Тариф");
     }
 }
 
@@ -270,10 +270,11 @@ QVariant TTimeTablesModel::data(const QModelIndex &index, int role) const
     case 2: return t.Description;
     case 3: return QString::number(t.ListCount);
     case 4:
-        return t.Section == u"?" ? QStringLiteral("Все разделы")
-               : t.Section.isEmpty() ? QStringLiteral("Без раздела")
+        // "?" and the empty section are stored markers; the list shows their captions.
+        return t.Section == u"?" ? Translate(u"Все разделы")
+               : t.Section.isEmpty() ? Translate(u"Без раздела")
                                      : t.Section;
-    case 5: return t.GridTemplet.isEmpty() ? QStringLiteral("Вся сетка") : t.GridTemplet;
+    case 5: return t.GridTemplet.isEmpty() ? Translate(u"Вся сетка") : t.GridTemplet;
     default: return t.Modified == 0 ? QString() : StampToText(t.Modified);
     }
 }
@@ -282,9 +283,17 @@ QVariant TTimeTablesModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char16_t *const captions[] = {u"№", u"Дата", u"Описание", u"Листов", u"Раздел", u"Шаблон сетки",
-                                               u"Изменено"};
-    return section >= 0 && section < 7 ? QString::fromUtf16(captions[section]) : QVariant();
+    // Column captions in the program's language; a Russian key is its own Russian text.
+    switch (section) {
+    case 0: return Translate(u"NumberColumn");
+    case 1: return Translate(u"Дата");
+    case 2: return Translate(u"Описание");
+    case 3: return Translate(u"Листов");
+    case 4: return Translate(u"Раздел");
+    case 5: return Translate(u"Шаблон сетки");
+    case 6: return Translate(u"Изменено");
+    default: return {};
+    }
 }
 
 } // namespace spotrel

@@ -23,6 +23,16 @@ namespace spotrel {
 
 namespace {
 
+// Documents are filled into Russian forms: the two fixed section choices are
+// printed in Russian whatever language the window shows them in.
+QStringList PrintedSectionItems(const TReferenceLists &lists)
+{
+    QStringList items = SectionItems(lists);
+    items[0] = QStringLiteral("Все разделы");
+    items[1] = QStringLiteral("Без раздела");
+    return items;
+}
+
 constexpr QStringView kOptionsSection = u"Export";
 
 QString Cut(const QString &text, qsizetype width)
@@ -311,7 +321,7 @@ bool BuildGroupCertificate(int code, TReportProp &prop, const TReportOptions &op
 {
     const bool byClient = code == 32 || code == 34;
     if (!byClient) {
-        const QStringList items = SectionItems(*sources.Lists);
+        const QStringList items = PrintedSectionItems(*sources.Lists);
         prop.SectionText = Cut(items.value(options.Section), kReportSectionWidth);
     }
     TCardRecArray cards;
@@ -779,7 +789,7 @@ void ApplyCardSelection(TCardRecArray &cards, const QList<bool> &ticked, bool se
 TPlayListArray CollectDay(TReportProp &prop, const TReportOptions &options, const TReportSources &sources)
 {
     TPlayListArray blocks;
-    const QStringList sectionItems = SectionItems(*sources.Lists);
+    const QStringList sectionItems = PrintedSectionItems(*sources.Lists);
     if (options.ReportType == 1) {
         if (!sources.TimeTables || options.TimeTable < 0 || options.TimeTable >= sources.TimeTables->size())
             return blocks;

@@ -5,6 +5,7 @@
 #include "database/firmdata.h"
 #include "database/programsettings.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "reports/reportdata.h"
 #include "reports/reportdatascope.h"
@@ -342,6 +343,20 @@ TEST(ReportRows, OnlyAdjacentEqualDatesMerge)
 }
 
 // ---- Grids --------------------------------------------------------------------
+
+TEST_F(ReportDataTest, DocumentsPrintTheFixedSectionChoicesInRussianWhateverTheWindowsShow)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("SpotrelSet.ini"));
+    test::PutText(chosen, QStringLiteral("[Language]\r\nLanguage=" SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng\r\n"));
+    InitTranslation(dir.path(), chosen);
+    EXPECT_EQ(SectionItems(lists).mid(0, 3),
+              (QStringList{QStringLiteral("All sections"), QStringLiteral("No section"), QStringLiteral("Новости")}));
+    UseTimeTable({Block(Hour(8), {Entry(QStringLiteral("A"))})});
+    ASSERT_TRUE(Collect(21));
+    EXPECT_EQ(prop.SectionText, QStringLiteral("Все разделы"));
+    ResetTranslation();
+}
 
 TEST_F(ReportDataTest, EntryTableListsLabelsDownAndBlocksAcross)
 {

@@ -3,6 +3,7 @@
 // The English translation shipped with the program must cover every message key
 // the code looks up and every caption of every window the tests build: a window
 // added later is checked as soon as a test shows it or it translates itself.
+#include "database/referencelists.h"
 #include "database/startup.h"
 #include "foundations/settingsstore.h"
 #include "foundations/translation.h"
@@ -15,12 +16,16 @@
 
 #include <iostream>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTimer>
 #include <QDialog>
@@ -44,6 +49,11 @@ namespace {
 
 const QString kEnglishFile = QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng");
 const QString kRussianFile = QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelRUS.lng");
+
+bool HasRussian(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
 
 QSet<QString> LowerKeys(const TIniFile32 &ini, const QString &section)
 {
@@ -311,6 +321,9 @@ TEST(EnglishTranslation, ChosenOnTheSettingsPageTheNextStartShowsNoRussianCaptio
     QString error;
     ASSERT_TRUE(InitializeProgram(context, P, QStringLiteral("spotrel"), {}, &error));
     EXPECT_EQ(Translate(u"Yes"), u"Yes");
+    // A base with a section and a group: the trees show fixed nodes before them.
+    ASSERT_TRUE(SaveSections(context.Files.Sections, {{QStringLiteral("Новости"), 0x00FF00}}));
+    ASSERT_TRUE(SaveGroups(context.Files.Groups, {{QStringLiteral("Музыка"), 0x0000FF}}));
     TSpotrel window(context);
     ASSERT_TRUE(window.LoadDatabase());
     window.show();
@@ -322,6 +335,28 @@ TEST(EnglishTranslation, ChosenOnTheSettingsPageTheNextStartShowsNoRussianCaptio
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
     EXPECT_EQ(window.Pages()->tabText(0), u"Spot cards");
+    // Texts the window writes itself: the trees' fixed nodes, the list's caption
+    // and the day in the title; the names of the base's own entries stay as stored.
+    const auto nodes = [&window](const char *name) {
+        QStringList texts;
+        auto *tree = window.findChild<QTreeWidget *>(QLatin1String(name));
+        for (QTreeWidgetItemIterator it(tree); tree && *it; ++it)
+            texts.append((*it)->text(0));
+        return texts;
+    };
+    EXPECT_EQ(nodes("SectionTree"), (QStringList{u"All sections"_s, u"No section"_s, u"Новости"_s}));
+    EXPECT_EQ(nodes("GroupTree"), (QStringList{u"All groups"_s, u"No group"_s, u"Музыка"_s}));
+    QTest::qWait(20); // the caption follows the translated tab once the window has shown
+    auto *caption = window.findChild<QLabel *>(QStringLiteral("ListCaption"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), u"Spot list - "_s + window.findChild<QTabBar *>(QStringLiteral("Selector"))->tabText(0));
+    EXPECT_FALSE(HasRussian(caption->text())) << caption->text().toStdString();
+    auto *tables = window.findChild<QAbstractItemView *>(QStringLiteral("TimeTableView"));
+    ASSERT_TRUE(tables && tables->model());
+    EXPECT_EQ(tables->model()->headerData(1, Qt::Horizontal).toString(), u"Date"_s);
+    EXPECT_EQ(tables->model()->headerData(5, Qt::Horizontal).toString(), u"Grid template"_s);
+    static const QRegularExpression day(QStringLiteral(R"(\((Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)\))"));
+    EXPECT_TRUE(day.match(window.windowTitle()).hasMatch()) << window.windowTitle().toStdString();
     QTest::qWait(100); // the export warning of a base without formats, in English
     EXPECT_TRUE(told.startsWith(u"No export format")) << told.toStdString();
     window.close();

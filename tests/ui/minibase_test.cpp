@@ -9,6 +9,7 @@
 #include "ui/common/timepicker.h"
 #include "ui/filelist/containerframe.h"
 
+#include "englishtexts.h"
 #include "listenv.h"
 #include "nextmodal.h"
 #include "scriptedinteraction.h"
@@ -216,6 +217,61 @@ TEST_F(MiniBaseWindowTest, ClosingSavesTheListsEditsWhenAsked)
     ASSERT_TRUE(LoadBase(store->Folder(), reread, PlainFadeTypes()));
     ASSERT_EQ(reread.size(), 2);
     EXPECT_EQ(Titles(reread[1].Files), (QStringList{u"Gamma NEWS"_s, u"Delta"_s}));
+}
+
+TEST(MiniBaseInEnglish, TheWindowAndItsDialogsShowNoRussianCaption)
+{
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
+    QTemporaryDir tmp;
+    TProgramContext context;
+    context.Folders.MiniBaseFolder = tmp.filePath(u"Base/"_s);
+    context.MiniBaseSource = context.Folders.MiniBaseFolder;
+    context.MiniBaseLoaded = true;
+    TProListRec jingles;
+    jingles.Description = u"Jingles"_s;
+    jingles.Files = {Entry(tmp.filePath(u"a.wav"_s), u"Alpha"_s, 5)};
+    context.MiniBase = {jingles};
+    TMiniBaseStore store(context);
+    test::ScriptedInteraction ui;
+    TMiniBaseWindow window(store, ui);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(test::RussianLeft(&window), QStringList());
+    EXPECT_EQ(window.windowTitle(), u"Mini base"_s);
+    EXPECT_EQ(window.Tree()->currentIndex().data().toString(), u"All sections"_s);
+
+    window.SelectSection(1);
+    QStringList left{u"no dialog"_s};
+    QString title;
+    OnNextModal([&](QWidget *w) {
+        left = test::RussianLeft(w);
+        title = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    window.Command(u"CopyFilesAct"_s)->trigger();
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(title, u"Copying files"_s) << "the title says which of the two commands runs";
+
+    left = QStringList{u"no dialog"_s};
+    OnNextModal([&](QWidget *w) {
+        left = test::RussianLeft(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    window.Command(u"RenameSectionAct"_s)->trigger();
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(context.MiniBase[0].Description, u"Jingles"_s);
+
+    window.Command(u"SearchAct"_s)->trigger();
+    TBaseSearch *search = window.SearchDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    EXPECT_EQ(test::RussianLeft(search), QStringList());
+    EXPECT_EQ(search->SectionBox()->itemText(0), u"All sections"_s);
+    search->Search();
+    EXPECT_EQ(ui.told, QStringList{u"No search conditions given"_s});
+    search->close();
+    window.SetAutoSave(false);
+    window.close();
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include "ui/reportpreview/reportpreview.h"
 
 #include "reports/fakereportscope.h"
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -82,6 +85,7 @@ QString PdfText(const QString &pdf)
 
 TEST(ReportPreviewTest, NavigatesZoomsAndFinds)
 {
+    BuiltInRussian texts;
     ScriptedInteraction ui;
     TData data;
     TReportPreview preview(ui);
@@ -355,4 +359,40 @@ TEST(ReportDesignerTest, MovesSizesEditsPreviewsAndSaves)
     ASSERT_EQ(ui.asked.size(), 1);
     ui.answers = {mrNo};
     EXPECT_TRUE(designer.close());
+}
+
+TEST(ReportPreviewTest, InEnglishThePreviewAndTheDesignerShowNoRussianCaption)
+{
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
+    ScriptedInteraction ui;
+    TData data;
+    TReportPreview preview(ui);
+    preview.SetReport(data.Prepare(ParsedForm()), u"Bill"_s);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_EQ(RussianLeft(&preview), QStringList());
+    // The title keeps the report's name after the window's captions are translated.
+    EXPECT_EQ(preview.windowTitle(), u"Preview - Bill"_s);
+    EXPECT_EQ(preview.findChild<QLabel *>(u"PageCount"_s)->text(), u" of 3 "_s);
+    EXPECT_EQ(preview.findChild<QComboBox *>(u"ZoomBox"_s)->itemText(0), u"Page width"_s);
+    EXPECT_EQ(preview.findChild<QAction *>(u"ZoomInBtn"_s)->toolTip(), u"Zoom in"_s);
+    EXPECT_FALSE(preview.FindNext(u"nowhere"_s));
+    EXPECT_EQ(ui.told, QStringList{u"Text \"nowhere\" was not found."_s});
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"ReportForm4_1.frf"_s);
+    PutBytes(file, ToCp1251(QString::fromUtf8(kFormXml)));
+    TReportDesigner designer(ui);
+    ASSERT_TRUE(designer.OpenForm(file));
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    EXPECT_EQ(RussianLeft(&designer), QStringList());
+    EXPECT_EQ(designer.windowTitle(), u"Report designer - ReportForm4_1.frf"_s);
+    auto *what = designer.findChild<QLabel *>(u"SelectionLbl"_s);
+    EXPECT_EQ(what->text(), u"Choose a band or an object"_s);
+    designer.Canvas()->Select(1, 0);
+    EXPECT_EQ(what->text(), u"Object in band MasterData"_s);
+    EXPECT_EQ(designer.findChild<QComboBox *>(u"PageBox"_s)->itemText(0), u"Page 1"_s);
+    EXPECT_EQ(designer.findChild<QDoubleSpinBox *>(u"WidthEdt"_s)->suffix(), u" mm"_s);
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/startup.h"
 #include "foundations/valueformat.h"
+#include "ui/reportwizard/cardsselect.h"
 #include "ui/reportwizard/reportswindow.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "englishtexts.h"
+#include "scriptedinteraction.h"
 #include "testfiles.h"
 
 using namespace spotrel;
@@ -137,6 +140,38 @@ TEST_F(ReportWizardWindowTest, OptionRulesAndRememberedOptions)
     again.SelectCode(31);
     EXPECT_FALSE(again.TimeListCheck()->isChecked());
     EXPECT_FALSE(again.TimeListPageCheck()->isChecked());
+}
+
+TEST_F(ReportWizardWindowTest, InEnglishTheWizardAndItsDialogsShowNoRussianCaption)
+{
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
+    TReports window(context, nullptr, QString(), -1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(test::RussianLeft(&window), QStringList());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Report wizard"));
+    EXPECT_EQ(window.Tree()->topLevelItem(3)->text(0), QStringLiteral("Accounting documents"));
+    // The fixed choices are captions; the section after them is data.
+    auto *sections = window.findChild<QComboBox *>(QStringLiteral("SectionBox"));
+    ASSERT_TRUE(sections);
+    EXPECT_EQ(sections->itemText(0), QStringLiteral("All sections"));
+    EXPECT_EQ(sections->itemText(1), QStringLiteral("No section"));
+    EXPECT_EQ(sections->itemText(2), QStringLiteral("Новости"));
+    window.SelectCode(33); // the certificate panel with its own section selector
+    EXPECT_TRUE(window.DocPanel()->isVisible());
+    EXPECT_EQ(test::RussianLeft(&window), QStringList());
+
+    test::ScriptedInteraction ui;
+    TCardRec card;
+    InitCard(card);
+    card.Description = QStringLiteral("Весна");
+    TCardsSelect select({card}, ui, &window);
+    select.show();
+    EXPECT_EQ(test::RussianLeft(&select), QStringList());
+    TPasswordProperty password(&window);
+    password.show();
+    EXPECT_EQ(test::RussianLeft(&password), QStringList());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundations/userinteraction.h"
 #include "media/wavheader.h"
 #include "preview/dsplayer.h"
+#include "englishtexts.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,7 @@ TEST_F(SoundPlayerTest, OnlyOnePreviewIsOpen)
     TRecordingInteraction ui;
     if (TDSPlayer().DeviceCount() > 0)
         GTEST_SKIP() << "this machine has a sound output";
+    test::BuiltInRussian texts; // the notice comes from the message table
     EXPECT_EQ(OpenPreview(entry, false, nullptr, nullptr, &ui), nullptr);
     EXPECT_EQ(ui.notices, QStringList{QStringLiteral("Нет устройства вывода звука")});
     EXPECT_TRUE(second->isVisible()); // nothing opened, nothing closed

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -172,6 +174,21 @@ TEST_F(TranslateFormTest, AppliesTextsByComponentPath)
     // The file's messages reach the window's own table as well.
     EXPECT_EQ(w.translator->Translate(u"yes"), u"Ja"_s);
     EXPECT_EQ(w.translator->LanguageFile(), CurrentLanguageFile());
+}
+
+TEST_F(TranslateFormTest, AToolButtonKeepsItsTranslationWhenItsCommandChanges)
+{
+    useLanguage({u"[AboutForm]"_s, u"AboutForm.AddButton.Caption=Add"_s, u"AboutForm.AddButton.Hint=Add files"_s});
+    Window w;
+    auto *add = new QAction(QString::fromUtf16(u"Добавить"), &w.dialog);
+    auto *tool = new QToolButton(&w.dialog);
+    tool->setObjectName(u"AddButton"_s);
+    tool->setDefaultAction(add);
+    TranslateForm(&w.dialog);
+    EXPECT_EQ(tool->text(), u"Add"_s);
+    add->setEnabled(false); // the button reads its command again
+    EXPECT_EQ(tool->text(), u"Add"_s);
+    EXPECT_EQ(tool->toolTip(), u"Add files"_s);
 }
 
 TEST_F(TranslateFormTest, ListValuesReplaceExistingItemsOnly)

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -295,6 +296,18 @@ bool SetTranslatedProperty(QObject *component, const QString &property, const QS
 {
     if (!component || property.isEmpty())
         return false;
+    // A tool button takes its text and tip from its command again whenever the
+    // command changes (enabled, checked): the command itself is translated.
+    if (auto *tool = qobject_cast<QToolButton *>(component); tool && tool->defaultAction()) {
+        if (sameName(property, QStringLiteral("Caption"))) {
+            tool->defaultAction()->setIconText(widgetText(value));
+            return true;
+        }
+        if (sameName(property, QStringLiteral("Hint"))) {
+            tool->defaultAction()->setToolTip(widgetText(value));
+            return true;
+        }
+    }
     if (sameName(property, QStringLiteral("Caption")))
         return setCaption(component, widgetText(value), window);
     if (sameName(property, QStringLiteral("Hint")))

@@ -466,6 +466,7 @@ void TContainerFrame::build()
     // Totals below the list.
     m_totals = new QLabel(this);
     m_totals->setObjectName(u"TotalsLabel"_s);
+    m_totals->setProperty("spotrelComputedText", true);
     m_totals->setAccessibleName(u"Итоги списка"_s);
     m_totals->setProperty("spotrelComputedText", true); // lengths and a count
     layout->addWidget(m_totals);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/archivecommands.h"
 
+#include "foundations/translation.h"
+
 #include "database/archives.h"
 #include "database/startup.h"
 #include "foundations/userinteraction.h"
@@ -24,12 +26,19 @@ TArchiveResult WithProgress(TUserInteraction &ui, const QString &status, Work wo
     return work();
 }
 
+// A path in a message, in quotes as the system writes it.
+QString Quoted(const QString &path)
+{
+    return u'"' + QDir::toNativeSeparators(path) + u'"';
+}
+
 // Entries of another folder were left out: the user hears which.
 void TellRefused(TUserInteraction &ui, const TArchiveResult &r)
 {
     if (r.Refused.isEmpty())
         return;
-    ui.Inform(QStringLiteral("Файлы архива вне восстанавливаемых папок пропущены:\r\n") + r.Refused.join(QStringLiteral("\r\n")),
+    ui.Inform(Translate(u"Файлы архива вне восстанавливаемых папок пропущены:") + QStringLiteral("\r\n")
+                  + r.Refused.join(QStringLiteral("\r\n")),
               TMessageKind::Warning);
 }
 
@@ -39,7 +48,7 @@ QString Archived(TUserInteraction &ui, const TArchiveResult &r, const QString &z
         ui.Inform(r.Error, TMessageKind::Error);
         return {};
     }
-    ui.Inform(done + QStringLiteral(".\r\nФайл архива \"") + QDir::toNativeSeparators(zip) + QStringLiteral("\"."),
+    ui.Inform(done + QStringLiteral(".\r\n") + TranslateFormat(u"Файл архива %s.", {Quoted(zip)}),
               TMessageKind::Information);
     return zip;
 }
@@ -50,33 +59,32 @@ QString ArchiveBaseCommand(const TProgramContext &context, TUserInteraction &ui,
 {
     const QString cards = context.Folders.CardFolder;
     if (!QDir(cards).exists()) {
-        ui.Inform(QStringLiteral("Не найдена папка с карточками роликов \"") + QDir::toNativeSeparators(cards)
-                      + QStringLiteral("\"."),
+        ui.Inform(TranslateFormat(u"Не найдена папка с карточками роликов %s.", {Quoted(cards)}),
                   TMessageKind::Error);
         return {};
     }
     const QString zip = BaseArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование базы ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"Архивирование базы ..."),
                                           [&] { return ArchiveBase(context.Folders, zip); });
-    return Archived(ui, r, zip, QStringLiteral("Архивирование базы успешно завершено"));
+    return Archived(ui, r, zip, Translate(u"Архивирование базы успешно завершено"));
 }
 
 QString ArchiveConfigCommand(const TProgramContext &context, TUserInteraction &ui, const QDate &today)
 {
     const QString zip = ConfigArchiveName(context.Folders, today);
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Архивирование конфигурации ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"Архивирование конфигурации ..."),
                                           [&] { return ArchiveConfig(context.Folders, zip); });
-    return Archived(ui, r, zip, QStringLiteral("Архивирование конфигурации успешно завершено"));
+    return Archived(ui, r, zip, Translate(u"Архивирование конфигурации успешно завершено"));
 }
 
 bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserInteraction &ui, const QString &zipPath)
 {
     if (zipPath.isEmpty() || store.Busy())
         return false;
-    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить все существующие карточки перед восстановлением?"),
+    const bool deleteFirst = ui.Ask(Translate(u"Удалить все существующие карточки перед восстановлением?"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление базы ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"Восстановление базы ..."),
                                           [&] { return RestoreBase(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         // Nothing was changed: the archive was checked whole before any card was touched.
@@ -85,7 +93,7 @@ bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserIntera
     }
     TellRefused(ui, r);
     store.Reload(ui);
-    ui.Inform(QStringLiteral("Восстановление базы успешно завершено."), TMessageKind::Information);
+    ui.Inform(Translate(u"Восстановление базы успешно завершено."), TMessageKind::Information);
     return true;
 }
 
@@ -94,10 +102,10 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
 {
     if (zipPath.isEmpty())
         return false;
-    const bool deleteFirst = ui.Ask(QStringLiteral("Удалить текущую конфигурацию перед восстановлением?"),
+    const bool deleteFirst = ui.Ask(Translate(u"Удалить текущую конфигурацию перед восстановлением?"),
                                     TMessageKind::Question, mbYes | mbNo)
                              == mrYes;
-    const TArchiveResult r = WithProgress(ui, QStringLiteral("Восстановление конфигурации ..."),
+    const TArchiveResult r = WithProgress(ui, Translate(u"Восстановление конфигурации ..."),
                                           [&] { return RestoreConfig(context.Folders, zipPath, deleteFirst); });
     if (!r.Ok) {
         ui.Inform(r.Error, TMessageKind::Error);
@@ -106,7 +114,7 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
     TellRefused(ui, r);
     if (reload)
         reload();
-    ui.Inform(QStringLiteral("Восстановление конфигурации успешно завершено."), TMessageKind::Information);
+    ui.Inform(Translate(u"Восстановление конфигурации успешно завершено."), TMessageKind::Information);
     return true;
 }
 

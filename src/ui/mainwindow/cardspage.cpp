@@ -6,6 +6,7 @@
 #include "ui/common/positionpictures.h"
 
 #include "database/programsettings.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "ui/refdialogs/columnsset.h"
@@ -58,10 +59,17 @@ public:
     }
 };
 
-const QString kAllSections = QStringLiteral("Все разделы");
-const QString kNoSection = QStringLiteral("Без раздела");
-const QString kAllGroups = QStringLiteral("Все группы");
-const QString kNoGroup = QStringLiteral("Без группы");
+// The fixed nodes are captions: they follow the program's language. Cards are
+// told apart by the node's kind, never by these texts.
+QString AllNodeText(bool sections)
+{
+    return sections ? Translate(u"Все разделы") : Translate(u"Все группы");
+}
+
+QString NoneNodeText(bool sections)
+{
+    return sections ? Translate(u"Без раздела") : Translate(u"Без группы");
+}
 
 QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
 {
@@ -294,8 +302,8 @@ void TCardsPage::fillTree(QTreeWidget *tree, const QList<std::pair<QString, TCol
     const bool wantedRoot = !current || !current->parent();
     const QSignalBlocker block(tree);
     tree->clear();
-    auto *root = new QTreeWidgetItem(tree, {sections ? kAllSections : kAllGroups});
-    auto *none = new QTreeWidgetItem(root, {sections ? kNoSection : kNoGroup});
+    auto *root = new QTreeWidgetItem(tree, {AllNodeText(sections)});
+    auto *none = new QTreeWidgetItem(root, {NoneNodeText(sections)});
     none->setData(0, Qt::UserRole, int(TNameFilter::None));
     root->setData(0, Qt::UserRole, int(TNameFilter::All));
     QTreeWidgetItem *select = root;
@@ -364,9 +372,22 @@ void TCardsPage::foldPanel(QWidget *panel, int &rememberedWidth)
 void TCardsPage::onTabChanged(int tab)
 {
     m_model->SetCollection(TCollection(std::clamp(tab, 0, 2)));
-    m_caption->setText(QStringLiteral("Список роликов - ") + m_selector->tabText(tab));
+    showCaption();
     UpdateCommands();
     selectAfterCommand(0);
+}
+
+void TCardsPage::showCaption()
+{
+    m_caption->setText(TranslateFormat(u"Список роликов - %s", {m_selector->tabText(m_selector->currentIndex())}));
+}
+
+void TCardsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window translates its captions when it first shows, after its pages
+    // have shown: the list's caption repeats the tab's once that is done.
+    QMetaObject::invokeMethod(this, &TCardsPage::showCaption, Qt::QueuedConnection);
 }
 
 bool TCardsPage::editingForbidden() const
@@ -492,11 +513,11 @@ void TCardsPage::Delete()
     const int current = m_list->currentIndex().row();
     TStoreResult r;
     if (tab == 0) {
-        if (!ask(QStringLiteral("Переместить выбранные карточки в архив?")))
+        if (!ask(Translate(u"Переместить выбранные карточки в архив?")))
             return;
         r = m_store.MoveToTrash(files, &m_ui);
     } else {
-        if (!ask(QStringLiteral("Удалить выбранные карточки БЕЗ возможности восстановления?")))
+        if (!ask(Translate(u"Удалить выбранные карточки БЕЗ возможности восстановления?")))
             return;
         r = m_store.DeleteForGood(files, &m_ui);
     }
@@ -512,13 +533,13 @@ void TCardsPage::DeleteAll()
     const int tab = m_selector->currentIndex();
     TStoreResult r;
     if (tab == 2) {
-        if (!ask(QStringLiteral("Очистить результаты поиска?")))
+        if (!ask(Translate(u"Очистить результаты поиска?")))
             return;
         m_store.ClearFound();
     } else {
         const bool base = tab == 0;
-        if (!ask(base ? QStringLiteral("Переместить все карточки в архив?")
-                      : QStringLiteral("Удалить карточки из архива БЕЗ возможности восстановления?")))
+        if (!ask(base ? Translate(u"Переместить все карточки в архив?")
+                      : Translate(u"Удалить карточки из архива БЕЗ возможности восстановления?")))
             return;
         QStringList files;
         for (const TCardRec &card : m_store.Collection(base ? TCollection::Base : TCollection::Trash))
@@ -536,7 +557,7 @@ void TCardsPage::Restore()
     if (m_selector->currentIndex() != 1 || m_settings.DoNotRestoreTrashCards_Chk_Checked || files.isEmpty())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(QStringLiteral("Восстановить выбранные карточки из архива?")))
+    if (!ask(Translate(u"Восстановить выбранные карточки из архива?")))
         return;
     report(m_store.Restore(files, &m_ui));
     selectAfterCommand(current);
@@ -548,7 +569,7 @@ void TCardsPage::MoveOldCards()
     if (m_selector->currentIndex() != 0 || editingForbidden())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(QStringLiteral("Переместить уже не использующиеся карточки роликов в архив?")))
+    if (!ask(Translate(u"Переместить уже не использующиеся карточки роликов в архив?")))
         return;
     report(m_store.MoveOldToTrash(NowDays(), &m_ui));
     selectAfterCommand(current);

@@ -69,6 +69,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColumns();
@@ -77,6 +78,7 @@ private:
     void onTreeChanged(QTreeWidget *tree);
     void foldPanel(QWidget *panel, int &rememberedWidth);
     void onTabChanged(int tab);
+    void showCaption();
     bool editingForbidden() const;
     QStringList selectedFiles() const;
     QList<int> selectedRows() const;

@@ -333,11 +333,11 @@ void TSpotrel::updateTitle()
         const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, ui);
         QStringList problems = out.Created.Report.Lines() + out.Created.Errors;
         if (out.Exported.TargetMissing)
-            problems.append(QStringLiteral("Не удается найти каталог для экспорта"));
+            problems.append(Translate(u"Не удается найти каталог для экспорта"));
         if (!out.Exported.Error.isEmpty())
             problems.append(out.Exported.Error);
         if (!problems.isEmpty())
-            ReportError(QStringLiteral("AutoExport"), QStringLiteral("Автоматический экспорт"), problems.join(QStringLiteral("\r\n")),
+            ReportError(QStringLiteral("AutoExport"), Translate(u"Автоматический экспорт"), problems.join(QStringLiteral("\r\n")),
                         false);
     }
 }
@@ -462,11 +462,12 @@ void TSpotrel::reportLoadProblems()
     // A damaged base can name thousands of files; the dialog shows the first ones.
     constexpr qsizetype kShown = 20;
     const QStringList &all = m_context.LoadProblems;
-    QString text = QStringLiteral("При загрузке базы обнаружены ошибки:\r\n\r\n")
+    QString text = Translate(u"При загрузке базы обнаружены ошибки:") + QStringLiteral("\r\n\r\n")
                    + all.mid(0, kShown).join(QStringLiteral("\r\n"));
     if (all.size() > kShown)
-        text += QStringLiteral("\r\n… и ещё %1 (полный список в журнале ошибок: %2)")
-                    .arg(QString::number(all.size() - kShown), QDir::toNativeSeparators(LogFilePath()));
+        text += QStringLiteral("\r\n")
+                + TranslateFormat(u"… и ещё %d (полный список в журнале ошибок: %s)",
+                                  {int(all.size() - kShown), QDir::toNativeSeparators(LogFilePath())});
     ShowMessageDialog(this, text, TMessageKind::Warning);
 }
 

@@ -55,6 +55,8 @@ QString AskSectionName(QWidget *parent, const QString &name)
 TBaseMoveCopy::TBaseMoveCopy(const TMiniBase &base, const QString &captionKey, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BaseMoveCopy"));
+    // Copy and move share the dialog: its title comes from the message table.
+    setProperty("spotrelComputedText", true);
     setWindowTitle(Translate(captionKey));
     auto *layout = new QVBoxLayout(this);
     m_toSection = MakeCheckBox(QStringLiteral("В другой раздел базы"), QStringLiteral("ToSectionCheck"), this);

@@ -43,9 +43,11 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
         return a;
     };
     QMenu *base = menuBar()->addMenu(QStringLiteral("База"));
+    base->setObjectName(QStringLiteral("BaseMenu"));
     add(base, QStringLiteral("SaveBaseAct"), QStringLiteral("Сохранить на диск"), &TMiniBaseWindow::SaveToDisk);
     add(base, QStringLiteral("ReadBaseAct"), QStringLiteral("Считать с диска"), &TMiniBaseWindow::ReadFromDisk);
     QMenu *section = menuBar()->addMenu(QStringLiteral("Раздел"));
+    section->setObjectName(QStringLiteral("SectionMenu"));
     add(section, QStringLiteral("AddSectionAct"), QStringLiteral("Добавить раздел"), &TMiniBaseWindow::AddSection);
     add(section, QStringLiteral("DeleteSectionAct"), QStringLiteral("Удалить раздел"),
         &TMiniBaseWindow::DeleteSection);
@@ -56,12 +58,14 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
     add(section, QStringLiteral("SectionDownAct"), QStringLiteral("Переместить раздел вниз"),
         &TMiniBaseWindow::MoveSectionDown);
     QMenu *files = menuBar()->addMenu(QStringLiteral("Файлы"));
+    files->setObjectName(QStringLiteral("FilesMenu"));
     add(files, QStringLiteral("CopyFilesAct"), QStringLiteral("Копировать файлы"), &TMiniBaseWindow::CopyFiles);
     add(files, QStringLiteral("MoveFilesAct"), QStringLiteral("Переместить файлы"), &TMiniBaseWindow::MoveFiles);
     QAction *search = menuBar()->addAction(QStringLiteral("Поиск"));
     search->setObjectName(QStringLiteral("SearchAct"));
     connect(search, &QAction::triggered, this, &TMiniBaseWindow::OpenSearch);
     QMenu *options = menuBar()->addMenu(QStringLiteral("Опции"));
+    options->setObjectName(QStringLiteral("OptionsMenu"));
     m_autoSave = options->addAction(QStringLiteral("Автосохранение базы на диск при выходе"));
     m_autoSave->setObjectName(QStringLiteral("AutoSaveAct"));
     m_autoSave->setCheckable(true);

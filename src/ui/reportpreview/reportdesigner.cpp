@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/reportpreview/reportdesigner.h"
 
+#include "foundations/translation.h"
 #include "reports/reportmetrics.h"
 #include "ui/reportpreview/reportpreview.h"
 
@@ -156,7 +157,7 @@ void TFormCanvas::paintEvent(QPaintEvent *)
             case TReportObjectKind::Picture:
                 painter.setPen(QPen(QColor(0x60, 0x90, 0x60), 1, Qt::DashLine));
                 painter.drawRect(r);
-                painter.drawText(r, Qt::AlignCenter, IsLogoPicture(object) ? u"[Logo]"_s : u"Рисунок"_s);
+                painter.drawText(r, Qt::AlignCenter, IsLogoPicture(object) ? u"[Logo]"_s : Translate(u"DesignerPicture"));
                 break;
             case TReportObjectKind::Line:
                 painter.setPen(QPen(Qt::black, std::max(1.0, object.LineWidth * m_k)));
@@ -165,7 +166,7 @@ void TFormCanvas::paintEvent(QPaintEvent *)
             case TReportObjectKind::Chart:
                 painter.setPen(QPen(QColor(0x60, 0x60, 0xa0), 1, Qt::DashLine));
                 painter.drawRect(r);
-                painter.drawText(r, Qt::AlignCenter, u"Диаграмма: "_s + object.DataSet);
+                painter.drawText(r, Qt::AlignCenter, TranslateFormat(u"DesignerChart", {object.DataSet}));
                 break;
             }
             painter.restore();
@@ -284,6 +285,8 @@ TReportDesigner::TReportDesigner(TUserInteraction &interaction, QWidget *parent)
     : QMainWindow(parent), m_interaction(interaction)
 {
     setObjectName(u"ReportDesigner"_s);
+    // The title names the form being edited; it is written with the message table.
+    setProperty("spotrelComputedText", true);
     m_refresh = new QTimer(this);
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(400);
@@ -296,7 +299,7 @@ TReportDesigner::TReportDesigner(TUserInteraction &interaction, QWidget *parent)
     });
     ChooseForm = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QFileInfo(m_fileName).absolutePath(),
-                                            u"Форма отчета (*.frf)"_s);
+                                            Translate(u"ReportFormFilter"));
     };
     buildUi();
     resize(1100, 800);
@@ -309,6 +312,7 @@ void TReportDesigner::buildUi()
 {
     auto *bar = addToolBar(u"Дизайнер"_s);
     bar->setObjectName(u"DesignerToolBar"_s);
+    bar->toggleViewAction()->setObjectName(u"DesignerToolBarAct"_s);
     bar->setMovable(false);
     auto action = [&](const QString &name, const QString &text, const QKeySequence &key, auto slot) {
         auto *a = new QAction(text, this);
@@ -392,7 +396,7 @@ void TReportDesigner::buildUi()
         s->setRange(name == "LeftEdt"_L1 || name == "TopEdt"_L1 ? -1000 : 0, max);
         s->setDecimals(1);
         s->setSingleStep(kDesignGridMm);
-        s->setSuffix(u" мм"_s);
+        s->setSuffix(u' ' + Translate(u"UnitMillimetres"));
         s->setKeyboardTracking(false);
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { applyProperties(); });
         form->addRow(label, s);
@@ -400,6 +404,7 @@ void TReportDesigner::buildUi()
     };
     m_what = new QLabel;
     m_what->setObjectName(u"SelectionLbl"_s);
+    m_what->setProperty("spotrelComputedText", true);
     m_what->setAccessibleName(u"Выбрано"_s);
     m_what->setWordWrap(true);
     form->addRow(m_what);
@@ -419,7 +424,7 @@ void TReportDesigner::buildUi()
     m_width = spin(u"WidthEdt"_s, u"Ширина"_s, 1000);
     m_height = spin(u"HeightEdt"_s, u"Высота"_s, 1000);
     m_fontSize = spin(u"FontSizeEdt"_s, u"Размер шрифта"_s, 200);
-    m_fontSize->setSuffix(u" пт"_s);
+    m_fontSize->setSuffix(u' ' + Translate(u"UnitPoints"));
     m_fontSize->setMinimum(1);
     m_bold = new QCheckBox(u"Жирный"_s);
     m_bold->setObjectName(u"BoldCheck"_s);
@@ -434,6 +439,7 @@ void TReportDesigner::buildUi()
     m_align = new QComboBox;
     m_align->setObjectName(u"AlignBox"_s);
     m_align->setAccessibleName(u"Выравнивание"_s);
+    m_align->setProperty("spotrelFixedItems", true);
     m_align->addItems({u"Влево"_s, u"По центру"_s, u"Вправо"_s});
     connect(m_align, &QComboBox::activated, this, [this] { applyProperties(); });
     form->addRow(u"Выравнивание"_s, m_align);
@@ -487,7 +493,7 @@ bool TReportDesigner::OpenForm(const QString &fileName)
     m_modified = false;
     m_pageBox->clear();
     for (size_t i = 0; i < m_form.Pages.size(); ++i)
-        m_pageBox->addItem(u"Страница %1"_s.arg(i + 1));
+        m_pageBox->addItem(TranslateFormat(u"DesignerPage", {int(i + 1)}));
     SetCurrentPage(0);
     updateState();
     return true;
@@ -573,7 +579,7 @@ void TReportDesigner::showSelection()
     m_dataSet->setEnabled(b && !o);
     m_keepTogether->setEnabled(b && !o && b->Kind == TBandKind::MasterData);
     if (o) {
-        m_what->setText(u"Объект в полосе %1"_s.arg(b->Name));
+        m_what->setText(TranslateFormat(u"DesignerObjectInBand", {b->Name}));
         m_name->setText(o->Name);
         if (m_text->toPlainText() != o->Text)
             m_text->setPlainText(o->Text);
@@ -586,14 +592,14 @@ void TReportDesigner::showSelection()
         m_wrap->setChecked(o->WordWrap);
         m_align->setCurrentIndex(o->Align & Qt::AlignHCenter ? 1 : (o->Align & Qt::AlignRight ? 2 : 0));
     } else if (b) {
-        m_what->setText(u"Полоса %1"_s.arg(BandKindName(b->Kind)));
+        m_what->setText(TranslateFormat(u"DesignerBand", {BandKindName(b->Kind)}));
         m_name->setText(b->Name);
         m_text->clear();
         m_height->setValue(b->Height);
         m_dataSet->setText(b->DataSet);
         m_keepTogether->setText(b->KeepTogether);
     } else {
-        m_what->setText(m_form.Pages.empty() ? u"Форма не открыта"_s : u"Выберите полосу или объект"_s);
+        m_what->setText(m_form.Pages.empty() ? Translate(u"DesignerNoForm") : Translate(u"DesignerChooseBand"));
         m_name->clear();
         m_text->clear();
     }
@@ -644,7 +650,8 @@ void TReportDesigner::updateState()
 {
     const bool open = !m_form.Pages.empty();
     const QString name = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).fileName();
-    setWindowTitle(u"Дизайнер отчетов"_s + (name.isEmpty() ? QString() : u" - "_s + name) + (m_modified ? u" *"_s : QString()));
+    setWindowTitle((name.isEmpty() ? Translate(u"ReportDesigner") : TranslateFormat(u"ReportDesignerOf", {name}))
+                   + (m_modified ? u" *"_s : QString()));
     m_saveAction->setEnabled(open);
     m_previewAction->setEnabled(open && bool(m_prepare));
     m_addText->setEnabled(open);
@@ -658,7 +665,7 @@ void TReportDesigner::updateState()
 void TReportDesigner::closeEvent(QCloseEvent *event)
 {
     if (m_modified) {
-        const int answer = m_interaction.Ask(u"Сохранить изменения в форме отчета?"_s, TMessageKind::Question,
+        const int answer = m_interaction.Ask(Translate(u"SaveReportForm"), TMessageKind::Question,
                                              mbYes | mbNo | mbCancel);
         if (answer == mrCancel || answer == mrNone || (answer == mrYes && !SaveForm())) {
             event->ignore();

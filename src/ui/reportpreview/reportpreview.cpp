@@ -5,6 +5,8 @@
 #include "reports/charts/reportcharts.h"
 #include "ui/reportpreview/reportpageview.h"
 
+#include "foundations/translation.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -37,7 +39,7 @@ const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
 QString PreparedFilter()
 {
-    return u"Сохраненный отчет (*.srp)"_s;
+    return Translate(u"PreparedReportFilter");
 }
 
 } // namespace
@@ -75,7 +77,9 @@ TReportPreview::TReportPreview(TUserInteraction &interaction, QWidget *parent)
     : QMainWindow(parent), m_interaction(interaction)
 {
     setObjectName(u"ReportPreview"_s);
-    setWindowTitle(u"Предварительный просмотр"_s);
+    // The title names the report shown; it is written with the message table.
+    setProperty("spotrelComputedText", true);
+    setWindowTitle(Translate(u"ReportPreview"));
     InstallReportCharts();
     ChooseFile = [this](bool save, const QString &filter, const QString &suffix) {
         QFileDialog dialog(this, QString(), QString(), filter);
@@ -108,6 +112,7 @@ TReportPreview::TReportPreview(TUserInteraction &interaction, QWidget *parent)
     buildUi();
     m_problems = new QLabel;
     m_problems->setObjectName(u"ProblemsLbl"_s);
+    m_problems->setProperty("spotrelComputedText", true);
     m_problems->setAccessibleName(u"Ошибки отчета"_s);
     statusBar()->addWidget(m_problems, 1);
     statusBar()->hide();
@@ -140,6 +145,7 @@ void TReportPreview::buildUi()
 
     auto *bar = addToolBar(u"Просмотр"_s);
     bar->setObjectName(u"PreviewToolBar"_s);
+    bar->toggleViewAction()->setObjectName(u"PreviewToolBarAct"_s);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto action = [&](const QString &name, const QString &text, const QKeySequence &key, auto slot) {
@@ -168,6 +174,7 @@ void TReportPreview::buildUi()
     m_zoomBox->setObjectName(u"ZoomBox"_s);
     m_zoomBox->setAccessibleName(u"Масштаб"_s);
     m_zoomBox->setToolTip(u"Масштаб"_s);
+    m_zoomBox->setProperty("spotrelFixedItems", true);
     m_zoomBox->addItem(u"По ширине"_s);
     m_zoomBox->addItem(u"Страница целиком"_s);
     for (double z : kZooms)
@@ -192,6 +199,7 @@ void TReportPreview::buildUi()
     });
     m_pageCount = new QLabel;
     m_pageCount->setObjectName(u"PageCount"_s);
+    m_pageCount->setProperty("spotrelComputedText", true);
     m_pageCount->setAccessibleName(u"Число страниц"_s);
     m_next = action(u"NextPageBtn"_s, u"▶"_s, QKeySequence(Qt::Key_PageDown), [this] { GoToPage(CurrentPage() + 1); });
     m_next->setToolTip(u"Следующая страница"_s);
@@ -209,7 +217,7 @@ void TReportPreview::buildUi()
     m_findEdit = new QLineEdit;
     m_findEdit->setObjectName(u"FindEdit"_s);
     m_findEdit->setAccessibleName(u"Найти текст"_s);
-    m_findEdit->setPlaceholderText(u"Найти"_s);
+    m_findEdit->setPlaceholderText(Translate(u"FindPlaceholder"));
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->setMaximumWidth(180);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &TReportPreview::onFind);
@@ -234,7 +242,7 @@ void TReportPreview::SetReport(TPreparedReport report, const QString &title)
 {
     m_report = std::move(report);
     m_title = title;
-    setWindowTitle(title.isEmpty() ? u"Предварительный просмотр"_s : u"Предварительный просмотр - %1"_s.arg(title));
+    setWindowTitle(title.isEmpty() ? Translate(u"ReportPreview") : TranslateFormat(u"ReportPreviewOf", {title}));
     m_findIndex = -1;
     m_view->SetReport(&m_report);
     applyFit();
@@ -251,7 +259,7 @@ void TReportPreview::SetProblems(const QStringList &problems)
         return;
     }
     m_problems->setText(problems.size() == 1 ? problems.first()
-                                             : u"%1 (и еще %2)"_s.arg(problems.first()).arg(problems.size() - 1));
+                                             : TranslateFormat(u"ReportProblemsMore", {problems.first(), int(problems.size() - 1)}));
     m_problems->setToolTip(problems.join(u'\n'));
     statusBar()->show();
 }
@@ -368,7 +376,8 @@ void TReportPreview::updateState()
     m_pageBox->setValue(page + 1);
     m_pageBox->blockSignals(false);
     m_pageBox->setEnabled(any);
-    m_pageCount->setText(u" из %1 "_s.arg(count));
+    // The file's values lose their outer blanks: they are added here.
+    m_pageCount->setText(u' ' + TranslateFormat(u"ReportPageCount", {count}) + u' ');
     for (QAction *a : {m_save, m_print, m_pdf, m_find, m_zoomIn, m_zoomOut})
         a->setEnabled(any);
     m_first->setEnabled(any && page > 0);
@@ -439,7 +448,7 @@ bool TReportPreview::FindNext(const QString &text)
     const QList<TFoundText> found = FindReportText(m_report, text);
     if (found.isEmpty()) {
         m_view->SetMark(-1, {});
-        m_interaction.Inform(u"Текст \"%1\" не найден."_s.arg(text), TMessageKind::Information);
+        m_interaction.Inform(TranslateFormat(u"ReportTextNotFound", {text}), TMessageKind::Information);
         return false;
     }
     m_findIndex = (m_findIndex + 1) % int(found.size());
@@ -467,7 +476,7 @@ void TReportPreview::onSave()
 
 void TReportPreview::onPdf()
 {
-    const QString file = ChooseFile(true, u"Документ PDF (*.pdf)"_s, u"pdf"_s);
+    const QString file = ChooseFile(true, Translate(u"PdfFilter"), u"pdf"_s);
     if (!file.isEmpty())
         ExportPdf(file);
 }
@@ -480,7 +489,7 @@ void TReportPreview::onPrint()
     if (!ChoosePrinter(&printer, &from, &to))
         return;
     if (!PrintReport(printer, m_report, from, to))
-        m_interaction.Inform(u"Отчет не удалось напечатать."_s, TMessageKind::Error);
+        m_interaction.Inform(Translate(u"ReportNotPrinted"), TMessageKind::Error);
 }
 
 void TReportPreview::onPageSetup()

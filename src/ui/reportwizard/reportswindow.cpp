@@ -147,17 +147,20 @@ TReports::TReports(TProgramContext &context, TBaseStore *store, const QString &c
 
     auto *menu = new QMenuBar(this);
     QMenu *file = menu->addMenu(QStringLiteral("Файл"));
-    const auto command = [this](QMenu *into, const QString &caption, const QKeySequence &key,
+    file->setObjectName(QStringLiteral("FileMenu"));
+    const auto command = [this](QMenu *into, const QString &name, const QString &caption, const QKeySequence &key,
                                 void (TReports::*slot)()) {
         QAction *action = into->addAction(caption);
+        action->setObjectName(name);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
         return action;
     };
-    command(file, QStringLiteral("Создать новый отчет"), QKeySequence(Qt::Key_F5), &TReports::CreateReport);
+    command(file, QStringLiteral("CreateReportAct"), QStringLiteral("Создать новый отчет"), QKeySequence(Qt::Key_F5), &TReports::CreateReport);
     QAction *view = file->addAction(QStringLiteral("Просмотр сохраненного отчета"));
+    view->setObjectName(QStringLiteral("ViewSavedAct"));
     view->setShortcut(QKeySequence(Qt::Key_F3));
     addAction(view);
     connect(view, &QAction::triggered, this, [this] {
@@ -166,12 +169,14 @@ TReports::TReports(TProgramContext &context, TBaseStore *store, const QString &c
     });
     file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("Выход"));
+    quit->setObjectName(QStringLiteral("ExitAct"));
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     addAction(quit);
     connect(quit, &QAction::triggered, this, &QDialog::reject);
     QMenu *edit = menu->addMenu(QStringLiteral("Редактирование"));
-    command(edit, QStringLiteral("Изменить форму выбранного отчета"), QKeySequence(Qt::Key_F2), &TReports::EditForm);
-    command(edit, QStringLiteral("Восстановить первоначальные настройки формы"), QKeySequence(Qt::Key_F7),
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    command(edit, QStringLiteral("EditFormAct"), QStringLiteral("Изменить форму выбранного отчета"), QKeySequence(Qt::Key_F2), &TReports::EditForm);
+    command(edit, QStringLiteral("RestoreFormAct"), QStringLiteral("Восстановить первоначальные настройки формы"), QKeySequence(Qt::Key_F7),
             &TReports::RestoreForm);
 
     auto *root = new QVBoxLayout(this);
@@ -183,6 +188,8 @@ TReports::TReports(TProgramContext &context, TBaseStore *store, const QString &c
     m_tree->setAccessibleName(QStringLiteral("Отчеты"));
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumWidth(240);
+    // The catalogue of reports is the program's own, translated as captions.
+    m_tree->setProperty("spotrelFixedItems", true);
     body->addWidget(m_tree);
     auto *panels = new QVBoxLayout;
     body->addLayout(panels, 1);
@@ -290,6 +297,7 @@ QWidget *TReports::buildGridPanel()
     auto *columns = new QFormLayout(m_columnsRow);
     columns->setContentsMargins(0, 0, 0, 0);
     m_columns = Combo(QStringLiteral("Columns"), QStringLiteral("Колонки"));
+    m_columns->setProperty("spotrelFixedItems", true);
     m_columns->addItems({QStringLiteral("1 колонка"), QStringLiteral("2 колонки"), QStringLiteral("3 колонки"),
                          QStringLiteral("4 колонки")});
     AddLabelledRow(columns, QStringLiteral("Колонки"), m_columns, QStringLiteral("Columns"));

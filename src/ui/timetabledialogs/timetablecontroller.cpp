@@ -13,7 +13,8 @@ namespace spotrel {
 
 QStringList SectionChoices(const TReferenceLists &lists)
 {
-    QStringList items{QStringLiteral("Все разделы"), QStringLiteral("Без раздела")};
+    // The first two items are captions; the request is built from the index.
+    QStringList items{Translate(u"Все разделы"), Translate(u"Без раздела")};
     for (const TSectionRec &s : lists.Sections)
         items.append(s.Name);
     return items;
@@ -21,7 +22,7 @@ QStringList SectionChoices(const TReferenceLists &lists)
 
 QStringList GridChoices(const TReferenceLists &lists)
 {
-    QStringList items{QStringLiteral("Вся сетка")};
+    QStringList items{Translate(u"Вся сетка")};
     for (const TTempletRec &t : lists.GridTemplets)
         items.append(t.Description);
     return items;
