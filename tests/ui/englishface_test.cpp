@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 // The English translation shipped with the program must cover every message key
 // the code looks up and every caption of every window the tests build: a window
-// added later is checked as soon as a test shows it or it translates itself.
+// added later fails the check as soon as a test shows it, until the file has its
+// captions (texts that show data are marked as computed and left alone).
 #include "database/referencelists.h"
 #include "database/startup.h"
 #include "foundations/settingsstore.h"
@@ -13,8 +14,6 @@
 #include "ui/common/windowtexts.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -86,21 +85,12 @@ public:
     {
         SetWindowTranslationObserver({});
         const TIniFile32 english(kEnglishFile);
-        const QStringList translated = english.ReadSections();
         QMap<QString, QSet<QString>> sections;
         QStringList missing;
-        QStringList untranslated;
         for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
             const QString section = it.key().section(QLatin1Char('|'), 0, 0);
             const QString key = it.key().section(QLatin1Char('|'), 1);
             const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, it.value());
-            // A window gets its section once its computed texts are marked as such
-            // (a data label would otherwise be overwritten by a fixed text); until
-            // then it is listed, not failed.
-            if (!translated.contains(section, Qt::CaseInsensitive)) {
-                untranslated.append(line);
-                continue;
-            }
             if (!sections.contains(section))
                 sections.insert(section, LowerKeys(english, section));
             if (!sections[section].contains(key.toLower()))
@@ -118,13 +108,9 @@ public:
         }
         EXPECT_TRUE(missing.isEmpty()) << "SpotrelENG.lng lacks these window captions:\n"
                                        << missing.join(QLatin1Char('\n')).toStdString();
-        if (!untranslated.isEmpty() || !m_unnamed.isEmpty()) {
-            // A caption of a control without a name cannot be reached by any translation file.
-            std::cerr << "Windows not translated into English yet:\n"
-                      << untranslated.join(QLatin1Char('\n')).toStdString() << "\n"
-                      << "Controls without an object name show these captions:\n"
-                      << m_unnamed.join(QLatin1Char('\n')).toStdString() << std::endl;
-        }
+        // A caption of a control without a name cannot be reached by any translation file.
+        EXPECT_TRUE(m_unnamed.isEmpty()) << "Controls without an object name show these captions:\n"
+                                         << m_unnamed.join(QLatin1Char('\n')).toStdString();
     }
 
 private:
