@@ -13,6 +13,7 @@
 #include "ui/airgrid/freetime.h"
 #include "ui/common/windowtexts.h"
 
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,8 @@ TEST_F(AirGridWindowTest, ForbiddenEditingHidesOk)
 // Russian caption, and neither do the texts the window writes while it works.
 TEST_F(AirGridWindowTest, InEnglishNothingRussianIsLeft)
 {
-    ResetTranslation();
-    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
-    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
-    ASSERT_TRUE(settings.UpdateFile());
-    InitTranslation(tmp.path(), settings.FileName());
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
 
     TCardRec card;
     card.Description = u"new spot"_s;
@@ -286,13 +284,7 @@ TEST_F(AirGridWindowTest, InEnglishNothingRussianIsLeft)
     window.Open(Monday());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto russianLeft = [](QWidget *w) {
-        QStringList left;
-        for (const TWindowText &t : CollectWindowTexts(w))
-            left.append(t.Key + u'=' + t.Text);
-        return left.join(u'\n').toStdString();
-    };
-    EXPECT_EQ(russianLeft(&window), "");
+    EXPECT_EQ(test::RussianCaptions(&window), "");
     EXPECT_EQ(window.windowTitle(), u"Air grid - new spot - [00:00:30]"_s);
     EXPECT_EQ(window.Model().RowHeader(0), u"02.03.2026 [Mon]"_s);
     EXPECT_EQ(window.findChild<QComboBox *>(u"GridTempletBox"_s)->itemText(0), u"Whole grid"_s);
@@ -310,12 +302,12 @@ TEST_F(AirGridWindowTest, InEnglishNothingRussianIsLeft)
     std::string dialogLeft;
     QString dialogTitle;
     const auto inspectNext = [&] {
-        QTimer::singleShot(0, [&, russianLeft] {
+        QTimer::singleShot(0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
             dialogTitle = dialog->windowTitle();
-            dialogLeft = russianLeft(dialog);
+            dialogLeft = test::RussianCaptions(dialog);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
     };

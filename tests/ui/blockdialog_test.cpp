@@ -15,6 +15,7 @@
 #include "ui/mainwindow/settingspanels.h"
 
 #include "accessiblenames.h"
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -352,21 +353,15 @@ TEST_F(BlockDialogTest, EveryControlHasAnAccessibleName)
 // the information lines the dialog writes read in English too.
 TEST_F(BlockDialogTest, InEnglishNothingRussianIsLeft)
 {
-    ResetTranslation();
-    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
-    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
-    ASSERT_TRUE(settings.UpdateFile());
-    InitTranslation(tmp.path(), settings.FileName());
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
 
     WriteBlockFile({u"[PlayListSettings]"_s, u"BlockTime=08:30:00"_s, u"BlockDay=2"_s, u"StartMode=4"_s,
                     u"AutoStart=TRUE"_s, u"StopMode=2"_s});
     TBlockSetProp d(*store, ScheduleOf(context).Blocks.first(), false, &ui);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    QStringList left;
-    for (const TWindowText &t : CollectWindowTexts(&d))
-        left.append(t.Key + u'=' + t.Text);
-    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+    EXPECT_EQ(test::RussianCaptions(&d), "");
     EXPECT_EQ(d.windowTitle().toStdString(), "Air block properties - [Monday 08:30:00]");
     EXPECT_EQ(d.Get<QLabel>(u"InfoStartMode"_s)->text(), u"Start with Quillet"_s);
     EXPECT_EQ(d.Get<QLabel>(u"InfoStopMode"_s)->text(), u"Stop by hand after a message"_s);

@@ -18,6 +18,7 @@
 #include "models/basestore.h"
 #include "scheduling/schedulestate.h"
 
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -536,17 +537,8 @@ TEST_F(CardEditorWindowTest, TheReportWizardOpensTheChosenCard)
 // and the texts they write at run time (day names, messages) are English too.
 TEST_F(CardEditorWindowTest, InEnglishNothingRussianIsLeft)
 {
-    ResetTranslation();
-    TIniFile32 settings(tmp.filePath(u"English.ini"_s));
-    settings.WriteString(u"Language", u"Language", QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"));
-    ASSERT_TRUE(settings.UpdateFile());
-    InitTranslation(tmp.path(), settings.FileName());
-    const auto russianLeft = [](QWidget *w) {
-        QStringList left;
-        for (const TWindowText &t : CollectWindowTexts(w))
-            left.append(t.Key + u'=' + t.Text);
-        return left.join(u'\n').toStdString();
-    };
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
 
     const QString source = Write(u"Source"_s, 1, {{0.5, Day(2026, 12, 20)}});
     Load();
@@ -554,7 +546,7 @@ TEST_F(CardEditorWindowTest, InEnglishNothingRussianIsLeft)
     ASSERT_TRUE(window.Open(store->Collection(TCollection::Base).at(0), true));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(russianLeft(&window), "");
+    EXPECT_EQ(test::RussianCaptions(&window), "");
     EXPECT_EQ(window.windowTitle(), u"Spot card"_s);
     EXPECT_EQ(window.Pages()->tabText(2), u"Media plan"_s);
     auto *times = window.findChild<QTreeWidget *>(u"TimeList"_s);
@@ -569,7 +561,7 @@ TEST_F(CardEditorWindowTest, InEnglishNothingRussianIsLeft)
     TCopyCardDialog dialog(*store, ui, source, u"Source"_s);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(russianLeft(&dialog), "");
+    EXPECT_EQ(test::RussianCaptions(&dialog), "");
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(ui.told.last(), u"A card with this name already exists!"_s);
 }

@@ -10,7 +10,7 @@
 
 #include "playlists/fadetypes.h"
 
-#include "russiantexts.h"
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -462,7 +462,8 @@ TEST_F(ContainerFrameTest, ListWindowReusesItsCaptionAndKeepsTheLastFolder)
 // its column captions, the window's menu and the folder dialog.
 TEST_F(ContainerFrameTest, InEnglishTheListWindowsShowNoRussian)
 {
-    ASSERT_TRUE(test::ChooseEnglish(tmp.path()));
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
     frame->SelectRows({0, 1});
     frame->CopyToBuffer();
     TContainerNew *w = TContainerNew::ShowBuffer(window.get());

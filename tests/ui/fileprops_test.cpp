@@ -9,7 +9,7 @@
 #include "ui/common/timepicker.h"
 
 #include "accessiblenames.h"
-#include "russiantexts.h"
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -272,7 +272,8 @@ TEST(FilePropertyDialog, AnnouncerTextScalesAndKeepsItsScale)
 TEST(FilePropertyDialog, InEnglishNoRussianIsLeft)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(test::ChooseEnglish(dir.path()));
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
     TFileItem entry;
     InitFileItem(entry);
     entry.Path = dir.filePath(u"Spot.mp3"_s);

@@ -12,7 +12,7 @@
 
 #include "listenv.h"
 #include "nextmodal.h"
-#include "russiantexts.h"
+#include "englishtexts.h"
 #include "scriptedinteraction.h"
 #include "testfiles.h"
 
@@ -200,7 +200,8 @@ TEST_F(PlManagerTest, InEnglishNoRussianIsLeft)
 {
     const QString nine = List(At(9, 0), {tmp.filePath(u"gone.wav"_s)});
     List(At(10, 0));
-    ASSERT_TRUE(test::ChooseEnglish(tmp.path()));
+    test::ShippedEnglish english;
+    ASSERT_TRUE(english.Chosen());
     auto m = Open(true);
     m->SelectRow(1);
     EXPECT_EQ(m->windowTitle(), u"Schedule of 14.12.2026"_s);
