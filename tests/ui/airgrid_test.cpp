@@ -256,6 +256,32 @@ TEST_F(AirGridWindowTest, FillMasterFromTheKeyMarksByItsRules)
     EXPECT_TRUE(window.Model().Modified());
 }
 
+// A value and its label show only while the box that sets it is ticked.
+TEST_F(AirGridWindowTest, SpotPlaceDialogShowsAValueWithItsLabelOnlyWhenTicked)
+{
+    TGridSpot spot;
+    spot.PrioritySet = true;
+    spot.Priority = 4;
+    TCardTimeProp dialog(spot);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto shown = [&dialog](const char *name) {
+        return dialog.findChild<QWidget *>(QLatin1String(name))->isVisible();
+    };
+    EXPECT_TRUE(shown("PriorityEdit"));
+    EXPECT_TRUE(shown("PriorityEditLab"));
+    EXPECT_FALSE(shown("PositionBox"));
+    EXPECT_FALSE(shown("PositionBoxLab"));
+    dialog.findChild<QCheckBox *>(u"PositionSetCheck"_s)->click();
+    dialog.findChild<QCheckBox *>(u"PrioritySetCheck"_s)->click();
+    EXPECT_TRUE(shown("PositionBox"));
+    EXPECT_TRUE(shown("PositionBoxLab"));
+    EXPECT_FALSE(shown("PriorityEdit"));
+    EXPECT_FALSE(shown("PriorityEditLab"));
+    EXPECT_FALSE(dialog.PrioritySet());
+    EXPECT_TRUE(dialog.PositionSet());
+}
+
 TEST_F(AirGridWindowTest, ForbiddenEditingHidesOk)
 {
     context.Settings.DoNotEditCards_Chk_Checked = true;

@@ -723,11 +723,11 @@ TCardTimeProp::TCardTimeProp(const TGridSpot &spot, QWidget *parent) : QDialog(p
     m_priority->setValue(spot.Priority);
     m_positionSet->setChecked(spot.PositionSet);
     m_position->setCurrentIndex(std::clamp(spot.Position, -1, 3) + 1);
-    // Each value shows only while its box is ticked.
-    m_priority->setVisible(spot.PrioritySet);
-    m_position->setVisible(spot.PositionSet);
-    connect(m_prioritySet, &QCheckBox::toggled, m_priority, &QWidget::setVisible);
-    connect(m_positionSet, &QCheckBox::toggled, m_position, &QWidget::setVisible);
+    // Each value shows, with its label, only while its box is ticked.
+    layout->setRowVisible(m_priority, spot.PrioritySet);
+    layout->setRowVisible(m_position, spot.PositionSet);
+    connect(m_prioritySet, &QCheckBox::toggled, this, [layout, this](bool on) { layout->setRowVisible(m_priority, on); });
+    connect(m_positionSet, &QCheckBox::toggled, this, [layout, this](bool on) { layout->setRowVisible(m_position, on); });
     TranslateForm(this);
 }
 
