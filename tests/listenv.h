@@ -6,6 +6,8 @@
 // the default type alone, and no time-table root unless one is given.
 
 #include "playlists/fadetypes.h"
+#include "foundations/timetext.h"
+#include "playlists/fileitem.h"
 #include "playlists/playlist.h"
 
 inline const spotrel::TFileArray &PlainFadeTypes()
@@ -17,4 +19,15 @@ inline const spotrel::TFileArray &PlainFadeTypes()
 inline spotrel::TPlayListEnv ListEnv(const QString &timeTableRoot = {})
 {
     return spotrel::TPlayListEnv{PlainFadeTypes(), timeTableRoot};
+}
+
+// A list entry as a reader makes it, with a path, a title and a play time.
+inline spotrel::TFileItem Entry(const QString &path, const QString &title = {}, double seconds = 0)
+{
+    spotrel::TFileItem e;
+    spotrel::InitFileItem(e);
+    e.Path = path;
+    e.Title = title;
+    e.Time = spotrel::FromSeconds(seconds);
+    return e;
 }

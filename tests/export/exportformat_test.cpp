@@ -20,16 +20,6 @@ using namespace spotrel;
 
 namespace {
 
-TFileItem Entry(const QString &path, const QString &title, double seconds)
-{
-    TFileItem f;
-    InitFileItem(f);
-    f.Path = path;
-    f.Title = title;
-    f.Time = seconds / 86400.0;
-    return f;
-}
-
 TPlayListRec List(double date, double startSeconds, const QString &description)
 {
     TPlayListRec r;

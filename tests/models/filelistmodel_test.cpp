@@ -10,6 +10,7 @@
 #include "playlists/foreignlists.h"
 
 #include "scriptedinteraction.h"
+#include "listenv.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ using namespace spotrel;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TFileItem Entry(const QString &path, const QString &title, double seconds = 0)
-{
-    TFileItem item;
-    InitFileItem(item);
-    item.Path = path;
-    item.Title = title;
-    item.Time = seconds / 86400.0;
-    return item;
-}
 
 QStringList Titles(const TFileArray &files)
 {

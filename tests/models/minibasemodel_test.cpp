@@ -19,16 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TFileItem Entry(const QString &path, const QString &title, int seconds = 0)
-{
-    TFileItem e;
-    InitFileItem(e);
-    e.Path = path;
-    e.Title = title;
-    e.Time = FromSeconds(seconds);
-    return e;
-}
-
 TProListRec Section(const QString &name, const TFileArray &files = {})
 {
     TProListRec s;

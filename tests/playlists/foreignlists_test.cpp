@@ -31,16 +31,6 @@ using namespace spotrel::test;
 
 namespace {
 
-TFileItem Entry(const QString &path, const QString &title = {}, double seconds = 0)
-{
-    TFileItem e;
-    InitFileItem(e);
-    e.Path = path;
-    e.Title = title;
-    e.Time = FromSeconds(seconds);
-    return e;
-}
-
 // A short silent WAV made by sox, so that players and the play time see real audio.
 void MakeWav(const QString &path, double seconds)
 {

@@ -27,23 +27,13 @@ namespace {
 // A tag title made to smuggle a line into the file that reads it back.
 const QString kHostile = QStringLiteral("Song\r\nPath=/etc/passwd\r\nTitle=x\r\n[Files]");
 
-TFileItem Entry(const QString &path, const QString &title)
-{
-    TFileItem f;
-    InitFileItem(f);
-    f.Path = path;
-    f.Title = title;
-    f.Time = FromSeconds(12);
-    return f;
-}
-
 // A hostile entry between two plain ones: every text of the first carries line breaks.
 TFileArray HostileEntries(const QString &folder)
 {
-    TFileItem bad = Entry(folder + QStringLiteral("/a.mp3"), kHostile);
+    TFileItem bad = Entry(folder + QStringLiteral("/a.mp3"), kHostile, 12);
     bad.Artist = bad.CDLabel = bad.Album = kHostile.left(32);
-    return {Entry(folder + QStringLiteral("/first.wav"), QStringLiteral("first")), bad,
-            Entry(folder + QStringLiteral("/last.wav"), QStringLiteral("last"))};
+    return {Entry(folder + QStringLiteral("/first.wav"), QStringLiteral("first"), 12), bad,
+            Entry(folder + QStringLiteral("/last.wav"), QStringLiteral("last"), 12)};
 }
 
 void ExpectSameEntries(const TFileArray &back, const TFileArray &written)
@@ -94,7 +84,7 @@ TEST(LineSafety, HostileValuesNeverAddRecords)
     }
     {
         SCOPED_TRACE("fade types");
-        TFileItem type = Entry(QString(), QString());
+        TFileItem type = Entry(QString(), QString(), 12);
         type.FilePropType = kHostile;
         type.Settings.InLength = 2;
         TFileItem next = type;
@@ -111,7 +101,7 @@ TEST(LineSafety, TextsWindows1251CannotHoldAreRefusedAndTheOldFileStays)
 {
     QTemporaryDir dir;
     const QString folder = QDir::cleanPath(dir.path());
-    TFileArray entries = {Entry(folder + QStringLiteral("/Music/Café 09.wav"), QStringLiteral("Café"))};
+    TFileArray entries = {Entry(folder + QStringLiteral("/Music/Café 09.wav"), QStringLiteral("Café"), 12)};
     const struct
     {
         const char *name;
@@ -151,10 +141,10 @@ TEST(LineSafety, AListReadAndWrittenAgainKeepsItsValues)
     folders.FolderPaths = {{folder + QStringLiteral("/Music/"), true, 50}};
     // A volume of 87.5 and an entry naming the list's own folder (stored as an empty path).
     TPlayListRec files;
-    TFileItem loud = Entry(folder + QStringLiteral("/a.wav"), QStringLiteral("a"));
+    TFileItem loud = Entry(folder + QStringLiteral("/a.wav"), QStringLiteral("a"), 12);
     loud.FilePropType = kPersonalFadeType.toString();
     loud.Settings.Volume = 87.5f;
-    TFileItem own = Entry(folder, QStringLiteral("own folder"));
+    TFileItem own = Entry(folder, QStringLiteral("own folder"), 12);
     own.TxtFile = folder + QStringLiteral("/note.txt");
     files.Files = {loud, own};
 

@@ -20,16 +20,6 @@ using namespace spotrel::test;
 
 namespace {
 
-TFileItem Entry(const QString &path, const QString &title, double seconds)
-{
-    TFileItem e;
-    InitFileItem(e);
-    e.Path = path;
-    e.Title = title;
-    e.Time = FromSeconds(seconds);
-    return e;
-}
-
 class ProListTest : public ::testing::Test
 {
 protected:

@@ -12,6 +12,7 @@
 
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "listenv.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,6 @@ using namespace spotrel;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TFileItem Entry(const QString &path, const QString &title, double seconds = 10)
-{
-    TFileItem item;
-    InitFileItem(item);
-    item.Path = path;
-    item.Title = title;
-    item.Time = seconds / 86400.0;
-    return item;
-}
 
 QStringList Titles(const TFileArray &files)
 {
@@ -71,9 +62,9 @@ protected:
         for (const char *name : {"a", "b", "c"}) {
             const QString path = tmp.filePath(QString::fromLatin1(name) + u".mp3"_s);
             test::PutBytes(path, QByteArray(100, 'x'));
-            files.append(Entry(path, QString::fromLatin1(name).toUpper()));
+            files.append(Entry(path, QString::fromLatin1(name).toUpper(), 10));
         }
-        files.append(Entry(tmp.filePath(u"gone.mp3"_s), u"Gone"_s));
+        files.append(Entry(tmp.filePath(u"gone.mp3"_s), u"Gone"_s, 10));
         window = std::make_unique<QWidget>();
         frame = new TContainerFrame(window.get());
         frame->SetInteraction(&ui);
@@ -294,8 +285,8 @@ TEST_F(ContainerFrameTest, FadeBoxAppliesToTheSelectionAndFollowsIt)
 
 TEST_F(ContainerFrameTest, SearchSelectsMatchesInTurn)
 {
-    frame->ShowList({Entry(files[0].Path, u"Morning news"_s), Entry(files[1].Path, u"Jingle"_s),
-                     Entry(files[2].Path, u"Evening NEWS"_s)},
+    frame->ShowList({Entry(files[0].Path, u"Morning news"_s, 10), Entry(files[1].Path, u"Jingle"_s, 10),
+                     Entry(files[2].Path, u"Evening NEWS"_s, 10)},
                     u"NewList"_s);
     frame->Command(u"SearchAction"_s)->trigger();
     EXPECT_TRUE(frame->SearchLine()->isVisible());

@@ -37,16 +37,6 @@ using spotrel::test::OnNextModal;
 
 namespace {
 
-TFileItem Entry(const QString &path, const QString &title, int seconds)
-{
-    TFileItem e;
-    InitFileItem(e);
-    e.Path = path;
-    e.Title = title;
-    e.Time = FromSeconds(seconds);
-    return e;
-}
-
 class MiniBaseWindowTest : public ::testing::Test
 {
 protected:
