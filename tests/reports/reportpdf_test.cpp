@@ -31,11 +31,13 @@ QString PdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// "#,##0.00" as the forms print amounts: the fixed number format groups
-// thousands with nothing and writes a decimal comma.
+// "#,##0.00" as the forms print amounts: thousands grouped with a blank, a decimal comma.
 QString Amount(double value)
 {
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    QString digits = QString::number(value, 'f', 2).replace(u'.', u',');
+    for (qsizetype at = digits.indexOf(u',') - 3; at > (value < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, u' ');
+    return digits;
 }
 
 class ReportPdfTest : public ::testing::Test
