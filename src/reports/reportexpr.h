@@ -54,7 +54,7 @@ public:
     /// data band's name in quotes as their last argument that band's rows:
     /// SUM(Card_Price, 'DetailData'), COUNT('DetailData'). In the data band
     /// itself that is the running total up to and including its row; in a
-    /// footer or summary, the total. A total counts only the rows told after
+    /// footer or summary, the total of the rows made so far on the form page. A total counts only the rows told after
     /// its text went through FindAggregates, so a layout shows it every text
     /// first.
     void FindAggregates(const QString &text);
