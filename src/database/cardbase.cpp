@@ -4,6 +4,7 @@
 
 #include "database/referencelists.h"
 
+#include "foundations/formatpattern.h"
 #include "foundations/foldernames.h"
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
@@ -142,7 +143,7 @@ bool KeyIsPriority(QByteArrayView line, qsizetype &valueStart)
 
 QString MoneyText(double value)
 {
-    QString text = QString::number(value, 'f', 2);
+    QString text = RoundedDecimalText(value, 2); // as documents round money
     const QString point = QLocale::system().decimalPoint();
     if (point != u".")
         text.replace(u'.', point);

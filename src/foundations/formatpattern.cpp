@@ -397,6 +397,7 @@ struct TNumberLayout
     int minIntDigits = 0;
     int minFracDigits = 0;
     bool scientific = false;
+    bool grouping = false; // a "," among the integer placeholders
 };
 
 TNumberLayout ParseSection(QStringView section)
@@ -439,7 +440,8 @@ TNumberLayout ParseSection(QStringView section)
             afterPoint = true;
             ++i;
         } else if (ch == u',' && !afterExponent) {
-            // Thousands grouping: the fixed settings write it with nothing.
+            if (!afterPoint)
+                layout.grouping = true;
             ++i;
         } else if ((ch == u'E' || ch == u'e') && !afterExponent && i + 1 < size
                    && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
@@ -471,7 +473,7 @@ QString Digits(const std::string &digits, std::size_t from, std::size_t count)
 
 // Formats |value| with one section; `isZero` tells whether it rounded to zero.
 QString FormatSection(const TNumberLayout &layout, double absValue, QChar decimalSeparator,
-                      bool &isZero)
+                      QChar groupSeparator, bool &isZero)
 {
     TDecimal number = ShortestDecimal(absValue);
     QString intDigits;
@@ -506,6 +508,13 @@ QString FormatSection(const TNumberLayout &layout, double absValue, QChar decima
 
     QString out;
     const qsizetype excess = std::max<qsizetype>(0, intDigits.size() - layout.intPlaceholders);
+    const bool group = layout.grouping && !layout.scientific && !groupSeparator.isNull();
+    const auto intDigit = [&](qsizetype index) {
+        out += intDigits[index];
+        const qsizetype fromRight = intDigits.size() - 1 - index;
+        if (group && fromRight > 0 && fromRight % 3 == 0)
+            out += groupSeparator;
+    };
     int intIndex = 0;
     int fracIndex = 0;
     for (const TNumberToken &token : layout.tokens) {
@@ -517,10 +526,11 @@ QString FormatSection(const TNumberLayout &layout, double absValue, QChar decima
             // Digits fill the placeholders from the point leftwards; the ones
             // that find no placeholder go in front of the first.
             if (intIndex == 0)
-                out += QStringView(intDigits).left(excess);
+                for (qsizetype k = 0; k < excess; ++k)
+                    intDigit(k);
             const qsizetype fromRight = layout.intPlaceholders - 1 - intIndex;
             if (fromRight < intDigits.size())
-                out += intDigits[intDigits.size() - 1 - fromRight];
+                intDigit(intDigits.size() - 1 - fromRight);
             ++intIndex;
             break;
         }
@@ -583,7 +593,7 @@ QString FormatDateTimePattern(QStringView pattern, double dateTime, TDateNames n
     return writer.Result();
 }
 
-QString FormatFloatPattern(QStringView pattern, double value, QChar decimalSeparator)
+QString FormatFloatPattern(QStringView pattern, double value, QChar decimalSeparator, QChar groupSeparator)
 {
     if (pattern.isEmpty() || !std::isfinite(value))
         return FloatToText(value, decimalSeparator);
@@ -602,18 +612,31 @@ QString FormatFloatPattern(QStringView pattern, double value, QChar decimalSepar
 
     bool isZero = false;
     QString text = FormatSection(ParseSection(sections[index]), std::abs(value), decimalSeparator,
-                                 isZero);
+                                 groupSeparator, isZero);
     // A value that rounds to zero is written as zero, without the sign.
     if (isZero && index != zeroSection) {
         if (sections[zeroSection].isEmpty())
             return FloatToText(0.0, decimalSeparator);
-        return FormatSection(ParseSection(sections[zeroSection]), 0.0, decimalSeparator, isZero);
+        return FormatSection(ParseSection(sections[zeroSection]), 0.0, decimalSeparator, groupSeparator,
+                             isZero);
     }
     // Only the first section carries no sign of its own; a value rounded to
     // zero gets none either.
     if (value < 0 && index == 0 && !isZero)
         text.prepend(u'-');
     return text;
+}
+
+QString RoundedDecimalText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return {};
+    // The number format's own rounding, so that figures and the words and
+    // parts of the same amount never disagree.
+    QString pattern = QStringLiteral("0");
+    if (decimals > 0)
+        pattern += QLatin1Char('.') + QString(decimals, u'0');
+    return FormatFloatPattern(pattern, value, u'.');
 }
 
 } // namespace spotrel

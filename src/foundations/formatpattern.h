@@ -34,8 +34,17 @@ QString FormatDateTimePattern(QStringView pattern, double dateTime,
 /// shortest decimal form of the value. An empty pattern (or an empty chosen
 /// section) gives the general format.
 ///
-/// The fixed settings have no thousands separator, so grouping is written with
-/// nothing: "#,##0" formats 1234567 as "1234567".
-QString FormatFloatPattern(QStringView pattern, double value, QChar decimalSeparator = u',');
+/// The thousands grouping is written with @p groupSeparator; the fixed settings
+/// have none, so by default "#,##0" formats 1234567 as "1234567". Documents pass
+/// a blank: "1 234 567".
+QString FormatFloatPattern(QStringView pattern, double value, QChar decimalSeparator = u',',
+                           QChar groupSeparator = QChar());
+
+/// @p value rounded to @p decimals places as FormatFloatPattern rounds (half
+/// away from zero on the shortest decimal form: 1271.325 gives "1271.33",
+/// 0.125 "0.13", -2.5 at no places "-3"), written with "." and without
+/// grouping; a value that rounds to zero has no sign. Every amount of money is
+/// rounded this way. Empty for a value that is not finite.
+QString RoundedDecimalText(double value, int decimals);
 
 } // namespace spotrel

@@ -4,6 +4,7 @@
 
 #include "database/cardbase.h"
 #include "database/programsettings.h"
+#include "foundations/formatpattern.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
@@ -52,7 +53,7 @@ bool SameName(const QString &a, const QString &b)
 
 QString Money(double value)
 {
-    QString text = QString::number(value, 'f', 2);
+    QString text = RoundedDecimalText(value, 2); // as documents round money
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "reports/numberwords.h"
 
+#include "foundations/formatpattern.h"
+
 #include <QStringList>
 
 #include <array>
@@ -21,9 +23,10 @@ struct TWordTable
     std::array<QStringView, 20> UnitsFem;  // Russian "одна", "две"; empty where as Units
     std::array<QStringView, 10> Tens;      // [2..9]
     std::array<QStringView, 10> Hundreds;  // [1..9], whole words where the language has them
-    // Scale words of the groups of three digits, thousands to quintillions (10^18
-    // is the largest a signed 64-bit value reaches), each in the three count forms.
-    std::array<std::array<QStringView, 3>, 7> Scales; // [1..6]
+    // Scale words of the groups of three digits, thousands to octillions (amounts
+    // below 10^30), each in the three count forms.
+    std::array<std::array<QStringView, 3>, 10> Scales; // [1..9]
+    QStringView TooLarge; // said instead of an amount the scales cannot reach
     bool SpellsHundredsWithUnit; // "two hundred" rather than one word
     QChar TensJoiner;            // between the tens and the unit: "twenty-one"
 };
@@ -45,7 +48,11 @@ const TWordTable kRussian = {
       {u"миллиард", u"миллиарда", u"миллиардов"},
       {u"триллион", u"триллиона", u"триллионов"},
       {u"квадриллион", u"квадриллиона", u"квадриллионов"},
-      {u"квинтиллион", u"квинтиллиона", u"квинтиллионов"}}},
+      {u"квинтиллион", u"квинтиллиона", u"квинтиллионов"},
+      {u"секстиллион", u"секстиллиона", u"секстиллионов"},
+      {u"септиллион", u"септиллиона", u"септиллионов"},
+      {u"октиллион", u"октиллиона", u"октиллионов"}}},
+    u"сумма слишком велика для записи прописью",
     false,
     QLatin1Char(' '),
 };
@@ -66,7 +73,11 @@ const TWordTable kEnglish = {
       {u"billion", u"billion", u"billion"},
       {u"trillion", u"trillion", u"trillion"},
       {u"quadrillion", u"quadrillion", u"quadrillion"},
-      {u"quintillion", u"quintillion", u"quintillion"}}},
+      {u"quintillion", u"quintillion", u"quintillion"},
+      {u"sextillion", u"sextillion", u"sextillion"},
+      {u"septillion", u"septillion", u"septillion"},
+      {u"octillion", u"octillion", u"octillion"}}},
+    u"the amount is too large to be written in words",
     true,
     QLatin1Char('-'),
 };
@@ -131,25 +142,32 @@ std::optional<TWordsLanguage> LanguageOf(qint64 code)
     return std::nullopt;
 }
 
-QString SignedWholeInWords(bool negative, quint64 magnitude, TWordsLanguage language,
-                           TGender gender)
+// @p digits: the decimal digits of the magnitude, without sign or leading zeros ("" or "0" for zero).
+QString SignedWholeInWords(bool negative, QStringView digits, TWordsLanguage language, TGender gender)
 {
     const TWordTable *t = TableOf(language);
     if (!t)
         return {};
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > qsizetype(t->Scales.size()) * 3)
+        return Capitalised(t->TooLarge.toString());
     QStringList words;
     if (negative)
         words << t->Minus.toString();
-    if (magnitude == 0) {
+    if (digits.isEmpty() || digits == u"0") {
         words << t->Zero.toString();
         return Capitalised(words.join(QLatin1Char(' ')));
     }
-    std::array<unsigned, 7> groups{};
+    // Groups of three digits, the units group first.
+    std::array<unsigned, 10> groups{};
     int top = 0;
-    for (quint64 rest = magnitude; rest != 0; rest /= 1000)
-        groups[top++] = unsigned(rest % 1000);
+    for (qsizetype end = digits.size(); end > 0; end -= 3) {
+        const qsizetype start = std::max<qsizetype>(0, end - 3);
+        groups[size_t(top++)] = digits.mid(start, end - start).toUInt();
+    }
     for (int i = top - 1; i >= 0; --i) {
-        const unsigned group = groups[i];
+        const unsigned group = groups[size_t(i)];
         if (group == 0)
             continue;
         // Thousands are a feminine noun in Russian; millions and above masculine.
@@ -157,7 +175,7 @@ QString SignedWholeInWords(bool negative, quint64 magnitude, TWordsLanguage lang
             i == 0 ? gender : (i == 1 ? TGender::Feminine : TGender::Masculine);
         AppendGroup(words, *t, group, groupGender);
         if (i > 0)
-            words << t->Scales[i][CountForm(group)].toString();
+            words << t->Scales[size_t(i)][CountForm(group)].toString();
     }
     return Capitalised(words.join(QLatin1Char(' ')));
 }
@@ -182,32 +200,31 @@ QString NumberInWords(qint64 value, TWordsLanguage language, TGender gender)
     // Negating in unsigned arithmetic keeps the smallest value, whose magnitude
     // has no signed 64-bit counterpart.
     const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    return SignedWholeInWords(value < 0, magnitude, language, gender);
+    return SignedWholeInWords(value < 0, QString::number(magnitude), language, gender);
 }
 
 TMoneyParts SplitMoney(double amount)
 {
     TMoneyParts parts;
-    if (!std::isfinite(amount))
+    // Rounded as the number format rounds, so that "1271,33" in figures is
+    // never "32 коп." beside it.
+    const QString text = RoundedDecimalText(amount, 2);
+    if (text.isEmpty())
         return parts;
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double cents = std::nearbyint(std::fabs(amount) * 100.0);
-    if (!(cents < 9223372036854775808.0)) // 2^63: whole units must fit a signed value
-        return parts;
-    const auto total = quint64(cents);
+    const qsizetype point = text.indexOf(u'.');
     parts.Valid = true;
-    parts.Negative = amount < 0 && total != 0;
-    parts.Whole = total / 100;
-    parts.Cents = int(total % 100);
+    parts.Negative = text.startsWith(u'-');
+    parts.Whole = text.mid(parts.Negative ? 1 : 0, point - (parts.Negative ? 1 : 0));
+    parts.Cents = text.mid(point + 1).toInt();
     return parts;
 }
 
-qint64 MoneyWhole(double amount)
+QString MoneyWholeText(double amount)
 {
     const TMoneyParts parts = SplitMoney(amount);
     if (!parts.Valid)
-        return 0;
-    return parts.Negative ? -qint64(parts.Whole) : qint64(parts.Whole);
+        return {};
+    return parts.Negative && parts.Whole != QLatin1String("0") ? QLatin1Char('-') + parts.Whole : parts.Whole;
 }
 
 QString MoneyCentsText(double amount)
@@ -224,8 +241,7 @@ QString MoneyWholeCentsText(double amount)
     if (!parts.Valid)
         return {};
     return QStringLiteral("%1%2-%3")
-        .arg(parts.Negative ? QStringLiteral("-") : QString())
-        .arg(parts.Whole)
+        .arg(parts.Negative ? QStringLiteral("-") : QString(), parts.Whole)
         .arg(parts.Cents, 2, 10, QLatin1Char('0'));
 }
 

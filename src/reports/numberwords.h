@@ -33,19 +33,21 @@ QString NumberInWords(qint64 value, TWordsLanguage language,
 int CountForm(quint64 count);
 
 /// An amount of money split into whole units and hundredths. The amount is
-/// rounded to hundredths first (halves to even), so 1.996 is 2 and 00, never
-/// 1 and 100.
+/// rounded to hundredths first, half away from zero on the decimal value as
+/// the number format rounds ("0.00" prints 1271.325 as 1271,33, so its parts
+/// are 1271 and 33), and 1.996 is 2 and 00, never 1 and 100.
 struct TMoneyParts
 {
-    bool Valid = false; // false for an amount that is not finite or too large
-    bool Negative = false;
-    quint64 Whole = 0;
+    bool Valid = false; // false for an amount that is not finite
+    bool Negative = false; // only when the rounded amount is not zero
+    QString Whole; // the decimal digits of the whole units, "0" for none
     int Cents = 0; // 0..99
 };
 TMoneyParts SplitMoney(double amount);
 
-/// The signed whole units of @p amount ("Money_RUB"); 0 for an invalid amount.
-qint64 MoneyWhole(double amount);
+/// The signed whole units of @p amount as digits ("Money_RUB"): "-12";
+/// empty for an invalid amount.
+QString MoneyWholeText(double amount);
 
 /// The hundredths of @p amount as two digits without sign: "05", "56"
 /// ("Money_DEC"); empty for an invalid amount.
@@ -56,7 +58,8 @@ QString MoneyCentsText(double amount);
 QString MoneyWholeCentsText(double amount);
 
 /// The signed whole units of @p amount in words ("MoneyToStr_RUB"). An amount
-/// between -1 and 0 keeps its sign: "Минус ноль". Empty for an unknown
+/// between -1 and 0 keeps its sign: "Минус ноль". An amount of 10^30 or more
+/// says that it is too large to be written in words. Empty for an unknown
 /// @p language code or an invalid amount.
 QString MoneyWholeInWords(double amount, qint64 language);
 

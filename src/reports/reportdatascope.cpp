@@ -350,8 +350,13 @@ std::optional<QVariant> TReportDataScope::Call(const QString &name, const QStrin
     if (!words && !is(u"Money_RUB") && !is(u"Money_DEC") && !is(u"Money_RUB_DEC"))
         return std::nullopt;
     const double x = argument(0).toDouble();
-    if (is(u"Money_RUB"))
-        return QVariant(MoneyWhole(x));
+    if (is(u"Money_RUB")) {
+        // An integer where one holds the amount, else its digits.
+        const QString whole = MoneyWholeText(x);
+        bool fits = false;
+        const qlonglong v = whole.toLongLong(&fits);
+        return fits ? QVariant(v) : QVariant(whole);
+    }
     if (is(u"Money_DEC"))
         return QVariant(MoneyCentsText(x));
     if (is(u"Money_RUB_DEC"))

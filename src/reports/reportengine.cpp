@@ -535,11 +535,15 @@ private:
             }
             anyRecord = true;
             const bool keep = condition(g.Data, g.Data->KeepTogether);
+            dataRow(g.Data, true);
             block.push_back(makeBand(g.Data));
             for (const TDetailGroup &d : g.Details) {
                 if (d.Header)
                     block.push_back(makeBand(d.Header));
-                walk(d.Data, d.Data->DataSet, [&] { block.push_back(makeBand(d.Data)); });
+                walk(d.Data, d.Data->DataSet, [&] {
+                    dataRow(d.Data, false);
+                    block.push_back(makeBand(d.Data));
+                });
                 if (d.Footer)
                     block.push_back(makeBand(d.Footer));
             }
@@ -553,10 +557,32 @@ private:
         }
     }
 
+    // ---- totals
+
+    /// Each form page counts its totals (SUM, COUNT) afresh over its own rows.
+    void startTotals()
+    {
+        m_expr.ResetAggregates();
+        for (const TReportBand &b : m_page->Bands) {
+            m_expr.FindAggregates(b.Condition);
+            for (const TReportObject &o : b.Objects)
+                for (const QString *text : {&o.Text, &o.Category, &o.Value})
+                    m_expr.FindAggregates(*text);
+        }
+    }
+
+    void dataRow(const TReportBand *band, bool master)
+    {
+        const QString error = m_expr.DataRow(band->Name, master);
+        if (!error.isEmpty())
+            problem(band, nullptr, error);
+    }
+
     void runPage(int index)
     {
         m_page = &m_form.Pages[size_t(index)];
         m_structure = Structure(*m_page);
+        startTotals();
         m_titlePending = true;
         openPage();
         for (const TMasterGroup &g : m_structure.Masters)

@@ -35,6 +35,7 @@ enum class TExprOp {
     Ge,
     And,
     Or,
+    Chain, // a run of one precedence level's operators: Args[0] Ops[0] Args[1] Ops[1] ...
 };
 
 struct TExprNode
@@ -44,6 +45,17 @@ struct TExprNode
     QString Name;           // Name, Call
     QStringList ArgTexts;   // Call: the arguments as written, for the scope's functions
     std::vector<std::shared_ptr<TExprNode>> Args;
+    std::vector<TExprOp> Ops; // Chain: the operator before each operand after the first
+};
+
+/// One total of a form: SUM or COUNT over the rows of one band (empty: the master rows).
+struct TAggregate
+{
+    QString Text; // as a message quotes it
+    QString Band;
+    std::shared_ptr<TExprNode> Argument; // SUM: what each row adds; COUNT: none
+    double Sum = 0;
+    qint64 Rows = 0;
 };
 
 namespace {
@@ -121,6 +133,27 @@ private:
         return n;
     }
 
+    // "a + b - c + ..." of any length is one node holding its operands side by
+    // side: a tree of nested pairs would be as deep as the chain is long, and
+    // evaluating or freeing it would exhaust the stack long before a form
+    // reached its size limit.
+    template <typename Operand, typename Operator>
+    std::shared_ptr<TExprNode> chain(Operand &&operand, Operator &&takeOperator)
+    {
+        auto first = operand();
+        std::shared_ptr<TExprNode> n;
+        while (const std::optional<TExprOp> op = takeOperator()) {
+            if (!n) {
+                n = std::make_shared<TExprNode>();
+                n->Op = TExprOp::Chain;
+                n->Args.push_back(std::move(first));
+            }
+            n->Ops.push_back(*op);
+            n->Args.push_back(operand());
+        }
+        return n ? n : first;
+    }
+
     // Nesting is bounded, so a hostile form cannot exhaust the stack.
     struct TNest
     {
@@ -136,18 +169,22 @@ private:
     std::shared_ptr<TExprNode> parseOr()
     {
         TNest nest(m_nesting);
-        auto left = parseAnd();
-        while (takeWord("or"_L1))
-            left = binary(TExprOp::Or, left, parseAnd());
-        return left;
+        return chain([this] { return parseAnd(); },
+                     [this]() -> std::optional<TExprOp> {
+                         if (takeWord("or"_L1))
+                             return TExprOp::Or;
+                         return std::nullopt;
+                     });
     }
 
     std::shared_ptr<TExprNode> parseAnd()
     {
-        auto left = parseNot();
-        while (takeWord("and"_L1))
-            left = binary(TExprOp::And, left, parseNot());
-        return left;
+        return chain([this] { return parseNot(); },
+                     [this]() -> std::optional<TExprOp> {
+                         if (takeWord("and"_L1))
+                             return TExprOp::And;
+                         return std::nullopt;
+                     });
     }
 
     std::shared_ptr<TExprNode> parseNot()
@@ -177,32 +214,30 @@ private:
 
     std::shared_ptr<TExprNode> parseAdd()
     {
-        auto left = parseMul();
-        for (;;) {
-            if (take(u"+"))
-                left = binary(TExprOp::Add, left, parseMul());
-            else if (take(u"-"))
-                left = binary(TExprOp::Sub, left, parseMul());
-            else
-                return left;
-        }
+        return chain([this] { return parseMul(); },
+                     [this]() -> std::optional<TExprOp> {
+                         if (take(u"+"))
+                             return TExprOp::Add;
+                         if (take(u"-"))
+                             return TExprOp::Sub;
+                         return std::nullopt;
+                     });
     }
 
     std::shared_ptr<TExprNode> parseMul()
     {
-        auto left = parseUnary();
-        for (;;) {
-            if (take(u"*"))
-                left = binary(TExprOp::Mul, left, parseUnary());
-            else if (take(u"/"))
-                left = binary(TExprOp::Div, left, parseUnary());
-            else if (takeWord("div"_L1))
-                left = binary(TExprOp::IntDiv, left, parseUnary());
-            else if (takeWord("mod"_L1))
-                left = binary(TExprOp::Mod, left, parseUnary());
-            else
-                return left;
-        }
+        return chain([this] { return parseUnary(); },
+                     [this]() -> std::optional<TExprOp> {
+                         if (take(u"*"))
+                             return TExprOp::Mul;
+                         if (take(u"/"))
+                             return TExprOp::Div;
+                         if (takeWord("div"_L1))
+                             return TExprOp::IntDiv;
+                         if (takeWord("mod"_L1))
+                             return TExprOp::Mod;
+                         return std::nullopt;
+                     });
     }
 
     std::shared_ptr<TExprNode> parseUnary()
@@ -463,12 +498,40 @@ const TExprNode *TReportExpressions::parse(const QString &expression, QString *e
 
 namespace {
 
+bool IsAggregate(const TExprNode &n)
+{
+    return n.Op == TExprOp::Call
+        && (n.Name.compare("sum"_L1, Qt::CaseInsensitive) == 0 || n.Name.compare("count"_L1, Qt::CaseInsensitive) == 0);
+}
+
+/// The total a SUM or COUNT call stands for, keyed by what it adds and over which rows.
+std::pair<QString, TAggregate> AggregateOf(const TExprNode &n)
+{
+    const bool count = n.Name.compare("count"_L1, Qt::CaseInsensitive) == 0;
+    const size_t values = count ? 0 : 1;
+    if (n.Args.size() != values && n.Args.size() != values + 1)
+        Fail(count ? u"COUNT takes no argument or a band's name"_s : u"SUM takes a value and maybe a band's name"_s);
+    TAggregate a;
+    if (n.Args.size() > values) {
+        const TExprNode &band = *n.Args.back();
+        if (band.Op != TExprOp::Value || band.Value.typeId() != QMetaType::QString)
+            Fail(u"%1: the band is given by its name in quotes"_s.arg(n.Name));
+        a.Band = band.Value.toString().trimmed();
+    }
+    if (!count)
+        a.Argument = n.Args.front();
+    a.Text = u"%1(%2)"_s.arg(n.Name, n.ArgTexts.join(u", "_s));
+    const QString key = (count ? u"count\n"_s : u"sum\n"_s) + a.Band.toLower() + u'\n'
+        + (count ? QString() : n.ArgTexts.front());
+    return {key, std::move(a)};
+}
+
 class TEvaluator
 {
 public:
     TEvaluator(TReportScope &scope, const std::function<QVariant(const QString &)> &evaluateText,
-               QString *nestedError)
-        : m_scope(scope), m_evaluateText(evaluateText), m_nestedError(nestedError)
+               QString *nestedError, QHash<QString, std::shared_ptr<TAggregate>> &aggregates)
+        : m_scope(scope), m_evaluateText(evaluateText), m_nestedError(nestedError), m_aggregates(aggregates)
     {
     }
 
@@ -487,16 +550,28 @@ public:
         }
         case TExprOp::Not:
             return !ToBool(Eval(*n.Args[0]));
-        case TExprOp::And:
-            return ToBool(Eval(*n.Args[0])) && ToBool(Eval(*n.Args[1]));
-        case TExprOp::Or:
-            return ToBool(Eval(*n.Args[0])) || ToBool(Eval(*n.Args[1]));
-        default:
-            break;
+        case TExprOp::Chain: {
+            // Left to right, as nested pairs would; "and" and "or" skip what cannot change the result.
+            QVariant v = Eval(*n.Args[0]);
+            for (size_t i = 0; i < n.Ops.size(); ++i) {
+                const TExprNode &next = *n.Args[i + 1];
+                if (n.Ops[i] == TExprOp::And)
+                    v = ToBool(v) && ToBool(Eval(next));
+                else if (n.Ops[i] == TExprOp::Or)
+                    v = ToBool(v) || ToBool(Eval(next));
+                else
+                    v = Apply(n.Ops[i], v, Eval(next));
+            }
+            return v;
         }
-        const QVariant a = Eval(*n.Args[0]);
-        const QVariant b = Eval(*n.Args[1]);
-        switch (n.Op) {
+        default:
+            return Apply(n.Op, Eval(*n.Args[0]), Eval(*n.Args[1]));
+        }
+    }
+
+    static QVariant Apply(TExprOp op, const QVariant &a, const QVariant &b)
+    {
+        switch (op) {
         case TExprOp::Add:
             if (IsNumber(a) && IsNumber(b))
                 return NumberResult(a.toDouble() + b.toDouble());
@@ -516,7 +591,7 @@ public:
             const double x = std::trunc(ToNumber(a, "div")), y = std::trunc(ToNumber(b, "div"));
             if (y == 0)
                 Fail(u"division by zero"_s);
-            return n.Op == TExprOp::IntDiv ? NumberResult(std::trunc(x / y)) : NumberResult(std::fmod(x, y));
+            return op == TExprOp::IntDiv ? NumberResult(std::trunc(x / y)) : NumberResult(std::fmod(x, y));
         }
         case TExprOp::Eq:
             return Compare(a, b) == 0;
@@ -568,7 +643,9 @@ private:
         }
         if (f == "formatfloat"_L1) {
             arity(n, 2);
-            return FormatFloatPattern(ReportValueText(Eval(*n.Args[0])), ToNumber(Eval(*n.Args[1]), "FormatFloat"));
+            // Documents group thousands with a blank: "84 600,00".
+            return FormatFloatPattern(ReportValueText(Eval(*n.Args[0])), ToNumber(Eval(*n.Args[1]), "FormatFloat"),
+                                      u',', u' ');
         }
         if (f == "formatdatetime"_L1) {
             arity(n, 2);
@@ -601,12 +678,20 @@ private:
             arity(n, 1);
             const double x = ToNumber(Eval(*n.Args[0]), "number function");
             if (f == "round"_L1)
-                return NumberResult(std::nearbyint(x)); // halves to even, as the program rounds money
+                return NumberResult(RoundedDecimalText(x, 0).toDouble()); // as every amount of money is rounded
             if (f == "int"_L1)
                 return NumberResult(std::trunc(x));
             if (f == "frac"_L1)
                 return x - std::trunc(x);
             return NumberResult(std::fabs(x));
+        }
+        if (IsAggregate(n)) {
+            auto [key, fresh] = AggregateOf(n);
+            auto it = m_aggregates.find(key);
+            if (it == m_aggregates.end()) // not announced: it counts from now on
+                it = m_aggregates.insert(key, std::make_shared<TAggregate>(std::move(fresh)));
+            const TAggregate &a = **it;
+            return a.Argument ? NumberResult(a.Sum) : QVariant(a.Rows);
         }
         const auto v = m_scope.Call(n.Name, n.ArgTexts, m_evaluateText);
         if (!m_nestedError->isEmpty())
@@ -619,6 +704,7 @@ private:
     TReportScope &m_scope;
     const std::function<QVariant(const QString &)> &m_evaluateText;
     QString *m_nestedError;
+    QHash<QString, std::shared_ptr<TAggregate>> &m_aggregates;
 };
 
 } // namespace
@@ -632,6 +718,12 @@ bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QS
             *error = message;
         return false;
     }
+    return evaluateNode(*node, expression, value, error);
+}
+
+bool TReportExpressions::evaluateNode(const TExprNode &node, const QString &expression, QVariant *value,
+                                      QString *error)
+{
     if (m_depth > 50) {
         if (error)
             *error = u"[%1]: the functions call each other too deep"_s.arg(Quoted(expression));
@@ -650,7 +742,7 @@ bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QS
     };
     ++m_depth;
     try {
-        *value = TEvaluator(m_scope, evaluateText, &nestedError).Eval(*node);
+        *value = TEvaluator(m_scope, evaluateText, &nestedError, m_aggregates).Eval(node);
         --m_depth;
         return true;
     } catch (const TExprError &e) {
@@ -661,20 +753,20 @@ bool TReportExpressions::Evaluate(const QString &expression, QVariant *value, QS
     }
 }
 
-QString TReportExpressions::Expand(const QString &text, QString *error)
+namespace {
+
+/// Calls @p each with the text inside every [expression] of @p text ("[[" is a
+/// bracket itself); returns false at a "[" without its "]", whose position is
+/// then in @p unclosed.
+template <typename F> bool ForEachExpression(const QString &text, F &&each, qsizetype *unclosed = nullptr)
 {
-    QString out;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
         const qsizetype open = text.indexOf(u'[', i);
-        if (open < 0) {
-            out += QStringView(text).mid(i);
-            break;
-        }
-        out += QStringView(text).mid(i, open - i);
+        if (open < 0)
+            return true;
         if (open + 1 < n && text.at(open + 1) == u'[') {
-            out += u'[';
             i = open + 2;
             continue;
         }
@@ -697,19 +789,114 @@ QString TReportExpressions::Expand(const QString &text, QString *error)
             }
         }
         if (close < 0) {
-            if (error && error->isEmpty())
-                *error = u"\"[\" without its \"]\" in \"%1\""_s.arg(text.mid(open, 40));
-            out += QStringView(text).mid(open);
-            break;
+            if (unclosed)
+                *unclosed = open;
+            return false;
         }
-        QVariant value;
-        QString e;
-        if (Evaluate(text.mid(open + 1, close - open - 1), &value, &e))
-            out += ReportValueText(value);
-        else if (error && error->isEmpty())
-            *error = e;
+        each(open, close);
         i = close + 1;
     }
+    return true;
+}
+
+void CollectAggregates(const TExprNode &n, std::vector<const TExprNode *> &found)
+{
+    if (IsAggregate(n))
+        found.push_back(&n);
+    for (const auto &arg : n.Args)
+        CollectAggregates(*arg, found);
+}
+
+} // namespace
+
+void TReportExpressions::FindAggregates(const QString &text)
+{
+    if (!text.contains(u"sum"_s, Qt::CaseInsensitive) && !text.contains(u"count"_s, Qt::CaseInsensitive))
+        return;
+    ForEachExpression(text, [&](qsizetype open, qsizetype close) {
+        QString error; // a broken expression is reported where it prints
+        const TExprNode *node = parse(text.mid(open + 1, close - open - 1), &error);
+        if (!node)
+            return;
+        std::vector<const TExprNode *> found;
+        CollectAggregates(*node, found);
+        for (const TExprNode *call : found) {
+            try {
+                auto [key, a] = AggregateOf(*call);
+                if (!m_aggregates.contains(key))
+                    m_aggregates.insert(key, std::make_shared<TAggregate>(std::move(a)));
+            } catch (const TExprError &) {
+                // reported where it prints
+            }
+        }
+    });
+}
+
+void TReportExpressions::ResetAggregates()
+{
+    for (const auto &a : std::as_const(m_aggregates)) {
+        a->Sum = 0;
+        a->Rows = 0;
+    }
+}
+
+QString TReportExpressions::DataRow(const QString &bandName, bool master)
+{
+    QString first;
+    // A copy: a total met for the first time inside another's value joins the table meanwhile.
+    const QList<std::shared_ptr<TAggregate>> totals = m_aggregates.values();
+    for (const auto &a : totals) {
+        if (a->Band.isEmpty() ? !master : a->Band.compare(bandName, Qt::CaseInsensitive) != 0)
+            continue;
+        ++a->Rows;
+        if (!a->Argument)
+            continue;
+        QVariant v;
+        QString error;
+        if (evaluateNode(*a->Argument, a->Text, &v, &error)) {
+            try {
+                a->Sum += ToNumber(v, "SUM");
+                continue;
+            } catch (const TExprError &e) {
+                error = u"[%1]: %2"_s.arg(Quoted(a->Text), e.Message);
+            }
+        }
+        if (first.isEmpty())
+            first = error;
+    }
+    return first;
+}
+
+QString TReportExpressions::Expand(const QString &text, QString *error)
+{
+    QString out;
+    qsizetype done = 0; // text before this is in out
+    const auto literal = [&](qsizetype end) {
+        // What lies between the expressions, with "[[" as one bracket.
+        out += QStringView(text).mid(done, end - done).toString().replace(u"[["_s, u"["_s);
+    };
+    qsizetype unclosed = -1;
+    const bool closed = ForEachExpression(
+        text,
+        [&](qsizetype open, qsizetype close) {
+            literal(open);
+            QVariant value;
+            QString e;
+            if (Evaluate(text.mid(open + 1, close - open - 1), &value, &e))
+                out += ReportValueText(value);
+            else if (error && error->isEmpty())
+                *error = e;
+            done = close + 1;
+        },
+        &unclosed);
+    if (!closed) {
+        literal(unclosed);
+        if (error && error->isEmpty())
+            *error = u"\"[\" without its \"]\" in \"%1\""_s.arg(text.mid(unclosed, 40));
+        out += QStringView(text).mid(unclosed);
+        return out;
+    }
+    literal(text.size());
     return out;
 }
 

@@ -19,12 +19,15 @@ namespace spotrel {
 //   functions: IF/IIF(c, a, b), FormatFloat(fmt, x), FormatDateTime(fmt, d),
 //   (the program's number and date patterns: "0.00", "dd.mm.yyyy", ...),
 //   Str, UpperCase, LowerCase, Trim, Copy(s, from, count), Length, Round,
-//   Int, Frac, Abs, Date, Time, Now, and the scope's user functions.
+//   Int, Frac, Abs, Date, Time, Now, and the scope's user functions;
+//   totals: SUM(x) adds x up over the data rows, COUNT() counts them (see
+//   DataRow).
 // Page numbers are [Page] and [TotalPages]; the layout fills them in once the
 // pages are known.
 // Names and function names compare without regard to case.
 
 struct TExprNode;
+struct TAggregate;
 
 class TReportExpressions
 {
@@ -46,6 +49,22 @@ public:
     /// True when @p text has any [expression] at all.
     static bool HasExpressions(const QString &text);
 
+    /// Totals. SUM(x) is the sum of x over the data rows told with DataRow so
+    /// far, COUNT() their number. Both count the master data rows, or with a
+    /// data band's name in quotes as their last argument that band's rows:
+    /// SUM(Card_Price, 'DetailData'), COUNT('DetailData'). In the data band
+    /// itself that is the running total up to and including its row; in a
+    /// footer or summary, the total of the rows made so far on the form page. A total counts only the rows told after
+    /// its text went through FindAggregates, so a layout shows it every text
+    /// first.
+    void FindAggregates(const QString &text);
+    /// Starts every total again from zero.
+    void ResetAggregates();
+    /// Adds the current row of the data band @p bandName (@p master: a master
+    /// data band) to the totals that count it. Returns the first problem (an x
+    /// that is not a number); such a row adds nothing to that total.
+    QString DataRow(const QString &bandName, bool master);
+
     /// What [Page] and [TotalPages] yield while preparing: markers the layout
     /// replaces on each finished page (see ReplacePageMarkers).
     static QString PageMarker();
@@ -54,10 +73,12 @@ public:
 
 private:
     const TExprNode *parse(const QString &expression, QString *error);
+    bool evaluateNode(const TExprNode &node, const QString &expression, QVariant *value, QString *error);
 
     TReportScope &m_scope;
     QHash<QString, std::shared_ptr<TExprNode>> m_parsed;
     QHash<QString, QString> m_parseErrors;
+    QHash<QString, std::shared_ptr<TAggregate>> m_aggregates;
     int m_depth = 0;
 };
 

@@ -145,3 +145,31 @@ TEST(FormatPattern, NumberPatterns)
     }
     EXPECT_EQ(FormatFloatPattern(u"0.00", 3.14159, u'.'), QStringLiteral("3.14"));
 }
+
+TEST(FormatPattern, GroupsThousandsWithTheSeparatorGiven)
+{
+    const struct
+    {
+        const char16_t *pattern;
+        double value;
+        const char *text;
+    } cases[] = {
+        {u"#,##0.00", 84600, "84 600,00"},
+        {u"#,##0.00", 5006670896.64, "5 006 670 896,64"},
+        {u"#,##0.00", -1234.5, "-1 234,50"},
+        {u"#,##0.00", 999.995, "1 000,00"}, // rounding carries into a new group
+        {u"#,##0.00", 999.99, "999,99"},
+        {u"#,##0.00", 0.5, "0,50"},
+        {u"#,##0", 1e21, "1 000 000 000 000 000 000 000"},
+        {u"0,000", 1234567, "1 234 567"},            // anywhere among the integer digits
+        {u"#,##0 'руб.'", 1500, "1 500 руб."},
+        {u"0.00,00", 1234.5, "1234,5000"},           // after the point it groups nothing
+        {u"#,##0.00E+00", 1234567, "1234,57E+03"},   // nor in scientific form
+        {u"0.00", 1234567, "1234567,00"},            // only where the pattern asks
+    };
+    for (const auto &c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern);
+        EXPECT_EQ(FormatFloatPattern(pattern, c.value, u',', u' ').toStdString(), c.text)
+            << pattern.toStdString() << " with " << c.value;
+    }
+}

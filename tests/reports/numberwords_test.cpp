@@ -2,12 +2,16 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "reports/numberwords.h"
 
+#include "foundations/formatpattern.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace spotrel;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -136,7 +140,7 @@ TEST(CountForm, ChoosesTheNounFormByTheLastTwoDigits)
 struct TMoneyCase
 {
     double Amount;
-    qint64 Whole;
+    const char16_t *Whole;
     const char16_t *CentsText;
     const char16_t *WholeCentsText;
     const char16_t *RussianWhole;
@@ -146,30 +150,35 @@ struct TMoneyCase
 };
 
 const TMoneyCase kAmounts[] = {
-    {1234.56, 1234, u"56", u"1234-56", u"Одна тысяча двести тридцать четыре", u"Пятьдесят шесть",
+    {1234.56, u"1234", u"56", u"1234-56", u"Одна тысяча двести тридцать четыре", u"Пятьдесят шесть",
      u"One thousand two hundred thirty-four", u"Fifty-six"},
-    {12.05, 12, u"05", u"12-05", u"Двенадцать", u"Пять", u"Twelve", u"Five"},
-    {-12.34, -12, u"34", u"-12-34", u"Минус двенадцать", u"Тридцать четыре", u"Minus twelve",
+    {12.05, u"12", u"05", u"12-05", u"Двенадцать", u"Пять", u"Twelve", u"Five"},
+    {-12.34, u"-12", u"34", u"-12-34", u"Минус двенадцать", u"Тридцать четыре", u"Minus twelve",
      u"Thirty-four"},
     // Kopecks are feminine: "одна копейка", "две копейки".
-    {0.21, 0, u"21", u"0-21", u"Ноль", u"Двадцать одна", u"Zero", u"Twenty-one"},
-    {1000000.02, 1000000, u"02", u"1000000-02", u"Один миллион", u"Две", u"One million", u"Two"},
+    {0.21, u"0", u"21", u"0-21", u"Ноль", u"Двадцать одна", u"Zero", u"Twenty-one"},
+    {1000000.02, u"1000000", u"02", u"1000000-02", u"Один миллион", u"Две", u"One million", u"Two"},
     // Rounded to kopecks before splitting: never 1 and 100.
-    {1.996, 2, u"00", u"2-00", u"Два", u"Ноль", u"Two", u"Zero"},
-    {0.29, 0, u"29", u"0-29", u"Ноль", u"Двадцать девять", u"Zero", u"Twenty-nine"},
-    // Exact halves go to the even kopeck.
-    {0.125, 0, u"12", u"0-12", u"Ноль", u"Двенадцать", u"Zero", u"Twelve"},
-    {0.375, 0, u"38", u"0-38", u"Ноль", u"Тридцать восемь", u"Zero", u"Thirty-eight"},
+    {1.996, u"2", u"00", u"2-00", u"Два", u"Ноль", u"Two", u"Zero"},
+    {0.29, u"0", u"29", u"0-29", u"Ноль", u"Двадцать девять", u"Zero", u"Twenty-nine"},
     // A debt below one rouble keeps its sign; one that rounds to nothing has none.
-    {-0.5, 0, u"50", u"-0-50", u"Минус ноль", u"Пятьдесят", u"Minus zero", u"Fifty"},
-    {-0.001, 0, u"00", u"0-00", u"Ноль", u"Ноль", u"Zero", u"Zero"},
+    {-0.5, u"0", u"50", u"-0-50", u"Минус ноль", u"Пятьдесят", u"Minus zero", u"Fifty"},
+    {-0.001, u"0", u"00", u"0-00", u"Ноль", u"Ноль", u"Zero", u"Zero"},
+    // Beyond what 64 bits of kopecks hold, amounts still print in full.
+    {1e17, u"100000000000000000", u"00", u"100000000000000000-00", u"Сто квадриллионов", u"Ноль",
+     u"One hundred quadrillion", u"Zero"},
+    {-2.5e21, u"-2500000000000000000000", u"00", u"-2500000000000000000000-00",
+     u"Минус два секстиллиона пятьсот квинтиллионов", u"Ноль", u"Minus two sextillion five hundred quintillion",
+     u"Zero"},
+    {1e29, u"100000000000000000000000000000", u"00", u"100000000000000000000000000000-00",
+     u"Сто октиллионов", u"Ноль", u"One hundred octillion", u"Zero"},
 };
 
 TEST(Money, SplitsAndSpellsAmounts)
 {
     for (const TMoneyCase &c : kAmounts) {
         SCOPED_TRACE(c.Amount);
-        EXPECT_EQ(MoneyWhole(c.Amount), c.Whole);
+        EXPECT_EQ(MoneyWholeText(c.Amount), QString::fromUtf16(c.Whole));
         EXPECT_EQ(MoneyCentsText(c.Amount), QString::fromUtf16(c.CentsText));
         EXPECT_EQ(MoneyWholeCentsText(c.Amount), QString::fromUtf16(c.WholeCentsText));
         EXPECT_EQ(MoneyWholeInWords(c.Amount, 0), QString::fromUtf16(c.RussianWhole));
@@ -179,12 +188,54 @@ TEST(Money, SplitsAndSpellsAmounts)
     }
 }
 
+// One amount prints alike in figures, in parts and in words: every money
+// format and function rounds half up on the decimal value the amount is
+// written with, not on its binary neighbour below it (1271.325 is stored as
+// 1271.32499999...).
+TEST(Money, FiguresPartsAndWordsRoundAlike)
+{
+    const struct
+    {
+        double Amount;
+        const char16_t *Figures; // "#,##0.00" as documents print it
+        const char16_t *WholeCents;
+        const char16_t *RussianCents;
+    } cases[] = {
+        {1271.325, u"1 271,33", u"1271-33", u"Тридцать три"},
+        {12.345, u"12,35", u"12-35", u"Тридцать пять"},
+        {0.125, u"0,13", u"0-13", u"Тринадцать"},
+        {1.005, u"1,01", u"1-01", u"Одна"},
+        {2.675, u"2,68", u"2-68", u"Шестьдесят восемь"},
+        {0.375, u"0,38", u"0-38", u"Тридцать восемь"},
+        {-1271.325, u"-1 271,33", u"-1271-33", u"Тридцать три"},
+        {999.995, u"1 000,00", u"1000-00", u"Ноль"},
+        {-0.005, u"-0,01", u"-0-01", u"Одна"},
+        {0.004999, u"0,00", u"0-00", u"Ноль"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Amount);
+        const QString figures = FormatFloatPattern(u"#,##0.00", c.Amount, u',', u' ');
+        EXPECT_EQ(figures, QString::fromUtf16(c.Figures));
+        const QString wholeCents = QString::fromUtf16(c.WholeCents);
+        EXPECT_EQ(MoneyWholeCentsText(c.Amount), wholeCents);
+        const qsizetype dash = wholeCents.lastIndexOf(u'-');
+        EXPECT_EQ(RoundedDecimalText(c.Amount, 2), QString(wholeCents).replace(dash, 1, u'.'));
+        EXPECT_EQ(MoneyWholeText(c.Amount).toLongLong(), wholeCents.left(dash).toLongLong());
+        EXPECT_EQ(MoneyCentsText(c.Amount), wholeCents.mid(dash + 1));
+        EXPECT_EQ(MoneyCentsInWords(c.Amount, 0), QString::fromUtf16(c.RussianCents));
+        // The words of the whole units are those of the figures before the comma.
+        EXPECT_EQ(MoneyWholeInWords(c.Amount, 0).toLower().remove(u"минус "_s),
+                  NumberInWords(std::llabs(wholeCents.left(dash).toLongLong()), TWordsLanguage::Russian).toLower());
+    }
+}
+
 TEST(Money, UnusableAmountsAndLanguagesGiveNoText)
 {
-    for (double amount : {std::nan(""), std::numeric_limits<double>::infinity(), -1e300, 1e17}) {
+    for (double amount : {std::nan(""), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(amount);
         EXPECT_FALSE(SplitMoney(amount).Valid);
-        EXPECT_EQ(MoneyWhole(amount), 0);
+        EXPECT_EQ(MoneyWholeText(amount), QString());
         EXPECT_EQ(MoneyCentsText(amount), QString());
         EXPECT_EQ(MoneyWholeCentsText(amount), QString());
         EXPECT_EQ(MoneyWholeInWords(amount, 0), QString());
@@ -194,8 +245,13 @@ TEST(Money, UnusableAmountsAndLanguagesGiveNoText)
         EXPECT_EQ(MoneyWholeInWords(12.34, language), QString());
         EXPECT_EQ(MoneyCentsInWords(12.34, language), QString());
     }
-    // The largest amount whose kopecks still fit.
-    EXPECT_TRUE(SplitMoney(9e16).Valid);
+    // Past the last scale word the words say so rather than print nothing.
+    for (double amount : {1e30, -1e300}) {
+        SCOPED_TRACE(amount);
+        EXPECT_EQ(MoneyWholeInWords(amount, 0), u"Сумма слишком велика для записи прописью"_s);
+        EXPECT_EQ(MoneyWholeInWords(amount, 1), u"The amount is too large to be written in words"_s);
+        EXPECT_EQ(MoneyCentsText(amount), u"00"_s);
+    }
 }
 
 } // namespace

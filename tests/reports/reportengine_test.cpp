@@ -226,7 +226,8 @@ TEST(ReportExpressionTest, Values)
         {u"false or DoNotWrap", u"True"},
         {u"IIF(Doc_Number > 5, 'много', 'мало')", u"много"},
         {u"if(DoNotWrap, 1, 1 / 0)", u"1"}, // the branch not taken is not evaluated
-        {u"FormatFloat('#,##0.00', Card_Price * 1000)", u"1234500,00"},
+        {u"FormatFloat('#,##0.00', Card_Price * 1000)", u"1 234 500,00"}, // documents group thousands
+        {u"FormatFloat('0.00', 1271.325)", u"1271,33"},
         {u"FormatFloat('0.00', -0.005)", u"-0,01"},
         {u"FormatFloat('0.##', 2.5)", u"2,5"},
         {u"FormatDateTime('dd.mm.yyyy', Doc_Date)", u"14.12.2026"},
@@ -237,7 +238,12 @@ TEST(ReportExpressionTest, Values)
         {u"Copy('Радио', 2, 3)", u"ади"},
         {u"UpperCase(Copy('Радио', 2, 3))", u"АДИ"},
         {u"Length(Card_Name)", u"5"},
-        {u"Round(2.5) + Int(-1.7) + Abs(-3)", u"4"},
+        {u"Round(2.5) + Int(-1.7) + Abs(-3)", u"5"}, // Round as money rounds: half up
+        {u"Round(-0.5) * 10 + Round(0.5)", u"-9"}, // -1 and 1
+        {u"false and 1 / 0 = 1", u"False"}, // a chain stops where its result is known
+        {u"true or 1 / 0 = 1", u"True"},
+        {u"10 - 2 - 3 + 1", u"6"},          // left to right
+        {u"2 * 6 / 4 mod 2", u"1"},
     };
     for (const auto &c : cases) {
         const QString e = QString::fromUtf16(c.Expression);
@@ -285,6 +291,40 @@ TEST(ReportExpressionTest, ErrorsSayWhatIsWrong)
         EXPECT_TRUE(error.contains(u"nested too deep"_s));
         EXPECT_LT(error.size(), 200);
     }
+}
+
+TEST(ReportExpressionTest, LongOperatorChainsNeedNoDeepStack)
+{
+    // A form's field of 40,000 terms: evaluated, and freed, without recursing once per term.
+    TFakeScope scope;
+    scope.Set(u"X"_s, 1);
+    TReportExpressions expr(scope);
+    const struct
+    {
+        QString Expression;
+        const char16_t *Text;
+    } cases[] = {
+        {QStringList(40000, u"1"_s).join(u'+'), u"40000"},
+        {u"X"_s + u"-1+1"_s.repeated(15000), u"1"},
+        {QStringList(30000, u"X"_s).join(u'*'), u"1"},
+        {QStringList(15000, u"X = 1"_s).join(u" and "_s), u"True"},
+        {QStringList(15000, u"(X = 2)"_s).join(u" or "_s), u"False"},
+        {u"1"_s + u" + (2 * 3 - 1)"_s.repeated(15000), u"75001"},
+    };
+    for (const auto &c : cases) {
+        QVariant v;
+        QString error;
+        ASSERT_TRUE(expr.Evaluate(c.Expression, &v, &error)) << error.toStdString();
+        EXPECT_EQ(ReportValueText(v), QString::fromUtf16(c.Text));
+    }
+    // Through a whole form too: the report is made.
+    const TReportForm form = Form(kPage + u"><Band name=\"Title\" kind=\"ReportTitle\" height=\"10\"><Text width=\"50\" height=\"5\">["_s
+                                  + QStringList(40000, u"1"_s).join(u'+') + u"]</Text></Band></Page>"_s);
+    QStringList problems;
+    const TPreparedReport report = PrepareReport(form, scope, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(report.Pages.size(), 1u);
+    EXPECT_EQ(Texts(report.Pages[0]), QStringList{u"40000"_s});
 }
 
 TEST(ReportExpressionTest, ExpandKeepsTheTextAroundAFailedPart)
@@ -490,6 +530,47 @@ TEST(ReportLayoutTest, ProblemsNameFormBandObjectAndLineAndTheRestIsMade)
     EXPECT_TRUE(all.contains(u"is not a picture"_s));
     EXPECT_TRUE(all.contains(u"line 9: band \"MasterData\", object \"Memo3\": [1 +]: the expression ends too early"_s));
     EXPECT_TRUE(all.contains(u"line 10: band \"DetailData\": there is no data set \"NoSuchDataSet\""_s));
+}
+
+TEST(ReportLayoutTest, TotalsAndRunningTotalsOverTheRows)
+{
+    TFakeScope scope;
+    TFakeCursor &days = scope.AddCursor(u"MasterDataSet"_s, 4);
+    TFakeCursor &spots = scope.AddCursor(u"DetailDataSet"_s, [&days] { return days.Index; }); // 0, 1, 2, 3 spots
+    scope.Set(u"Price"_s, [&days] { return QVariant(1000.125 * (days.Index + 1)); });
+    scope.Set(u"Spot"_s, [&spots] { return QVariant(spots.Index + 1); });
+    scope.Set(u"Text"_s, u"много"_s);
+    const TReportForm form = Form(kPage + uR"(>
+ <Band name="Head" kind="MasterHeader" height="5"><Text width="50" height="5">с начала: [SUM(Price)] [COUNT()]</Text></Band>
+ <Band name="MasterData" kind="MasterData" dataSet="MasterDataSet" height="5">
+  <Text width="60" height="5">[COUNT()]: [FormatFloat('#,##0.00', Price)] итого [FormatFloat('#,##0.00', SUM(Price))]</Text>
+ </Band>
+ <Band name="Spots" kind="DetailData" dataSet="DetailDataSet" height="5"><Text width="50" height="5">ролик [COUNT('spots')]</Text></Band>
+ <Band name="Foot" kind="MasterFooter" height="5">
+  <Text width="190" height="5">Итого [FormatFloat('#,##0.00', SUM(Price))] за [COUNT()] дн., роликов [COUNT('Spots')], [SUM(Spot, 'Spots')]</Text>
+ </Band>
+ <Band name="Summary" kind="ReportSummary" height="5">
+  <Text width="50" height="5">[SUM(Text)] [SUM(Price, Spots)]</Text><Text left="60" width="50" height="5">[COUNT(1)]</Text>
+ </Band>
+</Page>)"_s);
+    QStringList problems;
+    const TPreparedReport report = PrepareReport(form, scope, &problems);
+    ASSERT_EQ(report.Pages.size(), 1u);
+    const QStringList texts = Texts(report.Pages[0]);
+    EXPECT_EQ(texts.filter(u"итого"_s),
+              (QStringList{u"1: 1 000,13 итого 1 000,13"_s, u"2: 2 000,25 итого 3 000,38"_s,
+                           u"3: 3 000,38 итого 6 000,75"_s, u"4: 4 000,50 итого 10 001,25"_s}));
+    EXPECT_EQ(texts.first(), u"с начала: 0 0"_s);
+    EXPECT_EQ(texts.filter(u"ролик "_s), (QStringList{u"ролик 1"_s, u"ролик 2"_s, u"ролик 3"_s, u"ролик 4"_s,
+                                                      u"ролик 5"_s, u"ролик 6"_s}));
+    EXPECT_TRUE(texts.contains(u"Итого 10 001,25 за 4 дн., роликов 6, 10"_s)) << texts.join(u'|').toStdString();
+    // A total of what is not a number, or over a band not named in quotes, is named with its form and band.
+    const QString all = problems.join(u'\n');
+    EXPECT_TRUE(all.contains(u"band \"MasterData\": [SUM(Text)]: SUM: \"много\" is not a number"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"[SUM(Price, Spots)]: SUM: the band is given by its name in quotes"_s))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(u"[COUNT(1)]: COUNT: the band is given by its name in quotes"_s)) << all.toStdString();
+    EXPECT_EQ(problems.size(), 3) << all.toStdString();
 }
 
 TEST(ReportLayoutTest, EmptyDataAndTheLogo)

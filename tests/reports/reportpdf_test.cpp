@@ -31,11 +31,13 @@ QString PdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// "#,##0.00" as the forms print amounts: the fixed number format groups
-// thousands with nothing and writes a decimal comma.
+// "#,##0.00" as the forms print amounts: thousands grouped with a blank, a decimal comma.
 QString Amount(double value)
 {
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    QString digits = QString::number(value, 'f', 2).replace(u'.', u',');
+    for (qsizetype at = digits.indexOf(u',') - 3; at > (value < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, u' ');
+    return digits;
 }
 
 class ReportPdfTest : public ::testing::Test
@@ -106,6 +108,46 @@ TEST_F(ReportPdfTest, BillPrintsTheCardsAmountsInFiguresAndWords)
     const QString next = tmp.filePath(QStringLiteral("next.pdf"));
     ASSERT_EQ(Report({QStringLiteral("41"), QStringLiteral("--pdf"), next, QStringLiteral("--card"), card}).Code, 0);
     EXPECT_TRUE(PdfText(next).contains(QStringLiteral("СЧЕТ НА ОПЛАТУ № 2")));
+}
+
+TEST_F(ReportPdfTest, StatementsEndWithTheTotalsOfTheirLines)
+{
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-10).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = today.addDays(20).toString(QStringLiteral("yyyy-MM-dd"));
+    const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d\\d"));
+    const auto value = [](QString text) { return text.remove(u' ').replace(u',', u'.').toDouble(); };
+    for (const int code : {61, 62}) {
+        SCOPED_TRACE(code);
+        const QString pdf = tmp.filePath(QStringLiteral("s%1.pdf").arg(code));
+        const Result made = Report({QString::number(code), QStringLiteral("--pdf"), pdf, QStringLiteral("--from"), from,
+                                    QStringLiteral("--to"), to});
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        EXPECT_FALSE(made.Err.contains(QStringLiteral("report: "))) << made.Err.toStdString();
+        // The table's lines carry four amounts (sales, bank, cash, barter); "Итого" their sums.
+        double sums[4] = {};
+        int lines = 0;
+        QStringList totals;
+        for (const QString &line : PdfText(pdf).split(u'\n')) {
+            QStringList found;
+            for (auto it = amount.globalMatch(line); it.hasNext();)
+                found << it.next().captured();
+            if (found.size() != 4)
+                continue;
+            if (line.trimmed().startsWith(QStringLiteral("Итого"))) {
+                totals = found;
+                continue;
+            }
+            ++lines;
+            for (int i = 0; i < 4; ++i)
+                sums[i] += value(found[i]);
+        }
+        ASSERT_GT(lines, 0);
+        ASSERT_EQ(totals.size(), 4) << "no totals line";
+        EXPECT_GT(value(totals[0]), 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(value(totals[i]), sums[i], 0.005 * lines) << i; // each line rounded on its own
+    }
 }
 
 TEST_F(ReportPdfTest, EveryFormOfTheCatalogueIsMadeWithoutUnknownNames)
