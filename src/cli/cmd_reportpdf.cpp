@@ -185,7 +185,9 @@ int ReportPdfCommand(TCliRun &run, int code, QStringList args)
     ApplyReportBuild(form, *build);
     TReportDataScope scope(wizard.Prop(), c.Lists.Firm, &o, wizard.Logo());
     QStringList problems;
-    const TPreparedReport report = PrepareReport(form, scope, &problems);
+    TPrepareOptions prepare;
+    prepare.LogoFile = wizard.LogoFile();
+    const TPreparedReport report = PrepareReport(form, scope, &problems, prepare);
     for (const QString &problem : std::as_const(problems))
         TCliRun::Err(usage + problem);
     if (!ExportReportPdf(report, *pdf, &error, QFileInfo(build->FormPath).completeBaseName()))

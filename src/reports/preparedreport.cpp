@@ -99,6 +99,9 @@ QFont ReportQFont(const TReportFont &font)
     // Glyph positions must not depend on the screen's hinting, or a page
     // measured here would wrap differently when printed.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: "office" in a PDF must copy and search as six letters,
+    // not with the "ffi" ligature in the middle.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -134,15 +137,28 @@ void RenderReportPage(QPainter &painter, const TPreparedPage &page, const QRectF
                 painter.setPen(item.Font.Color);
                 const double pad = kTextPaddingMm * kUnitsPerMm;
                 const QRectF box = r.adjusted(pad, 0, -pad, 0);
-                // A text longer than its box is cut at the box, as it was designed,
-                // instead of running over its neighbours.
-                const bool cut = !item.WordWrap && !item.Text.contains(u'\n')
+                int flags = TextFlags(item);
+                // A text longer than its box never runs over its neighbours: it
+                // takes the box's further lines when the box is high enough
+                // for them, else it is cut at the box, keeping its beginning
+                // (a centred text cut at both ends reads as another word).
+                const bool tooLong = !item.WordWrap && !item.Text.contains(u'\n')
                     && painter.fontMetrics().horizontalAdvance(item.Text) > box.width();
-                if (cut) {
-                    painter.save();
-                    painter.setClipRect(r, Qt::IntersectClip);
+                bool cut = false;
+                if (tooLong) {
+                    const QRectF wrapped = painter.fontMetrics().boundingRect(
+                        QRectF(0, 0, box.width(), 1e7).toRect(), (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop | Qt::TextWordWrap,
+                        item.Text);
+                    if (wrapped.width() <= box.width() + 1 && wrapped.height() <= box.height() + 1) {
+                        flags |= Qt::TextWordWrap;
+                    } else {
+                        cut = true;
+                        flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+                        painter.save();
+                        painter.setClipRect(r, Qt::IntersectClip);
+                    }
                 }
-                painter.drawText(box, TextFlags(item), item.Text);
+                painter.drawText(box, flags, item.Text);
                 if (cut)
                     painter.restore();
             }

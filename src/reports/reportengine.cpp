@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <climits>
 #include <cmath>
 
 namespace spotrel {
@@ -23,6 +24,7 @@ using namespace Qt::StringLiterals;
 constexpr double kEps = 0.001;         // mm
 constexpr int kMaxProblems = 100;      // one broken field must not flood the message
 constexpr qint64 kMaxRecords = 2000000; // per walk of one cursor: a cursor that never ends
+constexpr int kMaxCrossColumns = 10000;
 
 struct TDetailGroup
 {
@@ -125,11 +127,40 @@ struct TBandOut
     std::vector<TPreparedItem> Items;
 };
 
+/// The report's scope as the form's texts see it while the layout runs, with
+/// [Column#]: the number of the cross table's column being printed (from 1;
+/// 0 outside the table), for heads of columns that the data leaves empty.
+class TLayoutScope : public TReportScope
+{
+public:
+    explicit TLayoutScope(TReportScope &inner) : m_inner(inner) {}
+
+    TReportCursor *Cursor(const QString &dataSetName) override { return m_inner.Cursor(dataSetName); }
+    std::optional<QVariant> Variable(const QString &name) override
+    {
+        if (name.compare("Column#"_L1, Qt::CaseInsensitive) == 0)
+            return QVariant(Column);
+        return m_inner.Variable(name);
+    }
+    std::optional<QVariant> Call(const QString &name, const QStringList &arguments,
+                                 const std::function<QVariant(const QString &)> &evaluate) override
+    {
+        return m_inner.Call(name, arguments, evaluate);
+    }
+    QImage Logo() const override { return m_inner.Logo(); }
+
+    int Column = 0;
+
+private:
+    TReportScope &m_inner;
+};
+
 class TLayout
 {
 public:
     TLayout(const TReportForm &form, TReportScope &scope, QStringList *problems, const TPrepareOptions &options)
-        : m_form(form), m_scope(scope), m_expr(scope), m_problems(problems), m_options(options)
+        : m_form(form), m_scope(scope), m_layoutScope(scope), m_expr(m_layoutScope), m_problems(problems),
+          m_options(options)
     {
         m_pictureFolder = options.PictureFolder.isEmpty() ? QFileInfo(form.FileName).absolutePath()
                                                           : options.PictureFolder;
@@ -239,10 +270,10 @@ private:
 
     // ---- making bands
 
-    void addObject(TBandOut &out, const TReportBand *band, const TReportObject &o, double dx)
+    void addObject(TBandOut &out, const TReportBand *band, const TReportObject &o, const QRectF &rect)
     {
         TPreparedItem item;
-        item.Rect = o.Rect.translated(dx, 0);
+        item.Rect = rect;
         item.Font = o.Font;
         item.Align = int(o.Align);
         item.WordWrap = o.WordWrap;
@@ -254,7 +285,7 @@ private:
             item.Kind = TPreparedKind::Text;
             item.Text = expand(band, &o, o.Text);
             if ((o.Stretch || band->Stretch) && o.WordWrap) {
-                const double need = ReportTextHeight(item.Text, o.Font, o.Rect.width(), true);
+                const double need = ReportTextHeight(item.Text, o.Font, item.Rect.width(), true);
                 if (need > item.Rect.height())
                     item.Rect.setHeight(need);
             }
@@ -279,8 +310,13 @@ private:
 
     QImage picture(const TReportBand *band, const TReportObject &o)
     {
-        if (IsLogoPicture(o))
-            return m_scope.Logo();
+        if (IsLogoPicture(o)) {
+            QImage logo = m_scope.Logo();
+            if (logo.isNull() && !m_options.LogoFile.isEmpty())
+                problem(band, &o, u"the firm logo \"%1\" is not a picture that can be read"_s
+                                      .arg(QDir::toNativeSeparators(m_options.LogoFile)));
+            return logo;
+        }
         const QString path = expand(band, &o, o.Text.section(u'\n', 0, 0).trimmed());
         if (path.isEmpty())
             return {};
@@ -317,6 +353,40 @@ private:
         return data;
     }
 
+    /// Where @p o goes in a band printed in a column of the page: anchored to
+    /// the column's width and cut at its right edge. False when it starts
+    /// beyond the column and is left out.
+    bool fitToColumn(const TReportBand *band, const TReportObject &o, QRectF *rect)
+    {
+        if (fullWidth(band))
+            return true;
+        const double width = m_page->ColumnWidth();
+        const double grow = width - printableWidth();
+        if (std::fabs(grow) < kEps)
+            return true;
+        if (o.Anchor == TAnchor::Right)
+            rect->translate(grow, 0);
+        else if (o.Anchor == TAnchor::Both)
+            rect->setWidth(std::max(0.0, rect->width() + grow));
+        const QRectF n = rect->normalized();
+        if (n.left() >= width - kEps) {
+            problem(band, &o, u"it lies beyond the column (%1 mm wide) and is left out"_s.arg(width, 0, 'f', 1));
+            return false;
+        }
+        if (n.right() > width) {
+            if (rect->width() >= 0)
+                rect->setRight(width);
+            else
+                rect->setLeft(width);
+        }
+        return true;
+    }
+
+    double crossWidth(int column) const
+    {
+        return column < int(m_crossWidths.size()) ? m_crossWidths[size_t(column)] : m_structure.Cross->Width;
+    }
+
     TBandOut makeBand(const TReportBand *band)
     {
         TBandOut out;
@@ -324,28 +394,44 @@ private:
         out.Height = band->Height;
         const TReportBand *cross = m_structure.Cross;
         bool unknown = false;
-        TReportCursor *crossCursor = cross ? cursor(cross, cross->DataSet, &unknown) : nullptr;
-        if (!crossCursor || cross->Width <= 0) {
-            for (const TReportObject &o : band->Objects)
-                addObject(out, band, o, 0);
+        // Title, summary and the page's header and footer span the page and
+        // never repeat across.
+        TReportCursor *crossCursor = cross && cross->Width > 0 && !fullWidth(band) ? cursor(cross, cross->DataSet, &unknown)
+                                                                                   : nullptr;
+        if (!crossCursor) {
+            for (const TReportObject &o : band->Objects) {
+                QRectF rect = o.Rect;
+                if (fitToColumn(band, o, &rect))
+                    addObject(out, band, o, rect);
+            }
         } else {
             // Objects under the cross band repeat once per column of its data
-            // set; those right of it move right by the added columns.
+            // set (of the columns this page holds); those right of it follow
+            // the table's last column.
             const double left = cross->Left, right = cross->Left + cross->Width;
-            int columns = 0;
-            qint64 n = 0;
-            for (crossCursor->First(); !crossCursor->Eof() && ++n <= 10000; crossCursor->Next(), ++columns)
+            double x = 0;
+            int column = 0;
+            for (crossCursor->First(); !crossCursor->Eof() && column < kMaxCrossColumns && column < m_chunkEnd;
+                 crossCursor->Next(), ++column) {
+                if (column < m_chunkFirst)
+                    continue;
+                const double w = crossWidth(column), k = w / cross->Width;
+                m_layoutScope.Column = column + 1;
                 for (const TReportObject &o : band->Objects) {
                     const double mid = o.Rect.center().x();
                     if (mid >= left && mid < right)
-                        addObject(out, band, o, columns * cross->Width);
+                        addObject(out, band, o,
+                                  QRectF(left + x + (o.Rect.left() - left) * k, o.Rect.top(), o.Rect.width() * k, o.Rect.height()));
                 }
+                x += w;
+            }
+            m_layoutScope.Column = 0;
             for (const TReportObject &o : band->Objects) {
                 const double mid = o.Rect.center().x();
                 if (mid < left)
-                    addObject(out, band, o, 0);
-                else if (mid >= right)
-                    addObject(out, band, o, (columns - 1) * cross->Width);
+                    addObject(out, band, o, o.Rect);
+                else if (mid >= right && m_lastChunk)
+                    addObject(out, band, o, o.Rect.translated(x - cross->Width, 0));
             }
         }
         // Boxes that end at the band's bottom grow with it, so a table's cells stay one row.
@@ -357,6 +443,11 @@ private:
     }
 
     // ---- pages
+
+    double printableWidth() const
+    {
+        return m_page->PaperSize().width() - m_page->Margins.left() - m_page->Margins.right();
+    }
 
     bool fullWidth(const TReportBand *band) const
     {
@@ -409,6 +500,16 @@ private:
         m_columnTop = m_y;
         m_maxY = m_y;
         m_atTop = true;
+        putRepeatedHeader();
+    }
+
+    /// A header that repeats goes on top of each page and column its data runs onto.
+    void putRepeatedHeader()
+    {
+        if (!m_repeatHeader || !m_pageOpen)
+            return;
+        TBandOut out = makeBand(m_repeatHeader);
+        put(out, columnLeft());
     }
 
     void finishPage()
@@ -456,6 +557,7 @@ private:
             ++m_column;
             m_y = m_columnTop;
             m_atTop = true;
+            putRepeatedHeader();
         } else {
             openPage();
         }
@@ -507,6 +609,8 @@ private:
         if (g.Header) {
             TBandOut out = makeBand(g.Header);
             place(out);
+            if (g.Header->Repeat)
+                m_repeatHeader = g.Header;
         }
         std::vector<QString> groupValues(g.GroupHeaders.size());
         bool anyRecord = false;
@@ -555,6 +659,51 @@ private:
             TBandOut out = makeBand(g.Footer);
             place(out);
         }
+        m_repeatHeader = nullptr;
+    }
+
+    /// Splits the cross table's columns into the sets that fit the width of a
+    /// page (of a column of it); each set prints the whole table's rows again.
+    void planCross()
+    {
+        m_crossWidths.clear();
+        m_chunks.assign(1, {0, INT_MAX});
+        const TReportBand *cross = m_structure.Cross;
+        bool unknown = false;
+        TReportCursor *c = cross && cross->Width > 0 ? cursor(cross, cross->DataSet, &unknown) : nullptr;
+        if (!c)
+            return;
+        int n = 0;
+        for (c->First(); !c->Eof() && n < kMaxCrossColumns; c->Next())
+            ++n;
+        m_crossWidths.assign(size_t(n), cross->Width);
+        for (const auto &[index, width] : cross->ColumnWidths) {
+            const int i = index < 0 ? n + index : index;
+            if (i >= 0 && i < n)
+                m_crossWidths[size_t(i)] = width;
+        }
+        // Room for the columns: the band's width less the row labels left of
+        // the table and what follows its last column.
+        const double right = cross->Left + cross->Width;
+        double after = 0;
+        for (const TReportBand &b : m_page->Bands)
+            if (&b != cross && !fullWidth(&b))
+                for (const TReportObject &o : b.Objects)
+                    if (o.Rect.center().x() >= right)
+                        after = std::max(after, o.Rect.right() - right);
+        const double room = m_page->ColumnWidth() - cross->Left - after;
+        m_chunks.clear();
+        int first = 0;
+        double used = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i > first && used + m_crossWidths[size_t(i)] > room + kEps) {
+                m_chunks.push_back({first, i});
+                first = i;
+                used = 0;
+            }
+            used += m_crossWidths[size_t(i)];
+        }
+        m_chunks.push_back({first, INT_MAX});
     }
 
     // ---- totals
@@ -582,20 +731,35 @@ private:
     {
         m_page = &m_form.Pages[size_t(index)];
         m_structure = Structure(*m_page);
-        startTotals();
-        m_titlePending = true;
-        openPage();
-        for (const TMasterGroup &g : m_structure.Masters)
-            runMaster(g);
-        for (const TReportBand *b : m_structure.Summaries) {
-            TBandOut out = makeBand(b);
-            place(out);
+        planCross();
+        // A table wider than the page prints its rows once per set of columns,
+        // each set from a new page: the title before the first, the summary
+        // after the last.
+        for (size_t k = 0; k < m_chunks.size() && !m_stopped; ++k) {
+            m_chunkFirst = m_chunks[k].first;
+            m_chunkEnd = m_chunks[k].second;
+            m_lastChunk = k + 1 == m_chunks.size();
+            m_titlePending = k == 0;
+            // Every set prints the rows again: the totals count them once.
+            startTotals();
+            openPage();
+            for (const TMasterGroup &g : m_structure.Masters)
+                runMaster(g);
+            if (m_lastChunk)
+                for (const TReportBand *b : m_structure.Summaries) {
+                    TBandOut out = makeBand(b);
+                    place(out);
+                }
+            finishPage();
         }
-        finishPage();
+        m_chunkFirst = 0;
+        m_chunkEnd = INT_MAX;
+        m_lastChunk = true;
     }
 
     const TReportForm &m_form;
     TReportScope &m_scope;
+    TLayoutScope m_layoutScope;
     TReportExpressions m_expr;
     QStringList *m_problems;
     TPrepareOptions m_options;
@@ -607,6 +771,12 @@ private:
     const TReportPage *m_page = nullptr;
     TPageStructure m_structure;
     std::vector<TBandOut> m_footers;
+    const TReportBand *m_repeatHeader = nullptr;
+    std::vector<double> m_crossWidths;            // every column of the cross table
+    std::vector<std::pair<int, int>> m_chunks;   // the columns each run of the page prints: [first, end)
+    int m_chunkFirst = 0;
+    int m_chunkEnd = INT_MAX;
+    bool m_lastChunk = true;
     bool m_pageOpen = false;
     bool m_titlePending = false;
     bool m_stopped = false;

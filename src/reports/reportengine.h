@@ -19,9 +19,11 @@ namespace spotrel {
 // does not fit goes to the next column, then to the next page; a master band
 // whose keepTogether is true moves with its details to the next column or page
 // rather than be split. Title, page header and footer and summary span the
-// page; the other bands run in its columns. A CrossData band repeats the
-// objects under it once per record of its data set, across. Page numbers:
-// [Page], [TotalPages].
+// page; the other bands run in its columns, their objects fitted to the
+// column's width. A CrossData band repeats the objects under it once per
+// record of its data set, across, in the bands that run in columns; a table
+// wider than the page prints its rows again for each set of columns that fits
+// (see reportform.h). Page numbers: [Page], [TotalPages].
 //
 // Laying out measures text, so it needs a QGuiApplication (the offscreen
 // platform will do).
@@ -37,6 +39,9 @@ struct TPrepareOptions
     QString PictureFolder;
     /// Stops a runaway form (a cursor that never ends): at most this many pages.
     int MaxPages = 20000;
+    /// The firm logo's file when one is set: named in a problem when the
+    /// scope has no picture for it.
+    QString LogoFile;
 };
 
 TPreparedReport PrepareReport(const TReportForm &form, TReportScope &scope, QStringList *problems,

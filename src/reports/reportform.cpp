@@ -208,7 +208,8 @@ private:
         band->Condition = text(u"condition");
         if (!number(u"height", &band->Height, 0, kMaxMm) || !number(u"left", &band->Left, 0, kMaxMm)
             || !number(u"width", &band->Width, 0, kMaxMm) || !boolean(u"stretch", &band->Stretch)
-            || !boolean(u"startNewPage", &band->StartNewPage))
+            || !boolean(u"startNewPage", &band->StartNewPage) || !boolean(u"repeat", &band->Repeat)
+            || !columnWidths(&band->ColumnWidths))
             return false;
         while (nextElement()) {
             TReportObject object;
@@ -249,7 +250,7 @@ private:
             || !number(u"lineWidth", &object->LineWidth, 0, 50) || !boolean(u"keepAspect", &object->KeepAspect))
             return false;
         if (!color(u"color", &font.Color) || !color(u"fill", &object->Fill) || !align(&object->Align)
-            || !frame(&object->Frame))
+            || !frame(&object->Frame) || !anchor(&object->Anchor))
             return false;
         object->DataSet = text(u"dataSet");
         object->Category = text(u"category");
@@ -306,6 +307,36 @@ private:
         else
             return fail(u"valign=\"%1\" is not top, center or bottom"_s.arg(v));
         *value = a;
+        return true;
+    }
+
+    bool anchor(TAnchor *value)
+    {
+        const QString t = text(u"anchor", u"left"_s);
+        if (t.compare("left"_L1, Qt::CaseInsensitive) == 0)
+            *value = TAnchor::Left;
+        else if (t.compare("right"_L1, Qt::CaseInsensitive) == 0)
+            *value = TAnchor::Right;
+        else if (t.compare("both"_L1, Qt::CaseInsensitive) == 0)
+            *value = TAnchor::Both;
+        else
+            return fail(u"anchor=\"%1\" is not left, right or both"_s.arg(t));
+        return true;
+    }
+
+    // "0:12 1:10 -1:14": column index (negative from the end) and its width in mm.
+    bool columnWidths(std::vector<std::pair<int, double>> *value)
+    {
+        const QString t = text(u"columnWidths");
+        for (const QString &pair : t.split(u' ', Qt::SkipEmptyParts)) {
+            bool indexOk = false, widthOk = false;
+            const int index = pair.section(u':', 0, 0).toInt(&indexOk);
+            const double width = pair.section(u':', 1).replace(u',', u'.').toDouble(&widthOk);
+            if (!pair.contains(u':') || !indexOk || !widthOk || !std::isfinite(width) || width <= 0 || width > kMaxMm
+                || std::abs(index) > 100000)
+                return fail(u"columnWidths: \"%1\" is not a column and its width (\"0:12\")"_s.arg(pair));
+            value->emplace_back(index, width);
+        }
         return true;
     }
 
@@ -415,6 +446,8 @@ void WriteObject(QXmlStreamWriter &w, const TReportObject &o)
         if (o.Frame)
             w.writeAttribute("frame"_L1, FrameText(o.Frame));
     }
+    if (o.Anchor != TAnchor::Left)
+        w.writeAttribute("anchor"_L1, o.Anchor == TAnchor::Right ? "right"_L1 : "both"_L1);
     if (o.Fill.isValid())
         w.writeAttribute("fill"_L1, o.Fill.name());
     if ((o.Frame || o.Kind == TReportObjectKind::Line) && o.LineWidth != def.LineWidth)
@@ -533,6 +566,11 @@ QByteArray ReportFormBytes(const TReportForm &form)
             if (b.Kind == TBandKind::CrossData) {
                 w.writeAttribute("left"_L1, Mm(b.Left));
                 w.writeAttribute("width"_L1, Mm(b.Width));
+                QStringList widths;
+                for (const auto &[index, width] : b.ColumnWidths)
+                    widths << QString::number(index) + u':' + Mm(width);
+                if (!widths.isEmpty())
+                    w.writeAttribute("columnWidths"_L1, widths.join(u' '));
             } else {
                 w.writeAttribute("height"_L1, Mm(b.Height));
             }
@@ -542,6 +580,8 @@ QByteArray ReportFormBytes(const TReportForm &form)
                 w.writeAttribute("keepTogether"_L1, b.KeepTogether);
             if (b.StartNewPage)
                 w.writeAttribute("startNewPage"_L1, "true"_L1);
+            if (b.Repeat)
+                w.writeAttribute("repeat"_L1, "true"_L1);
             if (!b.Condition.isEmpty())
                 w.writeAttribute("condition"_L1, b.Condition);
             for (const TReportObject &o : b.Objects)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace spotrel {
@@ -38,6 +39,21 @@ namespace spotrel {
 // by name. Objects: Text (its text holds [expressions]), Picture (a file
 // path, or "[Logo]" for the firm logo), Line (from the top-left to the
 // bottom-right corner of its box), Chart (one value per row of a data set).
+//
+// A page with several columns prints its data bands in each column at the
+// column's width, while their objects are placed for the whole printable
+// width. An object's anchor says how it follows: "left" (the default) keeps
+// its place, "right" keeps its distance to the right edge, "both" keeps both
+// distances and so narrows or widens. What still lies beyond the column is cut
+// at its edge, and an object that starts beyond it is left out.
+//
+// A CrossData band repeats the objects under it once per record of its data
+// set, each column "width" mm wide; columnWidths="0:12 1:10 -1:14" gives single
+// columns their own width (counted from 0, or from the end when negative). A
+// table wider than the page goes on over further pages, the objects left of
+// the cross band (the row labels) repeated on each. A header band with
+// repeat="true" prints again at the top of every page and column its data
+// runs onto.
 
 enum class TBandKind {
     ReportTitle,
@@ -61,6 +77,9 @@ bool BandKindFromName(QStringView name, TBandKind *kind);
 
 enum class TReportObjectKind { Text, Picture, Line, Chart };
 enum class TChartKind { Bar, Line, Pie };
+
+/// How an object follows a column narrower or wider than the page (see above).
+enum class TAnchor { Left, Right, Both };
 
 /// Frame sides of a text object.
 enum TFrameSide : int { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
@@ -87,6 +106,7 @@ struct TReportObject
     Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
     bool WordWrap = false;
     bool Stretch = false; // the text may grow the band to show every line
+    TAnchor Anchor = TAnchor::Left;
     int Frame = 0;        // TFrameSide bits
     double LineWidth = 0.2; // mm, of the frame and of line objects
     QColor Fill;           // invalid: none
@@ -109,6 +129,9 @@ struct TReportBand
     double Height = 10;   // mm; CrossData: unused
     double Left = 0;      // CrossData: the column the band repeats, in mm
     double Width = 0;     // CrossData
+    /// CrossData: columns of their own width, by index (negative: from the end).
+    std::vector<std::pair<int, double>> ColumnWidths;
+    bool Repeat = false;  // headers: printed again at the top of each page and column
     bool Stretch = false; // grows with stretching texts
     QString KeepTogether; // MasterData: "true" or an expression; keeps a record with its details on one page
     bool StartNewPage = false; // starts a new page before each time it prints (not at a page's top)

@@ -297,10 +297,16 @@ bool TReportWizard::Close(QString *error)
 
 QImage TReportWizard::Logo() const
 {
+    const QString file = LogoFile();
+    return file.isEmpty() ? QImage() : QImage(file);
+}
+
+QString TReportWizard::LogoFile() const
+{
     const QString path = m_context.Lists.Firm.Logo;
     if (path.isEmpty())
-        return QImage();
-    return QImage(QDir(m_context.Folders.SettingsFolder).absoluteFilePath(QDir::fromNativeSeparators(path)));
+        return QString();
+    return QDir(m_context.Folders.SettingsFolder).absoluteFilePath(QDir::fromNativeSeparators(path));
 }
 
 void TReportWizard::SelectCode(int code)

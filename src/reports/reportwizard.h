@@ -138,6 +138,8 @@ public:
     /// when none is set or the file is no picture. A relative path is taken
     /// from the settings folder.
     QImage Logo() const;
+    /// The logo's file as Logo() reads it; empty when none is set.
+    QString LogoFile() const;
 
     /// A document code selected: the number field shows its counter.
     void SelectCode(int code);

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -71,7 +73,7 @@ TEST(ReportFormTest, WriteAndReadBackKeepEveryPropertyAndText)
  <Band name="Title" kind="ReportTitle" height="12.5">
   <Text name="Memo1" left="0" top="0" width="90" height="8" font="DejaVu Serif" size="12" bold="true" italic="true"
         align="center" valign="bottom" wrap="true" stretch="true" frame="left,bottom" lineWidth="0.5" fill="#ffeeaa"
-        color="#102030">Сетка на [Current_Day]
+        color="#102030" anchor="both">Сетка на [Current_Day]
 вторая строка</Text>
   <Picture name="Logo" left="100" top="0" width="30" height="10" keepAspect="false">[Logo]</Picture>
   <Line name="L" left="0" top="11" width="90" height="0" lineWidth="0.3"/>
@@ -79,8 +81,8 @@ TEST(ReportFormTest, WriteAndReadBackKeepEveryPropertyAndText)
  <Band name="MasterData" kind="MasterData" dataSet="MasterDataSet" height="6" keepTogether="[DoNotWrap]" startNewPage="true">
   <Chart name="C" left="0" top="0" width="80" height="40" chart="pie" dataSet="Rows" category="[Name]" value="[Sum]">Итоги</Chart>
  </Band>
- <Band name="G" kind="GroupHeader" height="5" condition="[Card_Date]"/>
- <Band name="X" kind="CrossData" dataSet="ColumnDataSet" left="40" width="20"/>
+ <Band name="G" kind="GroupHeader" height="5" condition="[Card_Date]" repeat="true"/>
+ <Band name="X" kind="CrossData" dataSet="ColumnDataSet" left="40" width="20" columnWidths="0:12.5 -1:30"/>
 </Page>)"_s);
     ASSERT_EQ(form.Pages.size(), 1u);
     const TReportPage &page = form.Pages[0];
@@ -93,6 +95,9 @@ TEST(ReportFormTest, WriteAndReadBackKeepEveryPropertyAndText)
     EXPECT_TRUE(memo.Font.Bold && memo.Font.Italic && memo.WordWrap && memo.Stretch);
     EXPECT_TRUE(IsLogoPicture(page.Bands[0].Objects[1]));
     EXPECT_EQ(page.Bands[1].Objects[0].ChartKind, TChartKind::Pie);
+    EXPECT_EQ(memo.Anchor, TAnchor::Both);
+    EXPECT_TRUE(page.Bands[2].Repeat);
+    EXPECT_EQ(page.Bands[3].ColumnWidths, (std::vector<std::pair<int, double>>{{0, 12.5}, {-1, 30}}));
 
     // What the writer makes reads back the same, and is written the same again.
     const QByteArray bytes = ReportFormBytes(form);
@@ -161,6 +166,10 @@ TEST(ReportFormTest, BrokenFormsNameTheFileAndTheLine)
         {"margins eat the page", u"<ReportForm>\n<Page width=\"50\" left=\"30\" right=\"30\"/></ReportForm>"_s, 2, "margins"},
         {"bad alignment", u"<ReportForm>\n<Page><Band kind=\"MasterData\">\n<Text align=\"middle\"/></Band></Page></ReportForm>"_s, 3,
          "middle"},
+        {"bad anchor", u"<ReportForm>\n<Page><Band kind=\"MasterData\">\n<Text anchor=\"top\"/></Band></Page></ReportForm>"_s, 3,
+         "anchor=\"top\""},
+        {"bad column width", u"<ReportForm>\n<Page>\n<Band kind=\"CrossData\" columnWidths=\"0:12 1:-3\"/></Page></ReportForm>"_s, 3,
+         "\"1:-3\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -474,6 +483,120 @@ TEST(ReportLayoutTest, CrossBandRepeatsItsColumnPerRecord)
     EXPECT_DOUBLE_EQ(FindItem(report, u"Итог"_s)->Rect.left(), 10 + 50 + 40);
 }
 
+TEST(ReportLayoutTest, ACrossTableWiderThanThePageGoesOnOverPagesWithItsRowLabels)
+{
+    // 60 days of 7.5 mm beside 40 mm of labels on a landscape page 277 mm wide,
+    // the first and the last day wider; 40 rows run over two pages per set of columns.
+    TFakeScope scope;
+    TFakeCursor &rows = scope.AddCursor(u"RowDataSet"_s, 40);
+    TFakeCursor &cols = scope.AddCursor(u"ColumnDataSet"_s, 60);
+    scope.Set(u"Main_Data"_s, [&] { return QVariant(u"r%1c%2"_s.arg(rows.Index).arg(cols.Index)); });
+    scope.Set(u"Header_Data"_s, [&] { return QVariant(u"h%1"_s.arg(cols.Index)); });
+    scope.Set(u"Footer_Data"_s, [&] { return QVariant(u"f%1"_s.arg(cols.Index)); });
+    scope.Set(u"Left_Data"_s, [&] { return QVariant(u"L%1"_s.arg(rows.Index)); });
+    const TReportForm form = Form(kPage + uR"( orientation="landscape">
+ <Band name="Title" kind="ReportTitle" height="10"><Text width="277" height="10">Заголовок</Text></Band>
+ <Band name="Foot" kind="PageFooter" height="6"><Text width="277" height="6" align="right">Страница [Page]</Text></Band>
+ <Band name="Head" kind="MasterHeader" height="5" repeat="true"><Text width="40" height="5">Блок</Text><Text left="40" width="7.5" height="5">[Header_Data]</Text></Band>
+ <Band name="MasterData" kind="MasterData" dataSet="RowDataSet" height="5"><Text width="40" height="5">[Left_Data]</Text><Text left="40" width="7.5" height="5">[Main_Data]</Text></Band>
+ <Band name="Total" kind="MasterFooter" height="5"><Text width="40" height="5">Итого</Text><Text left="40" width="7.5" height="5">[Footer_Data]:[Column#]</Text></Band>
+ <Band name="CrossData" kind="CrossData" dataSet="ColumnDataSet" left="40" width="7.5" columnWidths="0:20 -1:10"/>
+ <Band name="Sum" kind="ReportSummary" height="6"><Text width="100" height="6">Подпись</Text></Band>
+</Page>)"_s);
+    QStringList problems;
+    const TPreparedReport report = PrepareReport(form, scope, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(report.Pages.size(), 4u); // two sets of columns, each over two pages
+    QHash<QString, int> seen;
+    for (size_t p = 0; p < report.Pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const TPreparedPage &page = report.Pages[p];
+        for (const TPreparedItem &item : page.Items) {
+            EXPECT_GE(item.Rect.left(), 10 - 1e-6) << item.Text.toStdString();
+            EXPECT_LE(item.Rect.right(), 297 - 10 + 1e-6) << item.Text.toStdString();
+            ++seen[item.Text];
+        }
+        const QStringList texts = Texts(page);
+        EXPECT_TRUE(texts.contains(u"Блок"_s)); // the column heads on every page
+        EXPECT_EQ(texts.contains(u"Заголовок"_s), p == 0);
+        EXPECT_EQ(texts.contains(u"Подпись"_s), p == 3);
+        EXPECT_TRUE(texts.contains(u"Страница %1"_s.arg(p + 1)));
+    }
+    // Every cell and total once; every row label once per set of columns.
+    EXPECT_EQ(seen.value(u"Итого"_s), 2);
+    for (int c = 0; c < 60; ++c) {
+        EXPECT_EQ(seen.value(u"h%1"_s.arg(c)), 2) << c; // over both pages of its set
+        EXPECT_EQ(seen.value(u"f%1:%2"_s.arg(c).arg(c + 1)), 1) << c; // [Column#] counts from 1
+        for (int r = 0; r < 40; ++r)
+            EXPECT_EQ(seen.value(u"r%1c%2"_s.arg(r).arg(c)), 1) << r << " " << c;
+    }
+    for (int r = 0; r < 40; ++r)
+        EXPECT_EQ(seen.value(u"L%1"_s.arg(r)), 2) << r;
+    EXPECT_DOUBLE_EQ(FindItem(report, u"h0"_s)->Rect.width(), 20);
+    EXPECT_DOUBLE_EQ(FindItem(report, u"h1"_s)->Rect.left(), 10 + 40 + 20);
+    EXPECT_DOUBLE_EQ(FindItem(report, u"h59"_s)->Rect.width(), 10);
+    // The second set starts beside the labels again.
+    int page = -1;
+    const TPreparedItem *firstOfSecond = nullptr;
+    for (int c = 1; c < 60 && !firstOfSecond; ++c)
+        if (const TPreparedItem *h = FindItem(report, u"h%1"_s.arg(c), &page); page == 2)
+            firstOfSecond = h;
+    ASSERT_TRUE(firstOfSecond);
+    EXPECT_DOUBLE_EQ(firstOfSecond->Rect.left(), 10 + 40);
+}
+
+TEST(ReportLayoutTest, BandsInColumnsKeepToTheirColumn)
+{
+    // A band made for the whole width, printed in 2, 3 and 4 columns: the
+    // anchored objects follow the column's right edge, the rest is cut at it.
+    for (int columns : {1, 2, 3, 4}) {
+        SCOPED_TRACE(columns);
+        TFakeScope scope;
+        TFakeCursor &rows = scope.AddCursor(u"MasterDataSet"_s, 120);
+        scope.Set(u"Row"_s, [&rows] { return QVariant(rows.Index + 1); });
+        TReportForm form = Form(kPage + uR"( columnGap="4">
+ <Band name="Title" kind="ReportTitle" height="10"><Text width="190" height="10">Заголовок на всю страницу</Text></Band>
+ <Band name="Head" kind="MasterHeader" height="6"><Text width="190" height="6" anchor="both" frame="all">Шапка</Text></Band>
+ <Band name="MasterData" kind="MasterData" dataSet="MasterDataSet" height="5" stretch="true">
+  <Text name="Time" width="18" height="5" frame="all">t[Row]</Text>
+  <Text name="Name" left="18" width="154" height="5" wrap="true" stretch="true" anchor="both" frame="all">ролик [Row] с названием</Text>
+  <Text name="Length" left="172" width="18" height="5" anchor="right" frame="all">l[Row]</Text>
+  <Text name="Wide" width="190" height="1" frame="bottom">w[Row]</Text>
+  <Text name="Note" left="180" width="10" height="5">n[Row]</Text>
+ </Band>
+</Page>)"_s);
+        ASSERT_TRUE(SetPageColumns(form, 0, columns));
+        const double width = form.Pages[0].ColumnWidth();
+        QStringList problems;
+        const TPreparedReport report = PrepareReport(form, scope, &problems);
+        ASSERT_FALSE(report.Pages.empty());
+        for (const TPreparedPage &page : report.Pages)
+            for (const TPreparedItem &item : page.Items) {
+                if (item.Text.startsWith(u"Заголовок"_s))
+                    continue;
+                const int column = int((item.Rect.left() - 10 + 1e-6) / (width + 4));
+                const double left = 10 + column * (width + 4);
+                EXPECT_GE(item.Rect.left(), left - 1e-6) << item.Text.toStdString();
+                EXPECT_LE(item.Rect.right(), left + width + 1e-6) << item.Text.toStdString();
+            }
+        const TPreparedItem *length = FindItem(report, u"l1"_s);
+        const TPreparedItem *name = FindItem(report, u"ролик 1 с названием"_s);
+        ASSERT_TRUE(length && name);
+        EXPECT_DOUBLE_EQ(length->Rect.width(), 18);
+        EXPECT_DOUBLE_EQ(length->Rect.right(), 10 + width);
+        EXPECT_DOUBLE_EQ(name->Rect.right(), length->Rect.left());
+        // A narrow name wraps, and its row grows with it.
+        EXPECT_EQ(name->Rect.height() > 5, columns >= 3);
+        EXPECT_DOUBLE_EQ(FindItem(report, u"t1"_s)->Rect.height(), name->Rect.height());
+        // What starts beyond a column is left out, and said once.
+        EXPECT_EQ(FindItem(report, u"n1"_s) != nullptr, columns == 1);
+        EXPECT_EQ(problems.size(), columns == 1 ? 0 : 1) << problems.join(u'\n').toStdString();
+        if (columns > 1) {
+            EXPECT_TRUE(problems.value(0).contains(u"object \"Note\""_s)) << problems.value(0).toStdString();
+        }
+    }
+}
+
 TEST(ReportLayoutTest, StretchingTextGrowsItsBandAndTheCellsBesideIt)
 {
     TFakeScope scope;
@@ -594,8 +717,18 @@ ignored</Picture>
     ASSERT_EQ(report.Pages.size(), 1u);
     EXPECT_EQ(Texts(report.Pages[0]), QStringList{u"конец"_s});
     EXPECT_TRUE(report.Pages[0].Items[0].Picture.isNull()); // no logo loaded prints empty
+    // A logo set in the firm data that is no picture prints empty too, but is named.
+    TPrepareOptions options;
+    options.LogoFile = u"/firm/logo.bmp"_s;
+    report = PrepareReport(form, scope, &problems, options);
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].contains(u"object \"Logo\": the firm logo \""_s + QDir::toNativeSeparators(u"/firm/logo.bmp"_s)))
+        << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains(u"object \"Logo2\""_s));
+    problems.clear();
     scope.LogoImage = logo;
-    report = PrepareReport(form, scope, &problems);
+    report = PrepareReport(form, scope, &problems, options);
+    EXPECT_TRUE(problems.isEmpty());
     EXPECT_EQ(report.Pages[0].Items[0].Picture, logo);
     EXPECT_EQ(report.Pages[0].Items[1].Picture, logo);
 }
@@ -622,7 +755,8 @@ TEST(ReportOutputTest, PdfKeepsCyrillicTextWithEmbeddedFonts)
     TFakeCursor &rows = scope.AddCursor(u"MasterDataSet"_s, 80);
     scope.Set(u"Row"_s, [&rows] { return QVariant(rows.Index + 1); });
     const TReportForm form = Form(kPage + uR"(>
- <Band name="Title" kind="ReportTitle" height="12"><Text width="190" height="10" size="14" bold="true">Эфирная справка №[Twice(21)]</Text></Band>
+ <Band name="Title" kind="ReportTitle" height="17"><Text width="190" height="10" size="14" bold="true">Эфирная справка №[Twice(21)]</Text>
+  <Text top="11" width="190" height="5">office@firm.example, fluffy waffles</Text></Band>
  <Band name="MasterData" kind="MasterData" dataSet="MasterDataSet" height="6"><Text width="120" height="6" frame="bottom">Выход ролика [Row]</Text></Band>
  <Band name="Foot" kind="PageFooter" height="6"><Text width="190" height="6" align="right">Страница [Page] из [TotalPages]</Text></Band>
 </Page>)"_s);
@@ -635,6 +769,7 @@ TEST(ReportOutputTest, PdfKeepsCyrillicTextWithEmbeddedFonts)
     ASSERT_TRUE(ExportReportPdf(report, pdf, &error, u"Справка"_s)) << error.toStdString();
     const QString text = RunTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     EXPECT_TRUE(text.contains(u"Эфирная справка №42"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"office@firm.example, fluffy waffles"_s)) << text.toStdString(); // no ligatures
     EXPECT_TRUE(text.contains(u"Выход ролика 80"_s));
     EXPECT_TRUE(text.contains(u"Страница 2 из 2"_s));
     const QString fonts = RunTool(u"pdffonts"_s, {pdf});
@@ -645,6 +780,46 @@ TEST(ReportOutputTest, PdfKeepsCyrillicTextWithEmbeddedFonts)
 
     EXPECT_FALSE(ExportReportPdf(TPreparedReport(), dir.filePath(u"empty.pdf"_s), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"empty.pdf"_s)));
+}
+
+TEST(ReportOutputTest, ATextLongerThanItsBoxTakesItsLinesOrKeepsItsBeginning)
+{
+    // A centred caption too long for one line: a box two lines high shows it
+    // on two lines; a box one line high cuts its end, never its beginning.
+    TPreparedPage page;
+    page.Size = QSizeF(60, 40);
+    TPreparedItem caption;
+    caption.Text = u"Стоимость без налога"_s;
+    caption.Font.Size = 8;
+    caption.Font.Bold = true;
+    caption.Align = Qt::AlignHCenter | Qt::AlignVCenter;
+    caption.Rect = QRectF(10, 5, 32, 7);
+    page.Items.push_back(caption);
+    caption.Rect = QRectF(10, 25, 32, 4);
+    page.Items.push_back(caption);
+    constexpr int kPxPerMm = 10;
+    QImage image(60 * kPxPerMm, 40 * kPxPerMm, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        RenderReportPage(painter, page, QRectF(0, 0, image.width(), image.height()));
+    }
+    // The ink inside a box, in mm from its top left.
+    auto ink = [&](const QRectF &box) {
+        QRectF found;
+        for (int y = int(box.top() * kPxPerMm); y < int(box.bottom() * kPxPerMm); ++y)
+            for (int x = int(box.left() * kPxPerMm); x < int(box.right() * kPxPerMm); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    found |= QRectF(x / double(kPxPerMm) - box.left(), y / double(kPxPerMm) - box.top(), 0.1, 0.1);
+        return found;
+    };
+    const QRectF twoLines = ink(QRectF(5, 0, 50, 20)); // the box and all around it
+    EXPECT_GT(twoLines.height(), 4) << "one line only";
+    EXPECT_GE(twoLines.left(), 5 - 0.05);
+    EXPECT_LE(twoLines.right(), 5 + 32 + 0.05);
+    const QRectF oneLine = ink(QRectF(10, 25, 32, 4));
+    EXPECT_LT(oneLine.height(), 4);
+    EXPECT_GE(oneLine.left(), 0.4) << "its first letter is cut";
 }
 
 TEST(ReportOutputTest, PreparedReportSavesAndOpensAndRefusesDamage)

@@ -166,8 +166,10 @@ TEST_F(ReportPdfTest, EveryFormOfTheCatalogueIsMadeWithoutUnknownNames)
         QStringList args;
     };
     const QList<Case> cases = {
-        {11, {QStringLiteral("--date"), day}}, {12, {QStringLiteral("--date"), day, QStringLiteral("--columns"), QStringLiteral("2")}},
-        {13, {QStringLiteral("--date"), day}}, {21, {QStringLiteral("--date"), day}},
+        // The grids in columns: an object that does not fit its column is named as a problem.
+        {11, {QStringLiteral("--date"), day, QStringLiteral("--columns"), QStringLiteral("4")}},
+        {12, {QStringLiteral("--date"), day, QStringLiteral("--columns"), QStringLiteral("2")}},
+        {13, {QStringLiteral("--date"), day, QStringLiteral("--columns"), QStringLiteral("3")}}, {21, {QStringLiteral("--date"), day}},
         {22, {QStringLiteral("--date"), day}}, {31, withCard},
         {36, withCard}, {41, withCard}, {42, withCard}, {43, withCard}, {51, withCard}, {52, withCard},
         {53, withCard}, {54, withCard}, {55, withCard},
@@ -184,6 +186,15 @@ TEST_F(ReportPdfTest, EveryFormOfTheCatalogueIsMadeWithoutUnknownNames)
         EXPECT_FALSE(made.Err.contains(QStringLiteral("report: "))) << made.Err.toStdString();
         EXPECT_FALSE(PdfText(pdf).trimmed().isEmpty());
     }
+    // Free time over 60 days: a table wider than the page keeps every day.
+    const QString wide = tmp.filePath(QStringLiteral("r63wide.pdf"));
+    ASSERT_EQ(Report({QStringLiteral("63"), QStringLiteral("--pdf"), wide, QStringLiteral("--from"), day, QStringLiteral("--to"),
+                      today.addDays(59).toString(QStringLiteral("yyyy-MM-dd"))})
+                  .Code,
+              0);
+    const QString wideText = PdfText(wide);
+    for (int d = 0; d < 60; ++d)
+        EXPECT_TRUE(wideText.contains(today.addDays(d).toString(QStringLiteral("dd.MM")))) << d;
     // A kind without data says so and writes nothing.
     const QString none = tmp.filePath(QStringLiteral("none.pdf"));
     const Result empty = Report({QStringLiteral("32"), QStringLiteral("--pdf"), none, QStringLiteral("--client"),

@@ -639,7 +639,9 @@ TPreparedReport TReports::Prepare(const TReportForm &form, QStringList *problems
     prop.RolIndex = 0;
     prop.GroupEnd = false;
     TReportDataScope scope(prop, m_context.Lists.Firm, &m_wizard->Options(), m_wizard->Logo());
-    return PrepareReport(form, scope, problems);
+    TPrepareOptions options;
+    options.LogoFile = m_wizard->LogoFile();
+    return PrepareReport(form, scope, problems, options);
 }
 
 void TReports::runModal(QWidget *window)
