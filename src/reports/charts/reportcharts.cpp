@@ -54,6 +54,13 @@ void DrawReportChart(QPainter &painter, const QRectF &target, const TChartData &
         }
         axisY->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
         axisY->applyNiceNumbers();
+        // Amounts in whole units; a day's or a month's categories stand on
+        // end, since across they are cut to "..." once there are many.
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
+        if (n > 12) {
+            axisX->setLabelsAngle(-90);
+            axisX->setTruncateLabels(false);
+        }
         chart->addAxis(axisX, Qt::AlignBottom);
         chart->addAxis(axisY, Qt::AlignLeft);
         if (data.Kind == TChartKind::Bar) {
