@@ -24,8 +24,9 @@ struct TPeriodArgs
 };
 std::optional<TPeriodArgs> TakePeriodArgs(QStringList &args, const QString &command, int *exitCode);
 
-/// "report CODE --pdf FILE": a document printed from its form, as the wizard makes it.
-int ReportPdfCommand(TCliRun &run, int code, QStringList args);
+/// "report CODE --pdf FILE" (a document printed from its form) and "report 14|15
+/// --html DIR" (the grid pages), each as the report wizard builds it.
+int WizardReportCommand(TCliRun &run, int code, QStringList args);
 
 /// "timetable create": lives beside the generation it drives.
 int CreateTimeTablesCommand(TCliRun &run, const QStringList &args);

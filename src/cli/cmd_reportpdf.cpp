@@ -6,10 +6,13 @@
 #include "reports/reportdatascope.h"
 #include "reports/reportengine.h"
 #include "reports/reportwizard.h"
+#include "scheduling/gridmatrix.h"
 #include "scheduling/schedulestate.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace spotrel {
 namespace {
@@ -36,23 +39,60 @@ int IndexIgnoringCase(const QStringList &items, const QString &name)
     return -1;
 }
 
+// The grid pages 14 and 15 into @p folder: the page of the chosen time table,
+// or of the day "--date" names, or with @p eachDay one page a day from
+// "Начало" to "Конец", each built as the wizard builds it.
+int WriteGridPages(TReportWizard &wizard, int code, const QString &folder, bool eachDay)
+{
+    const QString usage = QStringLiteral("report: ");
+    TReportOptions &o = wizard.Options();
+    wizard.ChooseHtmlFile = [&folder](const QString &proposed) {
+        return QDir(folder).filePath(QFileInfo(proposed).fileName());
+    };
+    QList<double> days{o.Date};
+    if (eachDay) {
+        if (o.Stop - o.Start >= kMaxGridDays)
+            return TCliRun::Usage(usage + QStringLiteral("a period of at most %1 days").arg(kMaxGridDays));
+        days.clear();
+        for (double day = std::floor(o.Start); day <= std::floor(o.Stop); ++day)
+            days.append(day);
+    }
+    int pages = 0;
+    for (const double day : std::as_const(days)) {
+        o.Date = day;
+        const std::optional<TReportBuild> build = wizard.Build(code);
+        if (!build)
+            continue; // a day without blocks has no page
+        TCliRun::Out(QDir::toNativeSeparators(build->HtmlFile));
+        ++pages;
+    }
+    if (pages == 0)
+        return TCliRun::Fail(usage + QStringLiteral("Нет данных для отчета."));
+    return kCliOk;
+}
+
 } // namespace
 
-int ReportPdfCommand(TCliRun &run, int code, QStringList args)
+int WizardReportCommand(TCliRun &run, int code, QStringList args)
 {
     const QString usage = QStringLiteral("report: ");
     TProgramContext &c = run.Context;
-    const auto pdf = TakeOption(args, QStringLiteral("--pdf"));
-    if (!pdf || pdf->isEmpty())
-        return TCliRun::Usage(usage + QStringLiteral("needs --pdf FILE"));
-    if (ReportFormFile(code).isEmpty())
+    // The grid pages are written as HTML, every other kind is printed from its form.
+    const bool html = code == 14 || code == 15;
+    const auto target = TakeOption(args, html ? QStringLiteral("--html") : QStringLiteral("--pdf"));
+    if (!target || target->isEmpty())
+        return TCliRun::Usage(usage + (html ? QStringLiteral("needs --html DIR") : QStringLiteral("needs --pdf FILE")));
+    if (!html && ReportFormFile(code).isEmpty())
         return TCliRun::Usage(usage + QStringLiteral("no report '%1' is printed from a form").arg(code));
     // Documents take a number from the counters kept in the settings.
     if (CounterOfCode(code) >= 0)
         if (const auto refused = RefuseWhileProgramRuns(run, args))
             return *refused;
 
+    // The wizard's own build, from its default options: what is given here
+    // applies to this document alone and is not remembered for the window.
     TReportWizard wizard(c, run.Ui);
+    wizard.RememberOptions = false;
     wizard.Open(NowDays());
     TReportOptions &o = wizard.Options();
     TCliCardsSelector selector;
@@ -73,6 +113,7 @@ int ReportPdfCommand(TCliRun &run, int code, QStringList args)
         return value.has_value();
     };
     double from = 0, to = 0;
+    const bool hasDate = args.contains(QStringLiteral("--date"));
     const bool hasPeriod = args.contains(QStringLiteral("--from")) || args.contains(QStringLiteral("--to"));
     if (!date(QStringLiteral("--date"), &o.Date) || !date(QStringLiteral("--doc-date"), &o.DocDate)
         || !date(QStringLiteral("--from"), &from) || !date(QStringLiteral("--to"), &to))
@@ -174,6 +215,8 @@ int ReportPdfCommand(TCliRun &run, int code, QStringList args)
         o.Kredit = *kredit;
     if (!args.isEmpty())
         return TCliRun::Usage(usage + QStringLiteral("unexpected '%1'").arg(args.first()));
+    if (html)
+        return WriteGridPages(wizard, code, *target, hasPeriod && !hasDate && o.ReportType == 0);
 
     const std::optional<TReportBuild> build = wizard.Build(code);
     if (!build)
@@ -183,19 +226,17 @@ int ReportPdfCommand(TCliRun &run, int code, QStringList args)
     if (!ReadReportForm(build->FormPath, &form, &error))
         return TCliRun::Fail(usage + error);
     ApplyReportBuild(form, *build);
-    TReportDataScope scope(wizard.Prop(), c.Lists.Firm, &o, wizard.Logo());
     QStringList problems;
-    TPrepareOptions prepare;
-    prepare.LogoFile = wizard.LogoFile();
-    const TPreparedReport report = PrepareReport(form, scope, &problems, prepare);
+    const TPreparedReport report = wizard.Prepare(form, &problems);
+    const QString pdf = *target;
     for (const QString &problem : std::as_const(problems))
         TCliRun::Err(usage + problem);
-    if (!ExportReportPdf(report, *pdf, &error, QFileInfo(build->FormPath).completeBaseName()))
+    if (!ExportReportPdf(report, pdf, &error, QFileInfo(build->FormPath).completeBaseName()))
         return TCliRun::Fail(usage + error);
     // The counters move on with the number the document took.
     if (CounterOfCode(code) >= 0 && !wizard.Close(&error))
         return TCliRun::Fail(usage + error);
-    TCliRun::Out(QDir::toNativeSeparators(QFileInfo(*pdf).absoluteFilePath()));
+    TCliRun::Out(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     return kCliOk;
 }
 

@@ -5,11 +5,12 @@
 #include "database/startup.h"
 #include "scheduling/schedulestate.h"
 #include "foundations/passwords.h"
+#include "reports/charts/reportcharts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -88,12 +89,15 @@ QString ReadHiddenLine()
 int main(int argc, char **argv)
 {
     // Report pages measure and draw their texts with real fonts, which only a
-    // GUI application offers; it runs offscreen, so no display is needed.
+    // GUI application offers; it runs offscreen, so no display is needed. The
+    // charts are drawn as the program's preview draws them, which takes a
+    // widget application.
     const bool printing = std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "report") == 0; });
     std::unique_ptr<QCoreApplication> app;
     if (printing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
+        InstallReportCharts();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

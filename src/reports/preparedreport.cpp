@@ -44,16 +44,46 @@ int TextFlags(const TPreparedItem &item)
 
 void DrawFallbackChart(QPainter &painter, const QRectF &r, const TChartData &chart)
 {
-    // Without the chart library the values still print, as a small table.
+    // Without the chart library the values still print, as a small table: in
+    // as many columns, and at last in as small a type, as it takes for every
+    // value to fit the chart's box, since a value left out would read as none.
     painter.setPen(QPen(Qt::black, 0.2 * kUnitsPerMm));
     painter.drawRect(r);
-    QString text = chart.Title;
+    QStringList lines;
     for (qsizetype i = 0; i < chart.Categories.size() && i < chart.Values.size(); ++i)
-        text += u'\n' + chart.Categories[i] + u": "_s + QString::number(chart.Values[i], 'f', 2).replace(u'.', u',');
+        lines << chart.Categories[i] + u": "_s + QString::number(chart.Values[i], 'f', 2).replace(u'.', u',');
+    const double pad = kTextPaddingMm * kUnitsPerMm;
+    const QRectF box = r.adjusted(pad, 0, -pad, 0);
+    constexpr double kLargest = 8, kSmallest = 4;
     TReportFont font;
-    font.Size = 8;
-    painter.setFont(ReportQFont(font));
-    painter.drawText(r.adjusted(kTextPaddingMm * kUnitsPerMm, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    for (double size = kLargest;; size -= 0.5) {
+        font.Size = size;
+        const QFont qfont = ReportQFont(font);
+        const QFontMetricsF metrics(qfont);
+        const double line = metrics.lineSpacing();
+        const double top = chart.Title.isEmpty() ? 0 : line;
+        const qsizetype rows = std::max<qsizetype>(1, qsizetype((box.height() - top) / line));
+        const qsizetype columns = std::max<qsizetype>(1, (lines.size() + rows - 1) / rows);
+        const double columnWidth = box.width() / double(columns);
+        double widest = 0;
+        for (const QString &text : std::as_const(lines))
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const bool fits = widest + pad <= columnWidth && top + double(std::min(rows, lines.size())) * line <= box.height() + 1;
+        if (!fits && size > kSmallest)
+            continue;
+        painter.setFont(qfont);
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        if (!chart.Title.isEmpty())
+            painter.drawText(QRectF(box.left(), box.top(), box.width(), line), Qt::AlignLeft | Qt::AlignTop, chart.Title);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRectF cell(box.left() + double(i / rows) * columnWidth, box.top() + top + double(i % rows) * line,
+                              columnWidth, line);
+            painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop, lines[i]);
+        }
+        painter.restore();
+        return;
+    }
 }
 
 void DrawPicture(QPainter &painter, const QRectF &r, const TPreparedItem &item)

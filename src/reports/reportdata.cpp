@@ -382,10 +382,14 @@ bool BuildSpotDocument(int code, TReportProp &prop, TReportOptions &options, con
         prop.AccountDebet = Cut(options.Debet, kShortTextWidth);
         prop.AccountKredit = Cut(options.Kredit, kShortTextWidth);
     }
+    if (options.Number > kMaxDocNumber) {
+        Tell(sources, DocNumberTooLargeMessage(), TMessageKind::Warning);
+        return false;
+    }
     if (!SingleCardRow(prop, options, sources))
         return false;
     prop.ReportDate = options.DocDate;
-    prop.DocNumber = ConsumeDocNumber(options, code);
+    prop.DocNumber = *ConsumeDocNumber(options, code);
     TRolRec &row = prop.Rows.first();
     row.DateCount = 1;
     row.DateIndex = 0;
@@ -401,6 +405,10 @@ bool BuildClientDocument(int code, TReportProp &prop, TReportOptions &options, c
     if (code == 46) {
         prop.AccountDebet = Cut(options.Debet, kShortTextWidth);
         prop.AccountKredit = Cut(options.Kredit, kShortTextWidth);
+    }
+    if (options.Number > kMaxDocNumber) {
+        Tell(sources, DocNumberTooLargeMessage(), TMessageKind::Warning);
+        return false;
     }
     TCardRecArray cards;
     if (!SelectCandidates(true, options, sources, cards))
@@ -438,7 +446,7 @@ bool BuildClientDocument(int code, TReportProp &prop, TReportOptions &options, c
     }
     prop.ReportDate = options.DocDate;
     options.Number = number;
-    prop.DocNumber = ConsumeDocNumber(options, code);
+    prop.DocNumber = *ConsumeDocNumber(options, code);
     return true;
 }
 
@@ -663,6 +671,21 @@ std::optional<int> ReadInt(const TIniFile32 &ini, QStringView key)
     return int(*n);
 }
 
+// A counter one past the largest number is kept as it is: it says that the
+// numbers ran out, and the next document refuses it.
+void ReadCounters(const TIniFile32 &ini, TReportOptions &options)
+{
+    for (int i = 0; i < kCounterCount; ++i)
+        if (const auto v = ReadInt(ini, CounterKeys().at(i)))
+            options.Counters[size_t(i)] = std::clamp(*v, 0, kMaxDocNumber + 1);
+}
+
+void WriteCounters(TIniFile32 &ini, const TReportOptions &options)
+{
+    for (int i = 0; i < kCounterCount; ++i)
+        ini.WriteString(kOptionsSection, CounterKeys().at(i), QString::number(options.Counters[size_t(i)]));
+}
+
 } // namespace
 
 void RestoreReportOptions(const QString &settingsFile, TReportOptions &options)
@@ -683,9 +706,29 @@ void RestoreReportOptions(const QString &settingsFile, TReportOptions &options)
         options.Debet = ini.ReadString(kOptionsSection, u"E_Debet_Text", QString());
     if (ini.ValueExists(kOptionsSection, u"E_Kredit_Text"))
         options.Kredit = ini.ReadString(kOptionsSection, u"E_Kredit_Text", QString());
-    for (int i = 0; i < kCounterCount; ++i)
-        if (const auto v = ReadInt(ini, CounterKeys().at(i)))
-            options.Counters[size_t(i)] = std::clamp(*v, 0, kMaxDocNumber + 1);
+    ReadCounters(ini, options);
+}
+
+void RestoreReportCounters(const QString &settingsFile, TReportOptions &options)
+{
+    ReadCounters(TIniFile32(settingsFile), options);
+}
+
+bool SaveReportCounters(const QString &settingsFile, const TReportOptions &options, QString *error)
+{
+    TIniFile32 ini(settingsFile);
+    if (!ini.LoadError().isEmpty()) {
+        if (error)
+            *error = ini.LoadError();
+        return false;
+    }
+    WriteCounters(ini, options);
+    if (!ini.UpdateFile()) {
+        if (error)
+            *error = ini.ErrorString();
+        return false;
+    }
+    return true;
 }
 
 bool SaveReportOptions(const QString &settingsFile, const TReportOptions &options, QString *error)
@@ -704,8 +747,7 @@ bool SaveReportOptions(const QString &settingsFile, const TReportOptions &option
     ini.WriteString(kOptionsSection, u"E_Debet_Text", options.Debet);
     ini.WriteString(kOptionsSection, u"E_Kredit_Text", options.Kredit);
     ini.WriteString(kOptionsSection, u"ReportType_ItemIndex", QString::number(options.ReportType));
-    for (int i = 0; i < kCounterCount; ++i)
-        ini.WriteString(kOptionsSection, CounterKeys().at(i), QString::number(options.Counters[size_t(i)]));
+    WriteCounters(ini, options);
     if (!ini.UpdateFile()) {
         if (error)
             *error = ini.ErrorString();
@@ -714,17 +756,26 @@ bool SaveReportOptions(const QString &settingsFile, const TReportOptions &option
     return true;
 }
 
-int ConsumeDocNumber(TReportOptions &options, int code)
+std::optional<int> ConsumeDocNumber(TReportOptions &options, int code)
 {
+    // Past the largest number there is no next one: cutting it back to the
+    // largest would print that number on every later document.
+    if (options.Number > kMaxDocNumber)
+        return std::nullopt;
     if (options.Number <= 0)
         options.Number = 1;
-    const int number = std::min(options.Number, kMaxDocNumber);
+    const int number = options.Number;
     const int counter = CounterOfCode(code);
     const int next = number + 1;
     if (counter >= 0)
         options.Counters[size_t(counter)] = next;
     options.Number = next;
     return number;
+}
+
+QString DocNumberTooLargeMessage()
+{
+    return Translate(QStringLiteral("Номер документа не может быть больше 999999999. Укажите номер документа."));
 }
 
 void CutCardsToPeriod(TCardRecArray &cards, double from, double to)
@@ -895,6 +946,7 @@ bool CollectReportData(int code, TReportProp &prop, TReportOptions &options, con
 {
     if (!sources.Lists || !sources.Cards)
         return false;
+    prop.VatRate = sources.Settings ? sources.Settings->Tax_NDS_Value : 0;
     switch (code) {
     case 11: case 12: case 13:
         return BuildBlockGrid(code, prop, options, CollectDay(prop, options, sources));

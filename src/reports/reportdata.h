@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace spotrel {
 
@@ -85,6 +86,7 @@ struct TReportProp
     int DocNumber = 0;
     QString AccountDebet;  // 128
     QString AccountKredit; // 128
+    double VatRate = 0;    // the settings' value-added tax rate in percent, as the build found it
 };
 
 /// Empties the arrays, as closing the wizard does; the scalars keep their values.
@@ -168,11 +170,20 @@ void RestoreReportOptions(const QString &settingsFile, TReportOptions &options);
 /// Writes them back (the rest of the file stays as it is).
 bool SaveReportOptions(const QString &settingsFile, const TReportOptions &options,
                        QString *error = nullptr);
+/// Reads or writes the document counters alone, leaving every other option
+/// as it is (in @p options and in the file).
+void RestoreReportCounters(const QString &settingsFile, TReportOptions &options);
+bool SaveReportCounters(const QString &settingsFile, const TReportOptions &options,
+                        QString *error = nullptr);
 
 /// Document numbering: a number not above 0 becomes 1; the document takes it,
 /// the code's counter becomes the next one and the number field shows it.
-/// Returns the number the document carries.
-int ConsumeDocNumber(TReportOptions &options, int code);
+/// Returns the number the document carries; nothing, with the options
+/// unchanged, for a number above kMaxDocNumber (the counter ran out, or the
+/// number was typed so): a number is never given twice without a word.
+std::optional<int> ConsumeDocNumber(TReportOptions &options, int code);
+/// What the user is told when ConsumeDocNumber refuses.
+QString DocNumberTooLargeMessage();
 
 // ---- Data collection -------------------------------------------------------
 

@@ -17,7 +17,7 @@ namespace spotrel {
 namespace {
 
 enum class TDataSet {
-    Master, Detail, Row, Column, MasterAir, DetailAir, MasterAir2, DetailAir2,
+    Master, Detail, Row, Column, MasterAir, DetailAir, MasterAir2, DetailAir2, AirDates,
 };
 
 template <typename T>
@@ -164,6 +164,9 @@ const TVariableDef kVariables[] = {
     {u"Card_Discount", V(Card(p).TotalDisc)},
     {u"Card_Price_Discount", V(Card(p).PriceDisc)},
     {u"Card_Tax_NDS", V(Card(p).Tax)},
+    // The rate of the settings, not one worked back from the amounts: with an
+    // advertising or sales tax on the card, total less VAT is no tax base.
+    {u"Card_Tax_NDS_Rate", V(Card(p).UseTax ? p.VatRate : 0.0)},
     {u"Card_Tax_MNR", V(Card(p).Tax2)},
     {u"Card_Tax_Sales", V(Card(p).Tax3)},
     {u"Card_PriceTotal", V(Card(p).Total)},
@@ -226,6 +229,7 @@ public:
         case TDataSet::Column: m_p.ColIndex = 0; break;
         case TDataSet::MasterAir: m_p.RolIndex = 0; break;
         case TDataSet::DetailAir:
+        case TDataSet::AirDates:
             if (TRolRec *row = CurrentRow())
                 row->DateIndex = 0;
             break;
@@ -245,6 +249,7 @@ public:
         case TDataSet::Column: ++m_p.ColIndex; break;
         case TDataSet::MasterAir: ++m_p.RolIndex; break;
         case TDataSet::DetailAir:
+        case TDataSet::AirDates:
             if (TRolRec *row = CurrentRow())
                 ++row->DateIndex;
             break;
@@ -279,6 +284,12 @@ public:
             return !row || row->DateIndex >= row->DateCount;
         }
         case TDataSet::DetailAir2: return m_p.GroupEnd;
+        // Every air date of the row, also on a document whose row claims a
+        // single date so that its one band prints once.
+        case TDataSet::AirDates: {
+            const TRolRec *row = CurrentRow();
+            return !row || row->DateIndex >= row->Dates.size();
+        }
         }
         return true;
     }
@@ -310,6 +321,7 @@ const QStringList &TReportDataScope::DataSetNames()
         QStringLiteral("RowDataSet"),        QStringLiteral("ColumnDataSet"),
         QStringLiteral("MasterAirDataSet"),  QStringLiteral("DetailAirDataSet"),
         QStringLiteral("MasterAirDataSet2"), QStringLiteral("DetailAirDataSet2"),
+        QStringLiteral("AirDatesDataSet"),
     };
     return names;
 }

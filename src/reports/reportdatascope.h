@@ -13,7 +13,7 @@ namespace spotrel {
 
 struct TFirmRec;
 
-/// The report data as a form sees it: the eight row cursors over one
+/// The report data as a form sees it: the row cursors over one
 /// TReportProp, every variable a form may print and the five money functions.
 /// The cursors share the record's indexes, so moving one moves what the
 /// variables answer.

@@ -9,6 +9,8 @@
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
+#include "reports/reportdatascope.h"
+#include "reports/reportengine.h"
 #include "reports/reportform.h"
 #include "reports/schedulehtml.h"
 #include "scheduling/schedulestate.h"
@@ -174,13 +176,18 @@ TBandBindings ReportBandBindings(int code, const TReportOptions &options)
             return {deletePage2, bind(1, u"MasterData", u"DetailAirDataSet")};
         return {deletePage2, unbind(1, u"MasterData")};
     case 32: case 33: {
+        // The times print under each card on page 1 only when they have no
+        // page of their own; without a time list they do not print at all.
         TBandBindings b;
         if (both)
             b = {bind(2, u"MasterData2", u"MasterAirDataSet"), bind(2, u"DetailData2", u"DetailAirDataSet")};
         else
             b = {deletePage2};
         b.append(bind(1, u"MasterData", u"MasterAirDataSet"));
-        b.append(bind(1, u"DetailData", u"DetailAirDataSet"));
+        if (options.TimeList && !options.TimeListPage)
+            b.append(bind(1, u"DetailData", u"DetailAirDataSet"));
+        else
+            b.append(TBandBinding{TBandBinding::DeleteBand, 1, QStringLiteral("DetailData"), QString()});
         return b;
     }
     case 34: case 35:
@@ -205,6 +212,12 @@ void ApplyReportBuild(TReportForm &form, const TReportBuild &build)
         case TBandBinding::DeletePage: DeletePage(form, page); break;
         case TBandBinding::Bind: SetBandDataSet(form, page, b.Band, b.DataSet); break;
         case TBandBinding::Unbind: SetBandDataSet(form, page, b.Band, QString()); break;
+        case TBandBinding::DeleteBand:
+            if (const TReportBand *band = FindBand(form, page, b.Band)) {
+                std::vector<TReportBand> &bands = form.Pages[size_t(page)].Bands;
+                bands.erase(bands.begin() + (band - bands.data()));
+            }
+            break;
         }
     }
     if (build.PageColumns > 0 && !form.Pages.empty())
@@ -264,7 +277,12 @@ TReportSources TReportWizard::Sources()
 
 void TReportWizard::Open(double today, const QString &currentCardFile)
 {
-    RestoreReportOptions(m_context.Files.ProgramSettings, m_options);
+    if (RememberOptions) {
+        RestoreReportOptions(m_context.Files.ProgramSettings, m_options);
+    } else {
+        m_options = TReportOptions{};
+        RestoreReportCounters(m_context.Files.ProgramSettings, m_options);
+    }
     const QDate day = DaysToDate(today);
     m_options.Date = DateToDays(day);
     m_options.DocDate = m_options.Date;
@@ -292,7 +310,23 @@ void TReportWizard::Open(double today, const QString &currentCardFile)
 bool TReportWizard::Close(QString *error)
 {
     ClearReportArrays(m_prop);
+    if (!RememberOptions)
+        return SaveReportCounters(m_context.Files.ProgramSettings, m_options, error);
     return SaveReportOptions(m_context.Files.ProgramSettings, m_options, error);
+}
+
+TPreparedReport TReportWizard::Prepare(const TReportForm &form, QStringList *problems)
+{
+    m_prop.BlockIndex = 0;
+    m_prop.EntryIndex = 0;
+    m_prop.RowIndex = 0;
+    m_prop.ColIndex = 0;
+    m_prop.RolIndex = 0;
+    m_prop.GroupEnd = false;
+    TReportDataScope scope(m_prop, m_context.Lists.Firm, &m_options, Logo());
+    TPrepareOptions options;
+    options.LogoFile = LogoFile();
+    return PrepareReport(form, scope, problems, options);
 }
 
 QImage TReportWizard::Logo() const

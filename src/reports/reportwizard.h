@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "reports/preparedreport.h"
 #include "reports/reportdata.h"
 
 #include <QImage>
@@ -75,7 +76,7 @@ bool CheckReportAccess(int code, const TProgramSettings &settings,
 /// A form band's data set as the engine sets it after loading the form.
 struct TBandBinding
 {
-    enum Action { Bind, Unbind, DeletePage } What = Bind;
+    enum Action { Bind, Unbind, DeletePage, DeleteBand } What = Bind;
     int Page = 1;        // 1 or 2; touched only when the form has that page
     QString Band;        // empty for DeletePage
     QString DataSet;     // empty for Unbind and DeletePage
@@ -120,6 +121,11 @@ public:
     TReportOptions &Options() { return m_options; }
     TReportSources Sources();
 
+    /// False for a run of the command line: it starts from the default
+    /// options, whatever the window remembers, and its own options apply to
+    /// that run alone; only the document counters are read and written back.
+    bool RememberOptions = true;
+
     /// The password prompt of the access check; none refuses every guarded code.
     std::function<std::optional<QString>()> AskPassword;
     /// The spot selection window; none takes every candidate over its whole period.
@@ -133,6 +139,12 @@ public:
     void Open(double today, const QString &currentCardFile = QString());
     /// Closing: the options and counters written back, the arrays emptied.
     bool Close(QString *error = nullptr);
+
+    /// Lays @p form (loaded and bound as a build said) out over the built
+    /// data, the cursors from the top, with the station's details, the
+    /// options and the logo as they are now: the one way the preview, the
+    /// designer and the command line print a report.
+    TPreparedReport Prepare(const TReportForm &form, QStringList *problems = nullptr);
 
     /// The firm logo of the firm data, for "[Logo]" pictures; a null image
     /// when none is set or the file is no picture. A relative path is taken

@@ -53,13 +53,39 @@ TEST(ReportCli, GridPagesOfTheDemoBase)
         EXPECT_EQ(text.contains(QStringLiteral("<b>Начало</b>")), code[1] == '5');
     }
 
-    // A section without cards has no blocks: no page, the wizard's message.
+    // The jingles that frame the blocks are left off as the wizard leaves
+    // them off, unless asked for.
+    const auto pageText = [&] {
+        QFile f(page);
+        return f.open(QIODevice::ReadOnly) ? spotrel::FromCp1251(f.readAll()) : QString();
+    };
+    const QString opening = QStringLiteral("Начало блока"), closing = QStringLiteral("Конец блока");
+    ASSERT_EQ(report(QStringLiteral("14"), period).Code, 0);
+    EXPECT_FALSE(pageText().contains(opening));
+    EXPECT_FALSE(pageText().contains(closing));
+    ASSERT_EQ(report(QStringLiteral("14"), period + QStringList{QStringLiteral("--start-jingles")}).Code, 0);
+    EXPECT_TRUE(pageText().contains(opening));
+    EXPECT_FALSE(pageText().contains(closing));
+    ASSERT_EQ(report(QStringLiteral("14"), {QStringLiteral("--html"), out, QStringLiteral("--date"), day,
+                                            QStringLiteral("--stop-jingles")})
+                  .Code,
+              0);
+    EXPECT_FALSE(pageText().contains(opening));
+    EXPECT_TRUE(pageText().contains(closing));
+
+    // An unknown section is named; no page is written.
     QFile::remove(page);
-    const Result empty = report(QStringLiteral("15"), period + QStringList{QStringLiteral("--section"),
-                                                                          QStringLiteral("no such section")});
+    const Result unknown = report(QStringLiteral("15"), period + QStringList{QStringLiteral("--section"),
+                                                                            QStringLiteral("no such section")});
+    EXPECT_EQ(unknown.Code, 1);
+    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("no such section")));
+    EXPECT_FALSE(QFile::exists(page));
+    // A day without spots has no blocks: no page, the wizard's message.
+    const Result empty = report(QStringLiteral("15"), {QStringLiteral("--html"), out, QStringLiteral("--date"),
+                                                      today.addYears(2).toString(QStringLiteral("yyyy-MM-dd"))});
     EXPECT_EQ(empty.Code, 1);
     EXPECT_TRUE(empty.Err.contains(QStringLiteral("Нет данных для отчета.")));
-    EXPECT_FALSE(QFile::exists(page));
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.htm")}).isEmpty());
 
     // A stored time table makes the page of its own playlists.
     ASSERT_EQ(Cli({QStringLiteral("--program-dir"), p, QStringLiteral("timetable"), QStringLiteral("create"),

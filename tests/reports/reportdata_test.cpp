@@ -678,6 +678,73 @@ TEST_F(ReportDataTest, ClientBillCarriesOneNumberForAllItsCards)
     EXPECT_EQ(options.Number, 42);
 }
 
+TEST_F(ReportDataTest, DocumentNumbersRunOutInsteadOfRepeatingTheLargest)
+{
+    AddCard(QStringLiteral("a"), QStringLiteral("Альфа"), {{Day(2025, 1, 1), Hour(8)}});
+    WriteAll();
+    options.CardIndex = 0;
+    options.ClientIndex = 0;
+    for (const int code : {41, 45}) {
+        SCOPED_TRACE(code);
+        const size_t counter = size_t(CounterOfCode(code));
+        // The largest number is printed once; the counter then stands past it.
+        options.Number = kMaxDocNumber;
+        ASSERT_TRUE(Collect(code));
+        EXPECT_EQ(prop.DocNumber, kMaxDocNumber);
+        EXPECT_EQ(options.Counters[counter], kMaxDocNumber + 1);
+        // The next document is refused with a word, and nothing moves.
+        ui.told.clear();
+        prop.DocNumber = 0;
+        EXPECT_FALSE(Collect(code));
+        EXPECT_EQ(ui.told, QStringList{DocNumberTooLargeMessage()});
+        EXPECT_EQ(prop.DocNumber, 0);
+        EXPECT_EQ(options.Number, kMaxDocNumber + 1);
+        EXPECT_EQ(options.Counters[counter], kMaxDocNumber + 1);
+        // A number typed anew goes on from there.
+        options.Number = 5;
+        ASSERT_TRUE(Collect(code));
+        EXPECT_EQ(prop.DocNumber, 5);
+    }
+}
+
+TEST_F(ReportDataTest, InvoiceRateIsTheSettingsRateWhereTheCardHasVat)
+{
+    settings.Tax_NDS_Value = 20;
+    TCardRec &taxed = AddCard(QStringLiteral("a"), QStringLiteral("Альфа"), {{Day(2025, 1, 1), Hour(8)}});
+    taxed.UseTax = true;
+    taxed.UseTax2 = true;
+    AddCard(QStringLiteral("b"), QStringLiteral("Альфа"), {{Day(2025, 1, 1), Hour(8)}}).UseTax = false;
+    WriteAll();
+    options.ClientIndex = 0;
+    ASSERT_TRUE(Collect(45));
+    const TFirmRec firm;
+    TReportDataScope scope(prop, firm, &options);
+    prop.RolIndex = 0;
+    EXPECT_EQ(scope.Variable(QStringLiteral("Card_Tax_NDS_Rate")), QVariant(20.0));
+    prop.RolIndex = 1;
+    EXPECT_EQ(scope.Variable(QStringLiteral("Card_Tax_NDS_Rate")), QVariant(0.0));
+}
+
+TEST_F(ReportDataTest, AirDatesOfADocumentRowAreWalkedWhileItsBandPrintsOnce)
+{
+    AddCard(QStringLiteral("a"), QStringLiteral("Альфа"),
+            {{Day(2025, 1, 1), Hour(8)}, {Day(2025, 1, 1), Hour(9)}, {Day(2025, 1, 3), Hour(8)}});
+    WriteAll();
+    options.CardIndex = 0;
+    ASSERT_TRUE(Collect(52));
+    const TFirmRec firm;
+    TReportDataScope scope(prop, firm, &options);
+    const QStringList printed = Walk(
+        scope, QStringLiteral("DetailAirDataSet"), QStringLiteral("AirDatesDataSet"),
+        [] { return QStringLiteral("card"); },
+        [&] {
+            return scope.Variable(QStringLiteral("Card_Dates"))->toString() + u' '
+                   + scope.Variable(QStringLiteral("Card_Times"))->toString();
+        });
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("card"), QStringLiteral("  01.01.2025 08:00, 09:00"),
+                                    QStringLiteral("  03.01.2025 08:00")}));
+}
+
 // ---- Statements ----------------------------------------------------------------
 
 TEST_F(ReportDataTest, StatementsByDateAndByManager)

@@ -2,14 +2,18 @@
 // SPDX-FileCopyrightText: Spotrel developers
 // Documents printed to PDF by the command-line tool on the demonstration base,
 // read back as text with pdftotext.
+#include "foundations/settingsstore.h"
 #include "foundations/valueformat.h"
 #include "reports/numberwords.h"
+#include "reports/reportdata.h"
 
 #include "clirun.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,6 +80,33 @@ protected:
         }
         return card;
     }
+
+    // Sets @p key of the card file to @p value, as the card editor would.
+    void SetCardField(const QString &card, const QString &key, const QString &value)
+    {
+        QStringList lines = test::FileText(card).split(QStringLiteral("\r\n"));
+        bool found = false;
+        for (QString &line : lines)
+            if (line.startsWith(key + u'=')) {
+                line = key + u'=' + value;
+                found = true;
+            }
+        ASSERT_TRUE(found) << key.toStdString();
+        test::PutText(card, lines.join(QStringLiteral("\r\n")));
+    }
+
+    // The lines of a time list: an air date, then its times.
+    static qsizetype TimeListLines(const QString &text)
+    {
+        static const QRegularExpression line(QStringLiteral("^\\s*\\d\\d\\.\\d\\d\\.\\d{4}\\s+\\d\\d:\\d\\d(,|\\s*$)"),
+                                             QRegularExpression::MultilineOption);
+        qsizetype n = 0;
+        for (auto it = line.globalMatch(text); it.hasNext(); it.next())
+            ++n;
+        return n;
+    }
+
+    QString Settings() const { return p + QStringLiteral("/Ini/SpotrelSet.ini"); }
 };
 
 TEST_F(ReportPdfTest, BillPrintsTheCardsAmountsInFiguresAndWords)
@@ -201,6 +232,158 @@ TEST_F(ReportPdfTest, EveryFormOfTheCatalogueIsMadeWithoutUnknownNames)
                                  QStringLiteral("no such client")});
     EXPECT_EQ(empty.Code, 1);
     EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+TEST_F(ReportPdfTest, InvoiceTakesThePriceAfterDiscountAndTheSettingsRate)
+{
+    // An advertising tax on the card besides the VAT: total less VAT is no base.
+    TIniFile32 ini(Settings());
+    ASSERT_TRUE(ini.LoadError().isEmpty());
+    ini.WriteString(u"Spotrel", u"Tax_Advert_Value", QStringLiteral("5"));
+    ASSERT_TRUE(ini.UpdateFile());
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    SetCardField(card, QStringLiteral("UseTax"), QStringLiteral("TRUE"));
+    SetCardField(card, QStringLiteral("UseTax2"), QStringLiteral("TRUE"));
+    values.clear();
+    ASSERT_FALSE(PricedCard(&values).isEmpty());
+    const double base = values.value(QStringLiteral("PriceDisc"));
+    const double vat = values.value(QStringLiteral("Tax"));
+    const double total = values.value(QStringLiteral("Total"));
+    ASSERT_GT(values.value(QStringLiteral("Tax2")), 0);
+    ASSERT_NEAR(vat, base * 0.2, 0.005);
+
+    const QString firm = test::FileText(card).section(QStringLiteral("\r\nFirm="), 1).section(QStringLiteral("\r\n"), 0, 0);
+    ASSERT_FALSE(firm.isEmpty());
+    for (const auto &[code, args] : {std::pair{42, QStringList{QStringLiteral("--card"), card}},
+                                     std::pair{45, QStringList{QStringLiteral("--client"), firm}}}) {
+        SCOPED_TRACE(code);
+        const QString pdf = tmp.filePath(QStringLiteral("invoice%1.pdf").arg(code));
+        const Result made = Report(QStringList{QString::number(code), QStringLiteral("--pdf"), pdf} + args);
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        const QString text = PdfText(pdf);
+        // One line of the table: base, rate, VAT, total.
+        const QRegularExpression row(QRegularExpression::escape(Amount(base)) + QStringLiteral("\\s+20%\\s+")
+                                     + QRegularExpression::escape(Amount(vat)) + QStringLiteral("\\s+")
+                                     + QRegularExpression::escape(Amount(total)));
+        EXPECT_TRUE(text.contains(row)) << text.toStdString();
+        EXPECT_FALSE(text.contains(Amount(total - vat))) << text.toStdString();
+    }
+
+    // Production alone is called so, not "production and airing".
+    SetCardField(card, QStringLiteral("PriceCreate"), QStringLiteral("1000"));
+    ASSERT_FALSE(PricedCard(&values).isEmpty());
+    const QString pdf = tmp.filePath(QStringLiteral("production.pdf"));
+    const Result made = Report({QStringLiteral("42"), QStringLiteral("--pdf"), pdf, QStringLiteral("--card"), card,
+                                QStringLiteral("--price"), QStringLiteral("production")});
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+    const QString text = PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Изготовление рекламного ролика"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Изготовление и прокат"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Amount(1000) + QStringLiteral(" 20% ") + Amount(200))) << text.toStdString();
+}
+
+TEST_F(ReportPdfTest, CommandLineOptionsApplyToTheirOwnDocumentOnly)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    const double total = values.value(QStringLiteral("Total"));
+    ASSERT_GT(total, 0);
+    const QString before = tmp.filePath(QStringLiteral("before.ini"));
+    ASSERT_TRUE(QFile::copy(Settings(), before));
+    const QString paid = tmp.filePath(QStringLiteral("paid.pdf"));
+    ASSERT_EQ(Report({QStringLiteral("43"), QStringLiteral("--pdf"), paid, QStringLiteral("--card"), card,
+                      QStringLiteral("--price"), QStringLiteral("payment"), QStringLiteral("--debet"),
+                      QStringLiteral("50"), QStringLiteral("--no-price"), QStringLiteral("--time-list"),
+                      QStringLiteral("none"), QStringLiteral("--names-only")})
+                  .Code,
+              0);
+    // Of the wizard's options only the counter moved.
+    const TIniFile32 was(before), is(Settings());
+    QStringList keys = was.ReadSection(QStringLiteral("Export")) + is.ReadSection(QStringLiteral("Export"));
+    keys.removeDuplicates();
+    for (const QString &key : std::as_const(keys)) {
+        if (!CounterKeys().contains(key)) {
+            EXPECT_EQ(is.ReadString(u"Export", key, QStringLiteral("-")), was.ReadString(u"Export", key, QStringLiteral("-")))
+                << key.toStdString();
+        }
+    }
+    EXPECT_EQ(is.ReadString(u"Export", u"Bill_Cash", QString()), QStringLiteral("2"));
+
+    // The next bill is priced on the airing again, not on the payment.
+    const QString bill = tmp.filePath(QStringLiteral("bill.pdf"));
+    ASSERT_EQ(Report({QStringLiteral("41"), QStringLiteral("--pdf"), bill, QStringLiteral("--card"), card}).Code, 0);
+    EXPECT_TRUE(PdfText(bill).contains(Amount(total)));
+}
+
+TEST_F(ReportPdfTest, DocumentNumbersStopAtTheLargestWithAWord)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    const QString last = tmp.filePath(QStringLiteral("last.pdf"));
+    const Result largest = Report({QStringLiteral("41"), QStringLiteral("--pdf"), last, QStringLiteral("--card"), card,
+                                   QStringLiteral("--number"), QStringLiteral("999999999")});
+    ASSERT_EQ(largest.Code, 0) << largest.Err.toStdString();
+    EXPECT_TRUE(PdfText(last).contains(QStringLiteral("СЧЕТ НА ОПЛАТУ № 999999999")));
+    const QString next = tmp.filePath(QStringLiteral("next.pdf"));
+    const Result refused = Report({QStringLiteral("41"), QStringLiteral("--pdf"), next, QStringLiteral("--card"), card});
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("999999999"))) << refused.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(next));
+}
+
+TEST_F(ReportPdfTest, CertificatesPrintTheTimeListWhereAsked)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    const QString firm = test::FileText(card).section(QStringLiteral("\r\nFirm="), 1).section(QStringLiteral("\r\n"), 0, 0);
+    QHash<QString, qsizetype> lines;
+    for (const char *where : {"none", "page1", "page2"}) {
+        SCOPED_TRACE(where);
+        const QString pdf = tmp.filePath(QStringLiteral("cert-%1.pdf").arg(QLatin1StringView(where)));
+        const Result made = Report({QStringLiteral("32"), QStringLiteral("--pdf"), pdf, QStringLiteral("--client"), firm,
+                                    QStringLiteral("--time-list"), QString::fromLatin1(where)});
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        lines.insert(QString::fromLatin1(where), TimeListLines(PdfText(pdf)));
+    }
+    EXPECT_EQ(lines.value(QStringLiteral("none")), 0);
+    EXPECT_GT(lines.value(QStringLiteral("page1")), 0);
+    EXPECT_EQ(lines.value(QStringLiteral("page2")), lines.value(QStringLiteral("page1")));
+}
+
+TEST_F(ReportPdfTest, MediaPlanListsTheAirings)
+{
+    QHash<QString, double> values;
+    const QString card = PricedCard(&values);
+    ASSERT_FALSE(card.isEmpty());
+    const QString pdf = tmp.filePath(QStringLiteral("plan.pdf"));
+    const Result made = Report({QStringLiteral("52"), QStringLiteral("--pdf"), pdf, QStringLiteral("--card"), card});
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+    EXPECT_FALSE(made.Err.contains(QStringLiteral("report: "))) << made.Err.toStdString();
+    EXPECT_GT(TimeListLines(PdfText(pdf)), 1);
+}
+
+TEST_F(ReportPdfTest, StatementsDrawTheirChartsAsTheWindowDoes)
+{
+    // The list a chart falls back to ("01.12: 1500,00") means the chart
+    // library was missing.
+    const QDate today = QDate::currentDate();
+    const QStringList period{QStringLiteral("--from"), today.addDays(-30).toString(Qt::ISODate), QStringLiteral("--to"),
+                             today.toString(Qt::ISODate)};
+    static const QRegularExpression fallback(QStringLiteral(": -?\\d+,\\d\\d"));
+    for (const char *code : {"61", "62"}) {
+        SCOPED_TRACE(code);
+        const QString pdf = tmp.filePath(QStringLiteral("st%1.pdf").arg(QLatin1StringView(code)));
+        const Result made = Report(QStringList{QString::fromLatin1(code), QStringLiteral("--pdf"), pdf} + period);
+        ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+        const QString text = PdfText(pdf);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(fallback)) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -127,6 +127,57 @@ TEST(ReportCatalogue, BindingsApplyToTheLoadedForm)
     EXPECT_EQ(single.Pages[0].Bands[1].DataSet, QStringLiteral("DetailDataSet"));
 }
 
+TEST(ReportCatalogue, ClientAndSectionCertificatesPrintTheirTimesOnceOrNotAtAll)
+{
+    // Page 1 lists each card with its times beneath; page 2 lists the times again.
+    const auto page = [](std::initializer_list<const char *> bands) {
+        TReportPage p;
+        for (const char *name : bands) {
+            TReportBand band;
+            band.Name = QString::fromUtf8(name);
+            p.Bands.push_back(band);
+        }
+        return p;
+    };
+    TReportForm form;
+    form.Pages = {page({"Title", "MasterData", "DetailData", "Summary"}), page({"MasterData2", "DetailData2"})};
+    struct Case
+    {
+        bool timeList, ownPage;
+        const char *page1; // the bands left, each with its data set
+        const char *page2; // empty: the page is gone
+    };
+    const QList<Case> cases = {
+        {false, false, "Title: MasterData:MasterAirDataSet Summary:", ""},
+        {true, false, "Title: MasterData:MasterAirDataSet DetailData:DetailAirDataSet Summary:", ""},
+        {true, true, "Title: MasterData:MasterAirDataSet Summary:", "MasterData2:MasterAirDataSet DetailData2:DetailAirDataSet"},
+    };
+    const auto names = [](const char *list) { return QString::fromUtf8(list).split(u' ', Qt::SkipEmptyParts); };
+    const auto bands = [](const TReportPage &p) {
+        QStringList out;
+        for (const TReportBand &b : p.Bands)
+            out.append(b.Name + u':' + b.DataSet);
+        return out;
+    };
+    for (const int code : {32, 33}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << code << " time list " << c.timeList << " own page " << c.ownPage);
+            TReportOptions o;
+            o.TimeList = c.timeList;
+            o.TimeListPage = c.ownPage;
+            TReportBuild build;
+            build.Bindings = ReportBandBindings(code, o);
+            TReportForm bound = form;
+            ApplyReportBuild(bound, build);
+            ASSERT_EQ(bound.Pages.size(), names(c.page2).isEmpty() ? 1u : 2u);
+            EXPECT_EQ(bands(bound.Pages[0]), names(c.page1));
+            if (bound.Pages.size() == 2) {
+                EXPECT_EQ(bands(bound.Pages[1]), names(c.page2));
+            }
+        }
+    }
+}
+
 // A program folder with a settings file, forms and default forms.
 class ReportWizardTest : public ::testing::Test
 {
@@ -266,6 +317,41 @@ TEST_F(ReportWizardTest, OptionsAndCountersSurviveInTheirOwnSection)
     EXPECT_EQ(again.Options().ReportType, 1);
     again.SelectCode(55);
     EXPECT_EQ(again.Options().Number, 12);
+}
+
+TEST_F(ReportWizardTest, CommandLineRunReadsAndWritesOnlyTheCounters)
+{
+    test::PutText(context.Files.ProgramSettings,
+                  QStringLiteral("[Export]\r\nPriceGroup_ItemIndex=1\r\nE_Debet_Text=50\r\nC_Price_Checked=False\r\n"
+                                 "StartJingles_Checked=True\r\nBill_Num=7\r\n"));
+    TReportWizard run(context, ui);
+    run.RememberOptions = false;
+    run.Open(DateToDays(QDate(2025, 2, 14)));
+    TReportOptions &o = run.Options();
+    // What the window remembers does not reach the command line's document ...
+    EXPECT_EQ(o.PriceBasis, TPriceBasis::Airing);
+    EXPECT_EQ(o.Debet, QString());
+    EXPECT_TRUE(o.PrintPrice);
+    EXPECT_FALSE(o.StartJingles);
+    EXPECT_EQ(o.Counters[0], 7);
+    // ... and the command line's options do not reach the window.
+    o.PriceBasis = TPriceBasis::Payment;
+    o.Debet = QStringLiteral("99");
+    o.PrintPrice = true;
+    o.NamesOnly = true;
+    o.Counters[0] = 8;
+    ASSERT_TRUE(run.Close());
+
+    TReportWizard window(context, ui);
+    window.Open(DateToDays(QDate(2025, 2, 14)));
+    EXPECT_EQ(window.Options().PriceBasis, TPriceBasis::Production);
+    EXPECT_EQ(window.Options().Debet, QStringLiteral("50"));
+    EXPECT_FALSE(window.Options().PrintPrice);
+    EXPECT_FALSE(window.Options().NamesOnly);
+    EXPECT_TRUE(window.Options().StartJingles);
+    EXPECT_EQ(window.Options().Counters[0], 8);
+    const TIniFile32 ini(context.Files.ProgramSettings);
+    EXPECT_FALSE(ini.ValueExists(u"Export", u"FileCheck_Checked"));
 }
 
 TEST_F(ReportWizardTest, RestoreCopiesTheDefaultFormOverTheUsersOne)

@@ -85,6 +85,18 @@ TEST_F(ReportWizardWindowTest, GroupsPassTheSelectionOnAndPanelsFollowTheCode)
     EXPECT_EQ(window.SelectedCode(), 51);
 }
 
+TEST_F(ReportWizardWindowTest, ACounterThatRanOutIsShownAsItIsNotAsTheLargestNumber)
+{
+    // The field would otherwise hand the largest number, already printed, to
+    // the next document.
+    test::PutText(context.Files.ProgramSettings, QStringLiteral("[Export]\r\nBill_Fact_Num=1000000000\r\n"));
+    TReports window(context, nullptr, QString(), -1);
+    window.SelectCode(42);
+    EXPECT_EQ(window.NumberEdit()->value(), 1000000000);
+    window.NumberEdit()->setValue(7);
+    EXPECT_EQ(window.NumberEdit()->value(), 7);
+}
+
 TEST_F(ReportWizardWindowTest, CreateHandsTheBuiltDocumentToThePreviewAndShowsItsNextNumber)
 {
     TCardRec card;

@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
@@ -54,6 +55,17 @@ void DrawReportChart(QPainter &painter, const QRectF &target, const TChartData &
         }
         axisY->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
         axisY->applyNiceNumbers();
+        // Amounts in whole units. Categories print whole (the axis would cut
+        // them to "..." while they still fit), on end when wider than their
+        // share of the axis.
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
+        const QFontMetricsF labels(axisX->labelsFont());
+        double widest = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            widest = std::max(widest, labels.horizontalAdvance(data.Categories[i]));
+        axisX->setTruncateLabels(false);
+        if (n > 0 && widest > sizePx.width() * 0.8 / double(n))
+            axisX->setLabelsAngle(-90);
         chart->addAxis(axisX, Qt::AlignBottom);
         chart->addAxis(axisY, Qt::AlignLeft);
         if (data.Kind == TChartKind::Bar) {

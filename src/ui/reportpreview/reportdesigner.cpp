@@ -3,6 +3,7 @@
 #include "ui/reportpreview/reportdesigner.h"
 
 #include "foundations/translation.h"
+#include "reports/reportdatascope.h"
 #include "reports/reportmetrics.h"
 #include "ui/reportpreview/reportpreview.h"
 
@@ -447,10 +448,7 @@ void TReportDesigner::buildUi()
     m_dataSet->setObjectName(u"DataSetEdt"_s);
     m_dataSet->setAccessibleName(u"Набор данных"_s);
     // The report data's cursors, offered as the name is typed.
-    auto *dataSets = new QCompleter(QStringList{u"MasterDataSet"_s, u"DetailDataSet"_s, u"RowDataSet"_s,
-                                                u"ColumnDataSet"_s, u"MasterAirDataSet"_s, u"DetailAirDataSet"_s,
-                                                u"MasterAirDataSet2"_s, u"DetailAirDataSet2"_s},
-                                    m_dataSet);
+    auto *dataSets = new QCompleter(TReportDataScope::DataSetNames(), m_dataSet);
     dataSets->setCaseSensitivity(Qt::CaseInsensitive);
     m_dataSet->setCompleter(dataSets);
     connect(m_dataSet, &QLineEdit::editingFinished, this, [this] { applyProperties(); });

@@ -350,7 +350,10 @@ QWidget *TReports::buildDocPanel()
     m_requisites->setObjectName(QStringLiteral("Requisites"));
     auto *requisites = new QFormLayout(m_requisites);
     m_number = new QSpinBox;
-    m_number->setRange(0, kMaxDocNumber);
+    // One past the largest number shows a counter that ran out; building
+    // refuses it and says so, where a field cut at the largest would print
+    // that number again on every document.
+    m_number->setRange(0, kMaxDocNumber + 1);
     AddLabelledRow(requisites, QStringLiteral("Номер"), m_number, QStringLiteral("DocNumber"));
     m_docDate = DateField(QStringLiteral("DocDate"), QStringLiteral("Дата"));
     AddLabelledRow(requisites, QStringLiteral("Дата"), m_docDate, QStringLiteral("DocDate"));
@@ -447,7 +450,7 @@ void TReports::writeOptions()
     m_timeList->setChecked(o.TimeList);
     m_timeListPage->setChecked(o.TimeList && o.TimeListPage);
     m_timeListPage->setEnabled(o.TimeList);
-    m_number->setValue(std::clamp(o.Number, 0, kMaxDocNumber));
+    m_number->setValue(std::clamp(o.Number, 0, kMaxDocNumber + 1));
     m_docDate->setDate(ToDate(o.DocDate));
     m_priceKinds[std::clamp(int(o.PriceBasis), 0, 2)]->setChecked(true);
     m_debet->setText(o.Debet);
@@ -631,17 +634,7 @@ void TReports::clientProperties()
 
 TPreparedReport TReports::Prepare(const TReportForm &form, QStringList *problems)
 {
-    TReportProp &prop = m_wizard->Prop();
-    prop.BlockIndex = 0;
-    prop.EntryIndex = 0;
-    prop.RowIndex = 0;
-    prop.ColIndex = 0;
-    prop.RolIndex = 0;
-    prop.GroupEnd = false;
-    TReportDataScope scope(prop, m_context.Lists.Firm, &m_wizard->Options(), m_wizard->Logo());
-    TPrepareOptions options;
-    options.LogoFile = m_wizard->LogoFile();
-    return PrepareReport(form, scope, problems, options);
+    return m_wizard->Prepare(form, problems);
 }
 
 void TReports::runModal(QWidget *window)
