@@ -103,6 +103,7 @@ std::optional<double> Number(QStringView text, int *digits)
 QList<QStringView> SplitDelimited(QStringView line, QChar delimiter, QChar quote, QList<QString> &unquoted)
 {
     QList<QStringView> fields;
+    fields.reserve(16);
     qsizetype i = 0;
     const qsizetype n = line.size();
     while (true) {
@@ -110,16 +111,20 @@ QList<QStringView> SplitDelimited(QStringView line, QChar delimiter, QChar quote
             QString value;
             qsizetype j = i + 1;
             while (j < n) {
-                if (line.at(j) == quote) {
-                    if (j + 1 < n && line.at(j + 1) == quote) {
-                        value += quote;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
+                const qsizetype q = line.indexOf(quote, j);
+                if (q < 0) {
+                    value += line.mid(j);
+                    j = n;
                     break;
                 }
-                value += line.at(j++);
+                value += line.mid(j, q - j);
+                if (q + 1 < n && line.at(q + 1) == quote) {
+                    value += quote;
+                    j = q + 2;
+                    continue;
+                }
+                j = q + 1;
+                break;
             }
             // Text between the closing quote and the delimiter belongs to the field.
             const qsizetype end = line.indexOf(delimiter, j);

@@ -15,16 +15,14 @@ namespace {
 QString Slashed(QString path)
 {
     path.replace(u'\\', u'/');
-    // Doubled separators inside a path name the same file to Windows.
-    const bool unc = path.startsWith(QLatin1String("//"));
-    QString out;
-    out.reserve(path.size());
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (path.at(i) == u'/' && !out.isEmpty() && out.endsWith(u'/') && !(unc && i == 1))
-            continue;
-        out += path.at(i);
+    // Doubled separators inside a path name the same file to Windows (a leading
+    // pair opens a network name and stays).
+    qsizetype at = path.indexOf(QLatin1String("//"), 1);
+    while (at >= 0) {
+        path.remove(at, 1);
+        at = path.indexOf(QLatin1String("//"), std::max<qsizetype>(at, 1));
     }
-    return out;
+    return path;
 }
 
 constexpr double kDay = 86400.0;
