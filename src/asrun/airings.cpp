@@ -126,6 +126,7 @@ TAiringArray MakeDayAirings(const QList<TPlayListRec> &lists, const QList<TSpotE
             }
             a.Planned = double(RoundSeconds(list.StartDate + entry.PlanStart)) / 86400.0;
             a.List = QFileInfo(list.FileName).fileName();
+            a.Entry = int(source.Entry);
             a.File = entry.Path;
             a.Length = entry.PlanEnd - entry.PlanStart;
             airings.append(a);
@@ -151,6 +152,7 @@ QStringList AiringsFileLines(double date, const TAiringArray &airings)
         lines << QStringLiteral("Order=") + QString::number(a.Order);
         lines << QStringLiteral("FileIndex=") + QString::number(a.FileIndex);
         lines << QStringLiteral("List=") + OneLineValue(a.List);
+        lines << QStringLiteral("Entry=") + QString::number(a.Entry);
         lines << QStringLiteral("File=") + OneLineValue(a.File);
         lines << QStringLiteral("Length=") + DurationText(a.Length, 3);
     }
@@ -268,6 +270,11 @@ bool ReadAiringsFile(const QString &file, TAiringsFile *out, QStringList *proble
                 bad("file index");
         } else if (key == u"List") {
             current.List = value;
+        } else if (key == u"Entry") {
+            if (const auto n = TextToInteger(value); n && *n >= -1 && *n < 1000000)
+                current.Entry = int(*n);
+            else
+                bad("entry");
         } else if (key == u"File") {
             current.File = value;
         } else if (key == u"Length") {

@@ -55,6 +55,7 @@ struct TAiring
     int Order = 0;
     int FileIndex = 1;
     QString List;          // the playlist file's name within the day's folder
+    int Entry = -1;        // 0-based index of the entry in that playlist as generated; -1 unknown
     QString File;          // the audio file as the playlist names it (absolute)
     double Length = 0;     // planned length on air (days)
 

@@ -163,12 +163,12 @@ TEST_F(DayAiringsTest, EverySpotEntryGetsItsAiringBesideTheTimeTable)
     ASSERT_EQ(read.Airings.size(), 4);
 
     // 08:00 break: opening jingle 3 s, Весна 10 s, Лето 20 s + 15 s, closing jingle; 09:00: Осень after its jingle.
-    struct Want { const char *card; int order; int file; int plannedSecond; int length; const char *list; };
+    struct Want { const char *card; int order; int file; int plannedSecond; int length; const char *list; int entry; };
     const Want want[] = {
-        {"Весна.card", 1, 1, 8 * 3600 + 3, 10, "08-00-00"},
-        {"Лето.card", 2, 1, 8 * 3600 + 13, 20, "08-00-00"},
-        {"Лето.card", 2, 2, 8 * 3600 + 33, 15, "08-00-00"},
-        {"Осень.card", 1, 1, 9 * 3600 + 3, 7, "09-00-00"},
+        {"Весна.card", 1, 1, 8 * 3600 + 3, 10, "08-00-00", 1},
+        {"Лето.card", 2, 1, 8 * 3600 + 13, 20, "08-00-00", 2},
+        {"Лето.card", 2, 2, 8 * 3600 + 33, 15, "08-00-00", 3},
+        {"Осень.card", 1, 1, 9 * 3600 + 3, 7, "09-00-00", 1},
     };
     for (qsizetype i = 0; i < 4; ++i) {
         const TAiring &a = read.Airings.at(i);
@@ -181,6 +181,7 @@ TEST_F(DayAiringsTest, EverySpotEntryGetsItsAiringBesideTheTimeTable)
         EXPECT_EQ(MomentText(a.Planned), MomentText(d1 + Secs(w.plannedSecond)));
         EXPECT_EQ(SecondsOf(a.Length), w.length);
         EXPECT_TRUE(a.List.startsWith(QLatin1String(w.list))) << a.List.toStdString();
+        EXPECT_EQ(a.Entry, w.entry); // after the opening jingle
         EXPECT_EQ(QFileInfo(a.File).completeBaseName(),
                   QStringLiteral("%1-%2").arg(test::U(w.card).chopped(5)).arg(w.file));
         EXPECT_EQ(a.Id, AiringId({a.Card, d1, a.BreakStart, a.Order, a.FileIndex}));
