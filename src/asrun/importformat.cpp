@@ -98,12 +98,11 @@ std::optional<double> Number(QStringView text, int *digits)
     return t.toDouble();
 }
 
-/// The fields of a delimited line; a quoted field may hold the delimiter and
+/// The fields of a delimited line, appended to @p fields; a quoted field may hold the delimiter and
 /// doubled quotes. An unclosed quote runs to the end of the line.
-QList<QStringView> SplitDelimited(QStringView line, QChar delimiter, QChar quote, QList<QString> &unquoted)
+void SplitDelimited(QStringView line, QChar delimiter, QChar quote, QList<QString> &unquoted,
+                    QList<QStringView> &fields)
 {
-    QList<QStringView> fields;
-    fields.reserve(16);
     qsizetype i = 0;
     const qsizetype n = line.size();
     while (true) {
@@ -142,7 +141,6 @@ QList<QStringView> SplitDelimited(QStringView line, QChar delimiter, QChar quote
             break;
         i = end + 1;
     }
-    return fields;
 }
 
 struct TToken
@@ -357,31 +355,78 @@ bool ImportFormatFitsName(const TImportFormat &format, const QString &fileName)
     return format.FileNamePattern.match(QFileInfo(fileName).fileName()).hasMatch();
 }
 
+namespace {
+
+/// "h:m:s[.f]" or "m:s[.f]" cut into its digit groups without a regular
+/// expression (this runs for every time of every line). False for anything else.
+bool SplitClock(QStringView t, qint64 *values, int *widths, int *count, QStringView *fraction)
+{
+    *count = 0;
+    *fraction = {};
+    qsizetype i = 0;
+    while (true) {
+        if (*count == 3)
+            return false;
+        const qsizetype start = i;
+        qint64 v = 0;
+        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9') {
+            v = v * 10 + (t.at(i).unicode() - u'0');
+            if (++i - start > 3)
+                return false;
+        }
+        if (i == start)
+            return false;
+        values[*count] = v;
+        widths[(*count)++] = int(i - start);
+        if (i == t.size())
+            return true;
+        if (t.at(i) == u':') {
+            ++i;
+            continue;
+        }
+        if (t.at(i) != u'.' && t.at(i) != u',')
+            return false;
+        *fraction = t.sliced(i + 1);
+        if (fraction->isEmpty() || fraction->size() > 7)
+            return false;
+        for (const QChar c : *fraction)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    }
+}
+
+} // namespace
+
 std::optional<double> ParseAsRunTime(QStringView text, const TImportColumn &column, double *precision)
 {
-    const QString format = column.Format.toLower();
+    const QString &format = column.Format;
+    const auto is = [&format](QStringView name) { return format.compare(name, Qt::CaseInsensitive) == 0; };
     const bool length = IsLengthField(column.Field);
     // Lengths may run past a day; times of day past midnight only a little (an
     // item crossing midnight keeps its start's date).
     const qint64 maxHours = length ? 999 : 47;
     double p = 1;
     std::optional<double> seconds;
-    const QString t = text.trimmed().toString();
-    if (format == u"seconds") {
+    const QStringView t = text.trimmed();
+    if (is(u"seconds")) {
         int digits = 0;
         seconds = Number(t, &digits);
         p = std::pow(10.0, -digits);
-    } else if (format == u"hhmm" || format == u"mmss") {
-        static const QRegularExpression re(QStringLiteral("^\\d{3,4}$"));
-        if (re.match(t).hasMatch()) {
+    } else if (is(u"hhmm") || is(u"mmss")) {
+        const bool hhmm = is(u"hhmm");
+        bool digitsOnly = t.size() >= 3 && t.size() <= 4;
+        for (const QChar c : t)
+            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+        if (digitsOnly) {
             const int v = t.toInt();
-            if (v % 100 < 60 && (format == u"mmss" || v / 100 <= maxHours))
-                seconds = format == u"hhmm" ? (v / 100) * 3600.0 + (v % 100) * 60.0 : (v / 100) * 60.0 + v % 100;
+            if (v % 100 < 60 && (!hhmm || v / 100 <= maxHours))
+                seconds = hhmm ? (v / 100) * 3600.0 + (v % 100) * 60.0 : (v / 100) * 60.0 + v % 100;
         }
-        p = format == u"hhmm" ? 60 : 1;
-    } else if (format == u"frames") {
+        p = hhmm ? 60 : 1;
+    } else if (is(u"frames")) {
         static const QRegularExpression re(QStringLiteral("^(\\d{1,3}):(\\d{2}):(\\d{2})[:;.](\\d{1,3})$"));
-        const auto m = re.match(t);
+        const auto m = re.match(t.toString());
         if (m.hasMatch()) {
             const qint64 h = m.capturedView(1).toLongLong(), n = m.capturedView(2).toLongLong();
             const qint64 s = m.capturedView(3).toLongLong(), f = m.capturedView(4).toLongLong();
@@ -390,29 +435,33 @@ std::optional<double> ParseAsRunTime(QStringView text, const TImportColumn &colu
         }
         p = 1.0 / column.Fps;
     } else {
-        static const QRegularExpression re(QStringLiteral("^(?:(\\d{1,3}):)?(\\d{1,2}):(\\d{2})(?:[.,](\\d{1,7}))?$"));
-        const auto m = re.match(t);
-        if (m.hasMatch()) {
+        qint64 v[3] = {};
+        int w[3] = {};
+        int count = 0;
+        QStringView fraction;
+        const bool clock = SplitClock(t, v, w, &count, &fraction);
+        const bool three = clock && count == 3 && w[1] <= 2 && w[2] == 2;
+        const bool two = clock && count == 2 && w[0] <= 2 && w[1] == 2;
+        if (three || two) {
             qint64 h = 0, n = 0, s = 0;
-            const bool three = m.capturedLength(1) > 0;
             if (three) {
-                h = m.capturedView(1).toLongLong();
-                n = m.capturedView(2).toLongLong();
-                s = m.capturedView(3).toLongLong();
-            } else if (length || m.capturedLength(4) > 0) {
-                n = m.capturedView(2).toLongLong();
-                s = m.capturedView(3).toLongLong();
+                h = v[0];
+                n = v[1];
+                s = v[2];
+            } else if (length || !fraction.isEmpty()) {
+                n = v[0];
+                s = v[1];
             } else {
                 // Two parts of a time of day are hours and minutes.
-                h = m.capturedView(2).toLongLong();
-                n = m.capturedView(3).toLongLong();
+                h = v[0];
+                n = v[1];
                 p = 60;
             }
-            const int digits = int(m.capturedLength(4));
+            const int digits = int(fraction.size());
             if (h <= maxHours && n < 60 && s < 60) {
                 seconds = h * 3600.0 + n * 60.0 + s;
                 if (digits > 0) {
-                    seconds = *seconds + m.capturedView(4).toDouble() / std::pow(10.0, digits);
+                    seconds = *seconds + fraction.toDouble() / std::pow(10.0, digits);
                     p = std::pow(10.0, -digits);
                 }
             }
@@ -446,15 +495,16 @@ std::optional<double> ParseDate(QStringView text, const QString &pattern)
 }
 
 /// The text of @p column in the line, nullopt when the line does not reach it.
-std::optional<QString> ColumnText(const TImportFormat &format, const TImportColumn &column, QStringView line,
-                                  const QList<QStringView> &fields, qsizetype shift)
+/// Joined fields are built in @p scratch, which the view then points into.
+std::optional<QStringView> ColumnText(const TImportFormat &format, const TImportColumn &column, QStringView line,
+                                      const QList<QStringView> &fields, qsizetype shift, QString &scratch)
 {
     if (column.Token > 0) {
         const QList<TToken> tokens = Tokens(line, column.Token);
         if (tokens.size() < column.Token)
             return std::nullopt;
         const TToken &t = tokens.at(column.Token - 1);
-        return (column.Rest ? line.mid(t.Start) : line.mid(t.Start, t.End - t.Start)).trimmed().toString();
+        return (column.Rest ? line.sliced(t.Start) : line.sliced(t.Start, t.End - t.Start)).trimmed();
     }
     if (format.Fixed) {
         qsizetype from = column.From - 1;
@@ -463,7 +513,7 @@ std::optional<QString> ColumnText(const TImportFormat &format, const TImportColu
         if (from < 0 || from >= line.size())
             return std::nullopt;
         const qsizetype count = column.To > 0 ? column.To - column.From + 1 : line.size() - from;
-        return line.mid(from, count).trimmed().toString();
+        return line.mid(from, count).trimmed();
     }
     const qsizetype n = fields.size();
     const auto at = [n](int index) -> qsizetype { return index > 0 ? index - 1 : n + index; };
@@ -474,10 +524,12 @@ std::optional<QString> ColumnText(const TImportFormat &format, const TImportColu
     if (last < first)
         return std::nullopt;
     last = std::min(last, n - 1);
-    QString value = fields.at(first).toString();
+    if (last == first)
+        return fields.at(first).trimmed();
+    scratch = fields.at(first).toString();
     for (qsizetype i = first + 1; i <= last; ++i)
-        value += format.Delimiter + fields.at(i).toString();
-    return value.trimmed();
+        scratch += format.Delimiter + fields.at(i).toString();
+    return QStringView(scratch).trimmed();
 }
 
 QString Decode(QByteArrayView bytes, TImportFormat::Encoding encoding)
@@ -491,9 +543,9 @@ QString Decode(QByteArrayView bytes, TImportFormat::Encoding encoding)
     return text;
 }
 
-QString Shown(const QString &value)
+QString Shown(QStringView value)
 {
-    return value.size() > 64 ? value.left(64) + QStringLiteral("…") : value;
+    return value.size() > 64 ? value.left(64).toString() + QStringLiteral("…") : value.toString();
 }
 
 QString FieldName(TImportField f)
@@ -534,6 +586,8 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
     TByteLineCursor cursor{all.data(), all.data() + all.size()};
     QByteArrayView raw;
     QList<QString> unquoted;
+    QList<QStringView> fields;
+    QString scratch;
     while (cursor.Next(raw)) {
         const qsizetype number = cursor.number;
         ++read.Lines;
@@ -562,9 +616,9 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
         }
 
         unquoted.clear();
-        QList<QStringView> fields;
+        fields.clear();
         if (!format.Fixed)
-            fields = SplitDelimited(line, format.Delimiter, format.Quote, unquoted);
+            SplitDelimited(line, format.Delimiter, format.Quote, unquoted, fields);
         qsizetype shift = 0;
         if (format.Fixed && realignReach > 0) {
             const QList<TToken> tokens = Tokens(line, realignReach);
@@ -583,7 +637,7 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
         std::optional<double> time;
         QString why;
         for (const TImportColumn &c : format.Columns) {
-            const std::optional<QString> value = ColumnText(format, c, line, fields, shift);
+            const std::optional<QStringView> value = ColumnText(format, c, line, fields, shift, scratch);
             const QString name = FieldName(c.Field);
             if (!value || value->isEmpty()) {
                 if (c.Required) {
@@ -592,7 +646,7 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
                 }
                 continue;
             }
-            const QString &v = *value;
+            const QStringView v = *value;
             const auto unreadable = [&] { why = QStringLiteral("%1 \"%2\" cannot be read").arg(name, Shown(v)); };
             switch (c.Field) {
             case TImportField::Date:
@@ -604,7 +658,7 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
                 }
                 break;
             case TImportField::DateTime: {
-                const QDateTime dt = QDateTime::fromString(v, c.Format);
+                const QDateTime dt = QDateTime::fromString(v.toString(), c.Format);
                 if (!dt.isValid()) {
                     unreadable();
                     break;
@@ -636,13 +690,13 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
                  : c.Field == TImportField::ScheduledLength ? r.ScheduledLength : r.ScheduledTime) = *t;
                 break;
             }
-            case TImportField::Path: r.Path = v; break;
-            case TImportField::Cart: r.Cart = v; break;
-            case TImportField::Title: r.Title = v; break;
-            case TImportField::AiringId: r.AiringId = v; break;
-            case TImportField::Category: r.Category = v; break;
+            case TImportField::Path: r.Path = v.toString(); break;
+            case TImportField::Cart: r.Cart = v.toString(); break;
+            case TImportField::Title: r.Title = v.toString(); break;
+            case TImportField::AiringId: r.AiringId = v.toString(); break;
+            case TImportField::Category: r.Category = v.toString(); break;
             case TImportField::Status: {
-                r.RawStatus = v;
+                r.RawStatus = v.toString();
                 r.Status = TAsRunStatus::Unknown;
                 for (const TImportStatusCode &s : format.StatusCodes)
                     if (s.Code.compare(v, Qt::CaseInsensitive) == 0) {
