@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -558,9 +559,9 @@ QString FieldName(TImportField f)
 
 } // namespace
 
-TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TImportFormat &format)
+TAsRunReader::TAsRunReader(const TImportFormat &format, const QString &fileName)
+    : m_format(format), m_fileName(fileName)
 {
-    TAsRunRead read;
     if (!format.FileNameDate.isEmpty()) {
         const auto m = format.FileNamePattern.match(QFileInfo(fileName).fileName());
         if (m.hasMatch()) {
@@ -568,165 +569,231 @@ TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TIm
             for (int g = 1; g <= m.lastCapturedIndex(); ++g)
                 joined += m.capturedView(g);
             if (const auto d = ParseDate(joined, format.FileNameDate))
-                read.FileDate = *d;
+                m_read.FileDate = *d;
         }
     }
-    QByteArrayView all(bytes);
-    if (format.TextEncoding != TImportFormat::Encoding::Cp1251 && all.startsWith("\xEF\xBB\xBF"))
-        all = all.sliced(3);
+}
 
-    const auto problem = [&read](qsizetype line, const QString &reason) {
-        ++read.ProblemCount;
-        if (read.Problems.size() < kAsRunProblemsKept)
-            read.Problems.append({line, reason});
-    };
+void TAsRunReader::Problem(qsizetype line, const QString &reason)
+{
+    ++m_read.ProblemCount;
+    if (m_read.Problems.size() < kAsRunProblemsKept)
+        m_read.Problems.append({line, reason});
+}
 
-    const int realignReach = format.RealignToken;
+void TAsRunReader::Feed(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    if (m_first) {
+        m_first = false;
+        if (m_format.TextEncoding != TImportFormat::Encoding::Cp1251 && bytes.startsWith("\xEF\xBB\xBF"))
+            p += 3;
+    }
+    if (m_afterCr && p < end && *p == '\n')
+        ++p; // the LF of a CR LF the last piece ended between
+    m_afterCr = false;
+    while (p < end) {
+        const char *e = FindLineEnd(p, end);
+        Keep(p, e);
+        if (e == end)
+            break; // the line goes on in the next piece
+        EndLine();
+        if (*e == '\r') {
+            if (e + 1 == end)
+                m_afterCr = true;
+            else if (e[1] == '\n')
+                ++e;
+        }
+        p = e + 1;
+    }
+}
 
-    TByteLineCursor cursor{all.data(), all.data() + all.size()};
-    QByteArrayView raw;
-    QList<QString> unquoted;
-    QList<QStringView> fields;
-    QString scratch;
-    while (cursor.Next(raw)) {
-        const qsizetype number = cursor.number;
-        ++read.Lines;
-        if (number <= format.SkipLines) {
-            ++read.Skipped;
-            continue;
+void TAsRunReader::Keep(const char *from, const char *to)
+{
+    m_pending += to - from;
+    if (m_pending <= kAsRunLineMax)
+        m_carry.append(from, to - from);
+    m_open = true;
+}
+
+void TAsRunReader::EndLine()
+{
+    const qsizetype size = m_pending;
+    Line(m_carry, size);
+    m_carry.clear();
+    m_pending = 0;
+    m_open = false;
+}
+
+TAsRunRead TAsRunReader::Finish()
+{
+    if (m_open)
+        EndLine(); // a last line without its line end: a log cut while it was written
+    return std::move(m_read);
+}
+
+void TAsRunReader::Line(QByteArrayView raw, qsizetype size)
+{
+    const qsizetype number = ++m_read.Lines;
+    if (number <= m_format.SkipLines) {
+        ++m_read.Skipped;
+        return;
+    }
+    if (size > kAsRunLineMax) {
+        Problem(number, QStringLiteral("the line is %1 bytes long, more than %2: not read").arg(size).arg(kAsRunLineMax));
+        return;
+    }
+    const QString line = Decode(raw, m_format.TextEncoding);
+    if (QStringView(line).trimmed().isEmpty()) {
+        ++m_read.Skipped;
+        return;
+    }
+    bool ignored = false;
+    for (const QRegularExpression &re : m_format.Ignore)
+        if (re.match(line).hasMatch()) {
+            ignored = true;
+            break;
         }
-        if (raw.size() > kAsRunLineMax) {
-            problem(number, QStringLiteral("the line is %1 bytes long, more than %2: not read").arg(raw.size()).arg(kAsRunLineMax));
-            continue;
-        }
-        const QString line = Decode(raw, format.TextEncoding);
-        if (line.trimmed().isEmpty()) {
-            ++read.Skipped;
-            continue;
-        }
-        bool ignored = false;
-        for (const QRegularExpression &re : format.Ignore)
-            if (re.match(line).hasMatch()) {
-                ignored = true;
+    if (ignored) {
+        ++m_read.Skipped;
+        return;
+    }
+
+    m_unquoted.clear();
+    m_fields.clear();
+    if (!m_format.Fixed)
+        SplitDelimited(line, m_format.Delimiter, m_format.Quote, m_unquoted, m_fields);
+    qsizetype shift = 0;
+    if (m_format.Fixed && m_format.RealignToken > 0) {
+        const QList<TToken> tokens = Tokens(line, m_format.RealignToken);
+        if (tokens.size() == m_format.RealignToken)
+            shift = tokens.last().End - m_format.RealignColumn;
+    }
+
+    TAsRunRecord r;
+    r.Source = m_format.Caption;
+    r.File = m_fileName;
+    r.Line = number;
+    if (m_read.FileDate > 0) {
+        r.AirDate = m_read.FileDate;
+        r.DateFrom = TAirDateSource::FileName;
+    }
+    std::optional<double> time;
+    QString why;
+    for (const TImportColumn &c : m_format.Columns) {
+        const std::optional<QStringView> value = ColumnText(m_format, c, line, m_fields, shift, m_scratch);
+        if (!value || value->isEmpty()) {
+            if (c.Required) {
+                why = value ? QStringLiteral("%1 is empty").arg(FieldName(c.Field))
+                            : QStringLiteral("the line has no %1").arg(FieldName(c.Field));
                 break;
             }
-        if (ignored) {
-            ++read.Skipped;
             continue;
         }
-
-        unquoted.clear();
-        fields.clear();
-        if (!format.Fixed)
-            SplitDelimited(line, format.Delimiter, format.Quote, unquoted, fields);
-        qsizetype shift = 0;
-        if (format.Fixed && realignReach > 0) {
-            const QList<TToken> tokens = Tokens(line, realignReach);
-            if (tokens.size() == realignReach)
-                shift = tokens.last().End - format.RealignColumn;
-        }
-
-        TAsRunRecord r;
-        r.Source = format.Caption;
-        r.File = fileName;
-        r.Line = number;
-        if (read.FileDate > 0) {
-            r.AirDate = read.FileDate;
-            r.DateFrom = TAirDateSource::FileName;
-        }
-        std::optional<double> time;
-        QString why;
-        for (const TImportColumn &c : format.Columns) {
-            const std::optional<QStringView> value = ColumnText(format, c, line, fields, shift, scratch);
-            const QString name = FieldName(c.Field);
-            if (!value || value->isEmpty()) {
-                if (c.Required) {
-                    why = value ? QStringLiteral("%1 is empty").arg(name) : QStringLiteral("the line has no %1").arg(name);
-                    break;
-                }
-                continue;
-            }
-            const QStringView v = *value;
-            const auto unreadable = [&] { why = QStringLiteral("%1 \"%2\" cannot be read").arg(name, Shown(v)); };
-            switch (c.Field) {
-            case TImportField::Date:
-                if (const auto d = ParseDate(v, c.Format)) {
-                    r.AirDate = *d;
-                    r.DateFrom = TAirDateSource::Line;
-                } else {
-                    unreadable();
-                }
-                break;
-            case TImportField::DateTime: {
-                const QDateTime dt = QDateTime::fromString(v.toString(), c.Format);
-                if (!dt.isValid()) {
-                    unreadable();
-                    break;
-                }
-                r.AirDate = DateToDays(dt.date());
+        const QStringView v = *value;
+        const auto unreadable = [&] { why = QStringLiteral("%1 \"%2\" cannot be read").arg(FieldName(c.Field), Shown(v)); };
+        switch (c.Field) {
+        case TImportField::Date:
+            if (const auto d = ParseDate(v, c.Format)) {
+                r.AirDate = *d;
                 r.DateFrom = TAirDateSource::Line;
-                time = dt.time().msecsSinceStartOfDay() / 86400000.0;
-                r.Precision = c.Format.contains(u'z') ? 0.001 : c.Format.contains(u's') ? 1 : 60;
+            } else {
+                unreadable();
+            }
+            break;
+        case TImportField::DateTime: {
+            const QDateTime dt = QDateTime::fromString(v.toString(), c.Format);
+            if (!dt.isValid()) {
+                unreadable();
                 break;
             }
-            case TImportField::Time: {
-                double p = 1;
-                time = ParseAsRunTime(v, c, &p);
-                if (!time)
+            r.AirDate = DateToDays(dt.date());
+            r.DateFrom = TAirDateSource::Line;
+            time = dt.time().msecsSinceStartOfDay() / 86400000.0;
+            r.Precision = c.Format.contains(u'z') ? 0.001 : c.Format.contains(u's') ? 1 : 60;
+            break;
+        }
+        case TImportField::Time: {
+            double p = 1;
+            time = ParseAsRunTime(v, c, &p);
+            if (!time)
+                unreadable();
+            r.Precision = p;
+            break;
+        }
+        case TImportField::ScheduledTime:
+        case TImportField::Length:
+        case TImportField::ScheduledLength: {
+            const auto t = ParseAsRunTime(v, c);
+            if (!t) {
+                if (c.Required)
                     unreadable();
-                r.Precision = p;
                 break;
             }
-            case TImportField::ScheduledTime:
-            case TImportField::Length:
-            case TImportField::ScheduledLength: {
-                const auto t = ParseAsRunTime(v, c);
-                if (!t) {
-                    if (c.Required)
-                        unreadable();
+            (c.Field == TImportField::Length ? r.PlayedLength
+             : c.Field == TImportField::ScheduledLength ? r.ScheduledLength : r.ScheduledTime) = *t;
+            break;
+        }
+        case TImportField::Path: r.Path = v.toString(); break;
+        case TImportField::Cart: r.Cart = v.toString(); break;
+        case TImportField::Title: r.Title = v.toString(); break;
+        case TImportField::AiringId: r.AiringId = v.toString(); break;
+        case TImportField::Category: r.Category = v.toString(); break;
+        case TImportField::Status: {
+            r.RawStatus = v.toString();
+            r.Status = TAsRunStatus::Unknown;
+            for (const TImportStatusCode &s : m_format.StatusCodes)
+                if (s.Code.compare(v, Qt::CaseInsensitive) == 0) {
+                    r.Status = s.Status;
                     break;
                 }
-                (c.Field == TImportField::Length ? r.PlayedLength
-                 : c.Field == TImportField::ScheduledLength ? r.ScheduledLength : r.ScheduledTime) = *t;
-                break;
-            }
-            case TImportField::Path: r.Path = v.toString(); break;
-            case TImportField::Cart: r.Cart = v.toString(); break;
-            case TImportField::Title: r.Title = v.toString(); break;
-            case TImportField::AiringId: r.AiringId = v.toString(); break;
-            case TImportField::Category: r.Category = v.toString(); break;
-            case TImportField::Status: {
-                r.RawStatus = v.toString();
-                r.Status = TAsRunStatus::Unknown;
-                for (const TImportStatusCode &s : format.StatusCodes)
-                    if (s.Code.compare(v, Qt::CaseInsensitive) == 0) {
-                        r.Status = s.Status;
-                        break;
-                    }
-                break;
-            }
-            }
-            if (!why.isEmpty())
-                break;
+            break;
         }
-        if (why.isEmpty() && !time)
-            why = QStringLiteral("the line gives no time");
-        if (!why.isEmpty()) {
-            problem(number, why);
-            continue;
         }
-        r.Start = r.AirDate + *time;
-        read.Records.append(std::move(r));
+        if (!why.isEmpty())
+            break;
     }
-    return read;
+    if (why.isEmpty() && !time)
+        why = QStringLiteral("the line gives no time");
+    if (!why.isEmpty()) {
+        Problem(number, why);
+        return;
+    }
+    r.Start = r.AirDate + *time;
+    m_read.Records.append(std::move(r));
+}
+
+TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TImportFormat &format)
+{
+    TAsRunReader reader(format, fileName);
+    reader.Feed(bytes);
+    return reader.Finish();
 }
 
 bool ReadAsRunFile(const QString &file, const TImportFormat &format, TAsRunRead *read, QString *error)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(file, &bytes, error))
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
         return false;
-    *read = ReadAsRun(bytes, file, format);
+    }
+    // In pieces: a log of a gigabyte costs its records, not its bytes twice over.
+    TAsRunReader reader(format, file);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    while (true) {
+        const qint64 n = f.read(piece.data(), piece.size());
+        if (n < 0) {
+            if (error)
+                *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        reader.Feed(QByteArrayView(piece.constData(), n));
+    }
+    *read = reader.Finish();
     return true;
 }
 

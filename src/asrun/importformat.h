@@ -122,6 +122,35 @@ struct TAsRunRead
 /// problem (counted and kept with its number); nothing is dropped silently.
 TAsRunRead ReadAsRun(const QByteArray &bytes, const QString &fileName, const TImportFormat &format);
 
+/// The same in pieces, for files read a piece at a time: the pieces may cut a
+/// line (or a CR LF) anywhere. A line over kAsRunLineMax is counted, never kept.
+/// @p format must outlive the reader.
+class TAsRunReader
+{
+public:
+    TAsRunReader(const TImportFormat &format, const QString &fileName);
+    void Feed(QByteArrayView bytes);
+    TAsRunRead Finish();
+
+private:
+    void Keep(const char *from, const char *to);
+    void EndLine();
+    void Line(QByteArrayView raw, qsizetype size);
+    void Problem(qsizetype line, const QString &reason);
+
+    const TImportFormat &m_format;
+    QString m_fileName;
+    TAsRunRead m_read;
+    QByteArray m_carry;      // the line being gathered, up to kAsRunLineMax bytes
+    qsizetype m_pending = 0; // its whole length
+    bool m_open = false;     // a line has begun and not yet ended
+    bool m_afterCr = false;
+    bool m_first = true;
+    QList<QString> m_unquoted;
+    QList<QStringView> m_fields;
+    QString m_scratch;
+};
+
 /// Reads the file; false with @p error when it cannot be read at all.
 bool ReadAsRunFile(const QString &file, const TImportFormat &format, TAsRunRead *read, QString *error = nullptr);
 

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -253,6 +254,57 @@ TEST(ImportFormats, TimePathLogTakesItsDateFromTheName)
     EXPECT_TRUE(r.Records.at(1).Path.isEmpty());
     ASSERT_EQ(r.ProblemCount, 1);
     EXPECT_EQ(r.Problems.first().Line, 3);
+}
+
+} // namespace
+} // namespace spotrel
+
+namespace spotrel {
+namespace {
+
+bool SameRead(const TAsRunRead &a, const TAsRunRead &b)
+{
+    if (a.Lines != b.Lines || a.Skipped != b.Skipped || a.ProblemCount != b.ProblemCount
+        || a.Records.size() != b.Records.size() || a.Problems.size() != b.Problems.size())
+        return false;
+    for (qsizetype i = 0; i < a.Records.size(); ++i) {
+        const TAsRunRecord &x = a.Records.at(i), &y = b.Records.at(i);
+        if (x.Line != y.Line || x.Start != y.Start || x.Path != y.Path || x.Title != y.Title || x.AiringId != y.AiringId)
+            return false;
+    }
+    for (qsizetype i = 0; i < a.Problems.size(); ++i)
+        if (a.Problems.at(i).Line != b.Problems.at(i).Line || a.Problems.at(i).Reason != b.Problems.at(i).Reason)
+            return false;
+    return true;
+}
+
+TEST(ImportFormats, ReadInPiecesAsReadWhole)
+{
+    const TImportFormat f = Shipped("import_timepath.xml");
+    // CR LF, a lone CR, a lone LF, blank lines, a line over the limit, a byte order mark, a cut last line.
+    const QByteArray bytes = "\xEF\xBB\xBF" "08:00:00 a.mp3\r\n08:00:30 b.mp3\r08:01:00 c.mp3\n\r\n\n08:02:00 "
+                             + QByteArray(kAsRunLineMax + 10, 'x') + "\r\n08:03:00 \xD0\xB4.mp3\r\nnot a time\r\n08:0";
+    const TAsRunRead whole = ReadAsRun(bytes, QStringLiteral("2025-04-10.log"), f);
+    EXPECT_EQ(whole.Lines, 9);
+    EXPECT_EQ(whole.Records.size(), 4);
+    EXPECT_EQ(whole.Skipped, 2);
+    EXPECT_EQ(whole.ProblemCount, 3) << Problems(whole).toStdString(); // the long line, "not a time", the cut one
+    for (const qsizetype piece : {1, 2, 3, 7, 4096, 70000}) {
+        TAsRunReader reader(f, QStringLiteral("2025-04-10.log"));
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            reader.Feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        EXPECT_TRUE(SameRead(reader.Finish(), whole)) << "pieces of " << piece;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("2025-04-10.log"));
+    test::PutBytes(file, bytes);
+    TAsRunRead fromFile;
+    ASSERT_TRUE(ReadAsRunFile(file, f, &fromFile));
+    EXPECT_EQ(fromFile.Records.size(), whole.Records.size());
+    EXPECT_EQ(fromFile.Records.at(3).Path, QStringLiteral("д.mp3"));
+    QString error;
+    EXPECT_FALSE(ReadAsRunFile(dir.filePath(QStringLiteral("missing.log")), f, &fromFile, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("missing.log")));
 }
 
 } // namespace

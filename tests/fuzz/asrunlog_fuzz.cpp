@@ -5,7 +5,8 @@
 // with realignment, blank-separated tokens) or, for 3, a template made of the
 // input up to its first blank line, which then reads the rest. Every line ends
 // as exactly one of a record, a skipped line or a problem, and the records keep
-// their line numbers in order.
+// their line numbers in order. Read in three pieces cut anywhere, the log
+// gives the same.
 #include "asrun/importformat.h"
 
 #include <cstdint>
@@ -78,6 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const TAsRunProblem &p : read.Problems)
         if (p.Line < 1 || p.Line > read.Lines || p.Reason.isEmpty())
+            std::abort();
+
+    const qsizetype cut1 = log.isEmpty() ? 0 : qsizetype(data[0]) * 131 % log.size();
+    const qsizetype cut2 = cut1 + (log.size() - cut1) / 2;
+    TAsRunReader reader(format, QStringLiteral("20250410.log"));
+    reader.Feed(QByteArrayView(log).first(cut1));
+    reader.Feed(QByteArrayView(log).sliced(cut1, cut2 - cut1));
+    reader.Feed(QByteArrayView(log).sliced(cut2));
+    const TAsRunRead pieces = reader.Finish();
+    if (pieces.Lines != read.Lines || pieces.Skipped != read.Skipped || pieces.ProblemCount != read.ProblemCount
+        || pieces.Records.size() != read.Records.size())
+        std::abort();
+    for (qsizetype i = 0; i < read.Records.size(); ++i)
+        if (pieces.Records.at(i).Line != read.Records.at(i).Line || pieces.Records.at(i).Path != read.Records.at(i).Path)
             std::abort();
     return 0;
 }
