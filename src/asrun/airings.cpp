@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "asrun/airings.h"
 
+#include "database/startup.h"
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
@@ -304,6 +305,18 @@ bool WriteDayAirings(const TTimeTableRec &day, const QList<TPlayListRec> &lists,
         return false;
     }
     return true;
+}
+
+} // namespace spotrel
+
+namespace spotrel {
+
+TDayWrittenHook AiringsHook(const TProgramContext &context)
+{
+    return [&context](const TTimeTableRec &day, const QList<TPlayListRec> &lists,
+                      const QList<TSpotEntrySources> &spots, QString *error) {
+        return WriteDayAirings(day, lists, spots, context.FadeTypes, error);
+    };
 }
 
 } // namespace spotrel

@@ -4,6 +4,7 @@
 
 #include "playlists/playlist.h"
 #include "scheduling/generation.h"
+#include "scheduling/timetablecreate.h"
 #include "scheduling/timetables.h"
 
 #include <QList>
@@ -93,9 +94,14 @@ struct TAiringsFile
 /// @p problems; unknown keys and sections are skipped.
 bool ReadAiringsFile(const QString &file, TAiringsFile *out, QStringList *problems, QString *error = nullptr);
 
-/// A time-table creation hook: writes the day's airing file beside its time table.
+/// Writes the day's airing file beside its time table (what AiringsHook does).
 bool WriteDayAirings(const TTimeTableRec &day, const QList<TPlayListRec> &lists,
                      const QList<TSpotEntrySources> &spots, const TFileArray &fadeTypes, QString *error = nullptr);
+
+/// The hook every time-table creation of @p context passes on (CreateTimeTables,
+/// RunAutoExport), so each day written gets its airing file. It reads the
+/// context's fade types when it runs.
+TDayWrittenHook AiringsHook(const TProgramContext &context);
 
 /// "dd.mm.yyyy hh:nn:ss" of a moment (days), computed without any time zone.
 QString MomentText(double moment);

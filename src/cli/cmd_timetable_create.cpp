@@ -54,11 +54,7 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     TCliInteraction answers(replace ? mrYes : mrNo);
     const TExistingTimeTable mode = replace || keep ? TExistingTimeTable::Ask : TExistingTimeTable::Stop;
     // Each day's airing ids go beside its time table, for the player's log to be matched against.
-    const TDayWrittenHook airings = [&c](const TTimeTableRec &day, const QList<TPlayListRec> &lists,
-                                         const QList<TSpotEntrySources> &spots, QString *error) {
-        return WriteDayAirings(day, lists, spots, c.FadeTypes, error);
-    };
-    const TCreateResult result = CreateTimeTables(c, request, automatic, mode, answers, airings);
+    const TCreateResult result = CreateTimeTables(c, request, automatic, mode, answers, AiringsHook(c));
     if (!result.Report.Refused.isEmpty())
         return TCliRun::Fail(QStringLiteral("timetable create: ") + result.Report.Refused);
 

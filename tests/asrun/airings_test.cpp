@@ -141,11 +141,7 @@ protected:
         return CreateTimeTables(context, request, false, TExistingTimeTable::Ask, ui, hook);
     }
 
-    TDayWrittenHook hook()
-    {
-        return [this](const TTimeTableRec &day, const QList<TPlayListRec> &lists, const QList<TSpotEntrySources> &spots,
-                      QString *error) { return WriteDayAirings(day, lists, spots, context.FadeTypes, error); };
-    }
+    TDayWrittenHook hook() { return AiringsHook(context); }
 };
 
 TEST_F(DayAiringsTest, EverySpotEntryGetsItsAiringBesideTheTimeTable)
