@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "cli/cliparse.h"
 
+#include "asrun/airings.h"
 #include "export/autoexport.h"
 #include "foundations/settingsstore.h"
 #include "foundations/valueformat.h"
@@ -52,7 +53,8 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     // either the command stops before writing anything.
     TCliInteraction answers(replace ? mrYes : mrNo);
     const TExistingTimeTable mode = replace || keep ? TExistingTimeTable::Ask : TExistingTimeTable::Stop;
-    const TCreateResult result = CreateTimeTables(c, request, automatic, mode, answers);
+    // Each day's airing ids go beside its time table, for the player's log to be matched against.
+    const TCreateResult result = CreateTimeTables(c, request, automatic, mode, answers, AiringsHook(c));
     if (!result.Report.Refused.isEmpty())
         return TCliRun::Fail(QStringLiteral("timetable create: ") + result.Report.Refused);
 

@@ -64,10 +64,11 @@ TExportSettings StoredExportSettings(const TProgramContext &context)
 }
 
 TAutoExportOutcome RunAutoExport(TProgramContext &context, const TExportFormats &formats, double today,
-                                 TUserInteraction &ui)
+                                 TUserInteraction &ui, const TDayWrittenHook &afterDay)
 {
     TAutoExportOutcome out;
-    out.Created = CreateTimeTables(context, AutoExportRequest(context, today), true, TExistingTimeTable::Ask, ui);
+    out.Created = CreateTimeTables(context, AutoExportRequest(context, today), true, TExistingTimeTable::Ask, ui,
+                                   afterDay);
     QStringList folders;
     for (const TTimeTableRec &t : out.Created.Created)
         folders.append(t.Folder);

@@ -43,8 +43,8 @@ struct TAutoExportOutcome
 };
 
 /// Creates the time tables of the automatic period (overwriting, without
-/// questions) and exports them at once.
+/// questions) and exports them at once. @p afterDay runs for each day written.
 TAutoExportOutcome RunAutoExport(TProgramContext &context, const TExportFormats &formats, double today,
-                                 TUserInteraction &ui);
+                                 TUserInteraction &ui, const TDayWrittenHook &afterDay = {});
 
 } // namespace spotrel

@@ -222,7 +222,7 @@ public:
 private:
     enum Gen { BaseGen = 0, StartFolderGen, StopBaseGen, StopFolderGen, MusicFolderGen, kGens };
 
-    bool MakePlayList(const TGridCell &cell, TPlayListRec &list);
+    bool MakePlayList(const TGridCell &cell, TPlayListRec &list, TSpotEntrySources &spots);
     void InsertJingle(TPlayListRec &list, const TGridCell &cell, const TBlockRec &block, bool start);
     void AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &block);
     std::optional<TFileItem> FolderEntry(const QString &path, const QString &type);
@@ -524,8 +524,9 @@ void TRun::AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &
     }
 }
 
-bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
+bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list, TSpotEntrySources &spots)
 {
+    spots.clear();
     InitPlayListRec(list);
     list.StartTime = cell.Time;
     list.StartDate = cell.Date;
@@ -535,8 +536,10 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
     for (const TGridSpot &spot : cell.Spots())
         entries += std::max<qsizetype>(1, spot.Card->Files.size());
     list.Files.reserve(list.Files.size() + entries);
+    int order = 0;
     for (const TGridSpot &spot : cell.Spots()) {
         const TCardRec &card = *spot.Card;
+        ++order;
         // The airing's own position orders the block, so it also places the jingles.
         const float key = float(spot.Position);
         const qsizetype before = list.Files.size();
@@ -558,8 +561,18 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
             for (const TFileItem &f : card.Files)
                 list.Files.append(f);
         }
-        for (qsizetype i = before; i < list.Files.size(); ++i)
+        for (qsizetype i = before; i < list.Files.size(); ++i) {
             list.Files[i].PositionKey = key;
+            TSpotEntrySource source;
+            source.Entry = i;
+            source.CardFile = card.FileName;
+            source.CardName = card.RelName.isEmpty() ? QFileInfo(card.FileName).fileName() : card.RelName;
+            source.Description = card.Description;
+            source.Client = card.Firm;
+            source.Order = order;
+            source.FileIndex = int(i - before) + 1;
+            spots.append(source);
+        }
         if (list.Files.size() > before && spot.Position >= kPositionAtStart && spot.Position <= kPositionAtEnd)
             spotInBlock = true;
         CountSpots(1);
@@ -594,6 +607,17 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list)
     if (m_options.MarkLock)
         for (TFileItem &item : list.Files)
             item.Mode = fmLock;
+    // The jingles went in among the spots: each spot entry is found again by
+    // walking past them (music comes only after this and is appended).
+    {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < list.Files.size() && next < spots.size(); ++i) {
+            const float k = list.Files.at(i).PositionKey;
+            if (k == kStartJingleKey || k == kStopJingleKey)
+                continue;
+            spots[next++].Entry = i;
+        }
+    }
     if (m_options.AddMusic)
         AddMusic(list, cell, block);
 
@@ -661,15 +685,19 @@ TGenerationResult TRun::Run()
     progress->SetMax(int(std::min<qsizetype>(cells, INT_MAX)));
 
     TPlayListRec list;
+    TSpotEntrySources spots;
     for (qsizetype r = 0; r < matrix.RowCount(); ++r) {
         const TGridRow &row = matrix.Row(r);
         for (qsizetype c = 0; c < row.CellCount(); ++c) {
             const TGridCell &cell = row.Cell(c);
-            if (cell.SpotCount() > 0 && MakePlayList(cell, list))
+            if (cell.SpotCount() > 0 && MakePlayList(cell, list, spots)) {
                 result.PlayLists.append(std::move(list));
+                result.Spots.append(std::move(spots));
+            }
             progress->StepBy(1);
             if (progress->Cancelled()) {
                 result.PlayLists.clear();
+                result.Spots.clear();
                 m_report.Cancelled = true;
                 result.Report = std::move(m_report);
                 return result;

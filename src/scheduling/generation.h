@@ -118,9 +118,25 @@ struct TGenerationReport
     QStringList Lines() const;
 };
 
+/// Where one spot entry of a generated playlist came from: the card and the
+/// card's place among the spots of its break. Jingles and music have none.
+struct TSpotEntrySource
+{
+    qsizetype Entry = 0;   // index of the entry in its playlist's Files
+    QString CardFile;      // full path of the card file
+    QString CardName;      // the card file relative to the card folder (its name when not known)
+    QString Description;   // the card's description
+    QString Client;        // the card's client (Firm)
+    int Order = 0;         // 1-based place of the card among all spots of the break
+    int FileIndex = 0;     // 1-based place of the entry among the card's files
+};
+using TSpotEntrySources = QList<TSpotEntrySource>;
+
 struct TGenerationResult
 {
     TPlayListArray PlayLists; // by date, then in the template's block order
+    /// Parallel to PlayLists: the spot entries of each, in entry order.
+    QList<TSpotEntrySources> Spots;
     TGenerationReport Report;
 };
 

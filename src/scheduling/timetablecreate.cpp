@@ -12,7 +12,8 @@
 namespace spotrel {
 
 TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest &request, bool automatic,
-                               TExistingTimeTable existing, TUserInteraction &ui)
+                               TExistingTimeTable existing, TUserInteraction &ui,
+                               const TDayWrittenHook &afterDay)
 {
     TCreateResult result;
     TScheduleState &schedule = ScheduleOf(context);
@@ -62,17 +63,22 @@ TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest
     // only when all of them and "TimeTable.ini" are written: a full disk leaves
     // the old time table whole and listed.
     QList<TPlayListRec> day;
+    QList<TSpotEntrySources> daySpots;
     const auto finish = [&] {
         QString error;
         if (WriteTimeTable(current, day, automatic, &error)) {
             result.ListCount += int(day.size());
             result.Created.append(current);
+            if (afterDay && !afterDay(current, day, daySpots, &error))
+                result.Errors.append(error);
         } else {
             result.Errors.append(error);
         }
         day.clear();
+        daySpots.clear();
     };
-    for (TPlayListRec &list : generated.PlayLists) {
+    for (qsizetype i = 0; i < generated.PlayLists.size(); ++i) {
+        TPlayListRec &list = generated.PlayLists[i];
         if (day.isEmpty() || list.StartDate != current.Date) {
             if (!day.isEmpty())
                 finish();
@@ -81,6 +87,7 @@ TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest
             PrepareTimeTableFolder(root, current, automatic, ui);
         }
         day.append(list);
+        daySpots.append(generated.Spots.value(i));
         ui.ProcessEvents();
     }
     if (!day.isEmpty())

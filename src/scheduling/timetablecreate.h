@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace spotrel {
 
 struct TProgramContext;
@@ -37,11 +39,19 @@ struct TCreateResult
     QStringList Errors;               // playlists or info files that could not be written
 };
 
+/// Called once a day's time table is written whole, with its playlists (FileName
+/// set) and, parallel to them, the spot entries that made them. It may write files
+/// of its own into the day's folder; false with @p error puts the error among the
+/// result's Errors and leaves the time table as written.
+using TDayWrittenHook = std::function<bool(const TTimeTableRec &day, const QList<TPlayListRec> &lists,
+                                           const QList<TSpotEntrySources> &spots, QString *error)>;
+
 /// Generates the playlists of the request's period with the generation options of
 /// the program settings and writes one time table per date that has spots. With
 /// @p automatic nothing is asked and existing folders are written into.
 /// The context's list of time tables is read again afterwards.
 TCreateResult CreateTimeTables(TProgramContext &context, const TTimeTableRequest &request, bool automatic,
-                               TExistingTimeTable existing, TUserInteraction &ui);
+                               TExistingTimeTable existing, TUserInteraction &ui,
+                               const TDayWrittenHook &afterDay = {});
 
 } // namespace spotrel
