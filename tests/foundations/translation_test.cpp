@@ -285,7 +285,8 @@ TEST_F(TranslationTest, AHugeTranslationFileLoadsInLinearTime)
     initWith(u"Big.lng"_s);
     TLanguage window;
     window.LoadMessages(path(u"Big.lng"_s));
-    EXPECT_LT(clock.elapsed(), 3000);
+    // About two seconds under the sanitizers; minutes when each key walks the table.
+    EXPECT_LT(clock.elapsed(), 15000);
 
     EXPECT_EQ(Translate(u"key39999"), u"Text 39999"_s);
     EXPECT_EQ(Translate(u"Key7"), u"a later duplicate"_s); // replaced in place, as any text
