@@ -119,6 +119,7 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"BadVersionPart", u"Неверная часть \"%1\" номера версии \"%2\""},
     {u"BadServerAddress", u"Неверный адрес сервера \"%1\""},
     {u"ServerTimeout", u"Сервер не ответил за %1 мс"},
+    {u"VersionFileTooLarge", u"Файл версии на сервере больше %1 байт"},
     {u"NoSoundDevice", u"Нет устройства вывода звука"},
     // The card editor, the air grid with its fill master, and the block dialog.
     {u"LongDayNames", u"Понедельник;Вторник;Среда;Четверг;Пятница;Суббота;Воскресенье"},
