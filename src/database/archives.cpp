@@ -11,12 +11,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -484,6 +487,69 @@ bool Within(const QString &path, const QString &folder)
     return p.startsWith(f);
 }
 
+// Names in the live folders as a restore must match them: ignoring letter case,
+// as on the systems bases come from. An entry "spotrelset.ini" replaces
+// "SpotrelSet.ini" rather than add a twin that nothing reads, and two entries
+// that differ only in case are one file.
+class TCaseResolver
+{
+public:
+    // @p relative ("a/b.ini", or "a/b/" for a folder) below @p folder, each part
+    // spelled as it already exists there: the exact spelling when present, else
+    // the first in code-point order; a new name is kept as the archive spells it,
+    // and later entries follow that spelling.
+    QString Resolve(const QString &folder, const QString &relative)
+    {
+        QStringList parts = relative.split(u'/');
+        QString current = folder.endsWith(u'/') ? folder : folder + u'/';
+        for (QString &part : parts) {
+            if (part.isEmpty())
+                continue;
+            Names &names = namesIn(current);
+            if (!names.exact.contains(part)) {
+                const QString folded = part.toCaseFolded();
+                if (const auto it = names.byFolded.constFind(folded); it != names.byFolded.cend()) {
+                    part = *it;
+                } else {
+                    names.exact.insert(part);
+                    names.byFolded.insert(folded, part);
+                }
+            }
+            current += part + u'/';
+        }
+        return parts.join(u'/');
+    }
+
+private:
+    struct Names
+    {
+        QSet<QString> exact;
+        QHash<QString, QString> byFolded;
+    };
+
+    // Each folder is listed once, however many entries land in it.
+    Names &namesIn(const QString &folder)
+    {
+        auto it = m_folders.find(folder);
+        if (it != m_folders.end())
+            return *it;
+        QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot,
+                                                     QDir::Unsorted);
+        std::sort(entries.begin(), entries.end());
+        Names names;
+        for (const QString &entry : std::as_const(entries)) {
+            names.exact.insert(entry);
+            const QString folded = entry.toCaseFolded();
+            if (!names.byFolded.contains(folded))
+                names.byFolded.insert(folded, entry);
+        }
+        return *m_folders.insert(folder, std::move(names));
+    }
+
+    QHash<QString, Names> m_folders;
+};
+
 // What a configuration archive owns: the files of the settings folder, except
 // where another role lives in it (the program's own files, the card base, the
 // time tables, the archives...), and the report forms beside the program. When
@@ -612,10 +678,11 @@ TArchiveResult RestoreBase(const TFolderTable &folders, const QString &zipPath, 
 {
     const QString cards = folders.CardFolder;
     QDir().mkpath(cards);
+    TCaseResolver names;
     const Mapper map = [&](const QString &name) -> std::optional<Target> {
         if (!IsSafeEntryName(name))
             return std::nullopt;
-        return Target{cards, name};
+        return Target{cards, names.Resolve(cards, name)};
     };
     // The base is its cards: deleting first removes "*.card" files of the card
     // folder and its subfolders, and never what other roles keep there.
@@ -646,6 +713,7 @@ TArchiveResult RestoreConfig(const TFolderTable &folders, const QString &zipPath
     // folder. Only the settings and the report forms come back: an entry for the
     // definition file, the templates or any other folder is refused.
     const QString settingsPrefix = EntryFolderPrefix(MakeRelativePath(p, s));
+    TCaseResolver names;
     const Mapper map = [&](const QString &name) -> std::optional<Target> {
         std::optional<Target> target;
         if (name.startsWith(settingsPrefix, Qt::CaseInsensitive)) {
@@ -659,6 +727,8 @@ TArchiveResult RestoreConfig(const TFolderTable &folders, const QString &zipPath
         }
         if (!target)
             return std::nullopt;
+        // Owned or not is decided on the name as it exists, not as the archive spells it.
+        target->Relative = names.Resolve(target->Folder, target->Relative);
         const QString path = target->Folder + target->Relative;
         if (name.endsWith(u'/')) {
             // A folder entry: the settings folder's own subfolders and the report forms.

@@ -113,8 +113,12 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems,
     f.DefaultReportForms = p + QStringLiteral("DefReportForms/");
     f.SettingsFolder = p + QStringLiteral("Ini/");
     bool named = false;
-    if (QFileInfo(f.DefinitionFile).isFile()) {
+    const QFileInfo definition(f.DefinitionFile);
+    if (definition.exists() && !definition.isFile()) {
+        f.DefinitionError = QStringLiteral("\"%1\" is not a file").arg(QDir::toNativeSeparators(f.DefinitionFile));
+    } else if (definition.isFile()) {
         const TIniFile32 def(f.DefinitionFile);
+        f.DefinitionError = def.LoadError();
         const QString stored = def.ReadString(u"Main", u"IniFolder", QString());
         if (!stored.isEmpty()) {
             const QString folder = Folder(MakeAbsolutePath(p, stored));

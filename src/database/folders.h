@@ -30,6 +30,9 @@ struct TFolderTable
     /// Set when S lies in the user's own folder because the program folder is
     /// shared (an installed program) and nothing named another settings folder.
     bool UserBase = false;
+    /// Why the definition file could not be read, empty when it was read or is not
+    /// there. The settings folder is then unknown: the table's S is only a guess.
+    QString DefinitionError;
 };
 
 /// The settings files, each S + its name.
@@ -66,7 +69,8 @@ struct TFolderTexts
 
 /// The folder table of program folder @p programFolder: S from "Spotrel.def"
 /// [Main] "IniFolder" when present (relative to P), else P + "Ini/"; D the parent of S;
-/// the movable folders at their defaults under D. A stored settings folder that
+/// the movable folders at their defaults under D. A definition file that exists
+/// but cannot be read sets DefinitionError. A stored settings folder that
 /// cannot exist on this system (a drive or server path on Linux) is named in
 /// @p problems and the default is used.
 /// When the definition file names no folder, P holds no "Ini" folder and P is

@@ -39,6 +39,15 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
     // in the folder given with "Data".
     c.Folders = ResolveFolders(c.Common->ProgramFolder, &c.LoadProblems,
                                c.CommandLine.Data.isEmpty() ? UserBaseFolder() : c.Common->DataFolder);
+    if (!c.Folders.DefinitionError.isEmpty()) {
+        // The definition names the settings folder, and with it the start password:
+        // going on would open another folder with defaults and no password.
+        if (error)
+            *error = QStringLiteral("The definition file \"%1\" could not be read, so the settings folder "
+                                    "it names is unknown; the program stops.\r\n%2")
+                         .arg(QDir::toNativeSeparators(c.Folders.DefinitionFile), c.Folders.DefinitionError);
+        return false;
+    }
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
     QDir().mkpath(QFileInfo(c.Files.ProgramSettings).absolutePath());
     QDir().mkpath(QFileInfo(c.Files.ColumnWidths).absolutePath());

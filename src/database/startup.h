@@ -85,7 +85,9 @@ struct TLoadStep
 /// (data folder, temporary folder, default settings), the folder table from the
 /// program folder and "Spotrel.def", the settings-file names, the translation
 /// table, and the folder texts of the settings panel.
-/// False with @p error when the program cannot go on (a default file could not be copied).
+/// False with @p error when the program cannot go on: a default file could not be
+/// copied, or "Spotrel.def" exists but cannot be read (the settings folder, and the
+/// start password kept there, would be unknown).
 bool InitializeProgram(TProgramContext &context, const QString &programFolder,
                        const QString &executableName, const QStringList &arguments, QString *error);
 

@@ -119,6 +119,7 @@ constexpr BuiltInEntry kBuiltIn[] = {
     {u"BadVersionPart", u"Неверная часть \"%1\" номера версии \"%2\""},
     {u"BadServerAddress", u"Неверный адрес сервера \"%1\""},
     {u"ServerTimeout", u"Сервер не ответил за %1 мс"},
+    {u"VersionFileTooLarge", u"Файл версии на сервере больше %1 байт"},
     {u"NoSoundDevice", u"Нет устройства вывода звука"},
     // The card editor, the air grid with its fill master, and the block dialog.
     {u"LongDayNames", u"Понедельник;Вторник;Среда;Четверг;Пятница;Суббота;Воскресенье"},
@@ -231,11 +232,7 @@ TranslationState &state()
 
 qsizetype TMessageValues::IndexOf(QStringView key) const
 {
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        if (QStringView(m_values[i].Key).compare(key, Qt::CaseInsensitive) == 0)
-            return qsizetype(i);
-    }
-    return -1;
+    return m_first.value(key.toString().toCaseFolded(), -1);
 }
 
 QString TMessageValues::Text(QStringView key, const QString &fallback) const
@@ -246,6 +243,10 @@ QString TMessageValues::Text(QStringView key, const QString &fallback) const
 
 void TMessageValues::Append(const QString &key, const QString &text)
 {
+    // A later duplicate is inert: the first entry keeps answering.
+    const QString folded = key.toCaseFolded();
+    if (!m_first.contains(folded))
+        m_first.insert(folded, qsizetype(m_values.size()));
     m_values.push_back({key, text});
 }
 
@@ -256,6 +257,12 @@ void TMessageValues::SetText(const QString &key, const QString &text)
         Append(key, text);
     else
         m_values[size_t(index)].Text = text;
+}
+
+void TMessageValues::Clear()
+{
+    m_values.clear();
+    m_first.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +322,13 @@ void TLanguage::LoadMessages(const QString &file)
 {
     if (!fileExists(file) || m_messagesSection.isEmpty())
         return;
-    const TIniFile32 ini(file);
+    LoadMessages(TIniFile32(file));
+}
+
+void TLanguage::LoadMessages(const TIniFile32 &ini)
+{
+    if (m_messagesSection.isEmpty())
+        return;
     const QStringList keys = ini.ReadSection(m_messagesSection);
     const QStringList values = ini.ReadSectionValues(m_messagesSection);
     const qsizetype count = qMin(keys.size(), values.size());

@@ -4,6 +4,7 @@
 
 #include "foundations/userinteraction.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace spotrel {
+
+class TIniFile32;
 
 /// One entry of a message table: a key (compared ignoring case) and its text,
 /// which may hold line breaks as CR LF.
@@ -37,13 +40,16 @@ public:
     /// Replaces the text of the first matching entry (even by an empty text),
     /// or appends a new entry at the end.
     void SetText(const QString &key, const QString &text);
-    void Clear() { m_values.clear(); }
+    void Clear();
 
     qsizetype Count() const { return qsizetype(m_values.size()); }
     const TMessageValue &At(qsizetype index) const { return m_values[size_t(index)]; }
 
 private:
     std::vector<TMessageValue> m_values;
+    // Case-folded key → index of its first entry: a translation file of tens of
+    // thousands of keys is loaded once per window, so a lookup must not walk the list.
+    QHash<QString, qsizetype> m_first;
 };
 
 /// A translator: the message table of one window and the settings that say
@@ -95,6 +101,8 @@ public:
     /// become CR LF, known keys are replaced, new keys appended. Nothing happens
     /// when the file does not exist or the messages section name is empty.
     void LoadMessages(const QString &file);
+    /// The same from a file already read (a window reads its section from it too).
+    void LoadMessages(const TIniFile32 &file);
 
     /// Every occurrence of the line separator in @p value replaced by CR LF.
     QString ExpandLineBreaks(const QString &value) const;

@@ -30,6 +30,20 @@ int OpenInterrupted(void *opaque)
     return deadline->hasExpired() ? 1 : 0;
 }
 
+// Rates outside these are no sound a preview can play: a header that says 1 Hz
+// would turn each byte into most of a second of output (a 65 KB file into
+// gigabytes), one that says 100 MHz into nothing.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+// Output frames made in one conversion step: a decoded frame is converted a
+// slice at a time, so memory stays bounded whatever the rate ratio.
+constexpr qint64 kSliceFrames = 16384;
+
+bool UsableRate(int rate)
+{
+    return rate >= kMinRate && rate <= kMaxRate;
+}
+
 } // namespace
 
 struct TAudioDecoder::Impl
@@ -40,17 +54,27 @@ struct TAudioDecoder::Impl
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
     int stream = -1;
+    // What the resampler was built for; a frame that differs in any of them
+    // (a file joined from a stereo and a mono part) gets a new resampler.
+    int inRate = 0;
+    int inFormat = AV_SAMPLE_FMT_NONE;
+    AVChannelLayout inLayout{};
     int outChannels = kChannels; // what the resampler gives; 1 for mono sources
     QDeadlineTimer deadline;
     bool inputEnded = false;   // no more packets
     bool decoderDrained = false;
+    bool frameHeld = false;    // frame is being converted slice by slice
+    int frameOffset = 0;       // its input samples already converted
     qint64 skipTo = -1;        // after a seek: drop frames before this one
-    std::vector<float> pending; // converted frames not yet handed out (interleaved, kChannels)
-    qint64 pendingStart = 0;    // output frame of pending[0]
+    std::vector<float> pending; // converted frames (interleaved, kChannels) ...
+    size_t pendingPos = 0;      // ... of which those from here on are not handed out yet
+    qint64 pendingStart = 0;    // output frame of pending[pendingPos]
+    std::vector<float> scratch;
 
     ~Impl()
     {
         swr_free(&swr);
+        av_channel_layout_uninit(&inLayout);
         avcodec_free_context(&codec);
         if (format)
             avformat_close_input(&format);
@@ -58,44 +82,124 @@ struct TAudioDecoder::Impl
         av_frame_free(&frame);
     }
 
-    bool SetUpResampler()
+    qint64 PendingFrames() const { return qint64((pending.size() - pendingPos) / kChannels); }
+
+    void Consume(qint64 frames)
     {
-        swr_free(&swr);
-        AVChannelLayout out;
-        outChannels = codec->ch_layout.nb_channels == 1 ? 1 : kChannels;
-        av_channel_layout_default(&out, outChannels);
-        AVChannelLayout in;
-        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels < 1)
-            av_channel_layout_default(&in, std::max(codec->ch_layout.nb_channels, 1));
-        else
-            av_channel_layout_copy(&in, &codec->ch_layout);
-        const int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, kRate, &in,
-                                          codec->sample_fmt, codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        return r >= 0 && swr_init(swr) >= 0;
+        pendingPos += size_t(frames) * kChannels;
+        pendingStart += frames;
+        if (pendingPos >= pending.size()) {
+            pending.clear();
+            pendingPos = 0;
+        }
     }
 
-    // Converts one decoded frame into pending; false on a resampler failure.
-    bool Convert(const AVFrame *f)
+    void ClearPending()
     {
-        if (f->sample_rate != codec->sample_rate && f->sample_rate > 0)
-            return false; // a rate change inside the stream is not followed
-        const int room = swr_get_out_samples(swr, f->nb_samples);
+        pending.clear();
+        pendingPos = 0;
+    }
+
+    bool SetUpResampler(int rate, int sampleFormat, const AVChannelLayout &layout)
+    {
+        swr_free(&swr);
+        av_channel_layout_uninit(&inLayout);
+        if (!UsableRate(rate) || layout.nb_channels < 1 || sampleFormat < 0)
+            return false;
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&inLayout, layout.nb_channels);
+        else if (av_channel_layout_copy(&inLayout, &layout) < 0)
+            return false;
+        inRate = rate;
+        inFormat = sampleFormat;
+        AVChannelLayout out;
+        outChannels = inLayout.nb_channels == 1 ? 1 : kChannels;
+        av_channel_layout_default(&out, outChannels);
+        const int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, kRate, &inLayout,
+                                          AVSampleFormat(sampleFormat), rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (r >= 0 && swr_init(swr) >= 0)
+            return true;
+        // Nothing half built stays: the next frame tries again from scratch.
+        swr_free(&swr);
+        av_channel_layout_uninit(&inLayout);
+        inRate = 0;
+        return false;
+    }
+
+    // A fresh resampler for the current input, as after a seek.
+    bool ResetResampler()
+    {
+        AVChannelLayout layout{};
+        if (av_channel_layout_copy(&layout, &inLayout) < 0)
+            return false;
+        const bool ok = SetUpResampler(inRate, inFormat, layout);
+        av_channel_layout_uninit(&layout);
+        return ok;
+    }
+
+    // Hands out what the resampler still holds, then builds one for @p f.
+    bool FollowFormat(const AVFrame *f)
+    {
+        const bool sameLayout = f->ch_layout.nb_channels == inLayout.nb_channels
+                                && (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                                    || av_channel_layout_compare(&f->ch_layout, &inLayout) == 0);
+        if (swr && f->sample_rate == inRate && f->format == inFormat && sameLayout)
+            return true;
+        if (swr) {
+            const int room = swr_get_out_samples(swr, 0);
+            if (room > 0) {
+                scratch.resize(size_t(room) * size_t(outChannels));
+                auto *outPlane = reinterpret_cast<uint8_t *>(scratch.data());
+                const int made = swr_convert(swr, &outPlane, room, nullptr, 0);
+                if (made > 0)
+                    Append(scratch.data(), made);
+            }
+        }
+        AVChannelLayout layout{};
+        if (av_channel_layout_copy(&layout, &f->ch_layout) < 0)
+            return false;
+        const bool ok = SetUpResampler(f->sample_rate, f->format, layout);
+        av_channel_layout_uninit(&layout);
+        return ok;
+    }
+
+    // Converts the next slice of the held frame into pending; false on a failure.
+    bool ConvertSlice()
+    {
+        if (!swr)
+            return false;
+        const int remaining = frame->nb_samples - frameOffset;
+        const int slice = int(std::clamp<qint64>(kSliceFrames * inRate / kRate, 1, remaining));
+        const int room = swr_get_out_samples(swr, slice);
         if (room < 0)
             return false;
-        std::vector<float> buffer(size_t(room) * size_t(outChannels));
-        auto *outPlane = reinterpret_cast<uint8_t *>(buffer.data());
-        const int made = swr_convert(swr, &outPlane, room,
-                                     const_cast<const uint8_t **>(f->extended_data), f->nb_samples);
+        const auto fmt = AVSampleFormat(inFormat);
+        const bool planar = av_sample_fmt_is_planar(fmt) != 0;
+        const int channels = inLayout.nb_channels;
+        const size_t offset = size_t(frameOffset) * size_t(av_get_bytes_per_sample(fmt))
+                              * size_t(planar ? 1 : channels);
+        std::vector<const uint8_t *> in(size_t(planar ? channels : 1));
+        for (size_t p = 0; p < in.size(); ++p)
+            in[p] = frame->extended_data[p] + offset;
+        scratch.resize(size_t(room) * size_t(outChannels));
+        auto *outPlane = reinterpret_cast<uint8_t *>(scratch.data());
+        const int made = swr_convert(swr, &outPlane, room, in.data(), slice);
         if (made < 0)
             return false;
-        Append(buffer.data(), made);
+        frameOffset += slice;
+        Append(scratch.data(), made);
         return true;
     }
 
     void Append(const float *data, int frames)
     {
+        // What was handed out goes once it is most of the buffer: every read stays
+        // in proportion to what it takes.
+        if (pendingPos > 0 && pendingPos >= pending.size() / 2) {
+            pending.erase(pending.begin(), pending.begin() + qsizetype(pendingPos));
+            pendingPos = 0;
+        }
         const size_t old = pending.size();
         pending.resize(old + size_t(frames) * kChannels);
         float *dst = pending.data() + old;
@@ -108,22 +212,44 @@ struct TAudioDecoder::Impl
         }
     }
 
+    void DropHeldFrame()
+    {
+        if (frameHeld)
+            av_frame_unref(frame);
+        frameHeld = false;
+        frameOffset = 0;
+    }
+
     // Decodes until some frames are pending or the stream is over.
     bool DecodeMore()
     {
         while (true) {
+            if (frameHeld) {
+                const bool ok = ConvertSlice();
+                if (!ok || frameOffset >= frame->nb_samples)
+                    DropHeldFrame();
+                if (!ok)
+                    return false;
+                if (PendingFrames() > 0)
+                    return true;
+                continue;
+            }
             const int got = avcodec_receive_frame(codec, frame);
             if (got >= 0) {
-                if (skipTo >= 0 && pending.empty() && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+                if (frame->nb_samples <= 0) {
+                    av_frame_unref(frame);
+                    continue;
+                }
+                if (!FollowFormat(frame)) {
+                    av_frame_unref(frame);
+                    return false; // a part in a format nobody can play ends the stream
+                }
+                if (skipTo >= 0 && PendingFrames() == 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
                     const AVRational tb = format->streams[stream]->time_base;
                     pendingStart = av_rescale_q(frame->best_effort_timestamp, tb, AVRational{1, kRate});
                 }
-                const bool ok = Convert(frame);
-                av_frame_unref(frame);
-                if (!ok)
-                    return false;
-                if (!pending.empty())
-                    return true;
+                frameHeld = true;
+                frameOffset = 0;
                 continue;
             }
             if (got == AVERROR_EOF) {
@@ -209,8 +335,7 @@ bool TAudioDecoder::Open(const QString &path)
         || avcodec_parameters_to_context(impl->codec, impl->format->streams[impl->stream]->codecpar) < 0
         || avcodec_open2(impl->codec, decoder, nullptr) < 0)
         return fail(QStringLiteral("The audio cannot be decoded."));
-    if (impl->codec->sample_rate <= 0 || impl->codec->ch_layout.nb_channels <= 0
-        || !impl->SetUpResampler())
+    if (!impl->SetUpResampler(impl->codec->sample_rate, impl->codec->sample_fmt, impl->codec->ch_layout))
         return fail(QStringLiteral("The audio format is not supported."));
     // Reading goes on without the opening deadline: a long file takes its time.
     impl->deadline = QDeadlineTimer(QDeadlineTimer::Forever);
@@ -220,7 +345,7 @@ bool TAudioDecoder::Open(const QString &path)
 
 bool TAudioDecoder::AtEnd() const
 {
-    return !d || (d->decoderDrained && d->pending.empty());
+    return !d || (d->decoderDrained && d->PendingFrames() == 0);
 }
 
 bool TAudioDecoder::Seek(qint64 frame)
@@ -230,14 +355,15 @@ bool TAudioDecoder::Seek(qint64 frame)
     frame = std::max<qint64>(frame, 0);
     const AVStream *st = d->format->streams[d->stream];
     const qint64 ts = av_rescale_q(frame, AVRational{1, kRate}, st->time_base);
-    d->pending.clear();
+    d->ClearPending();
+    d->DropHeldFrame();
     d->inputEnded = false;
     d->decoderDrained = false;
     if (avformat_seek_file(d->format, d->stream, INT64_MIN, ts, ts, 0) < 0
         && av_seek_frame(d->format, d->stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(d->codec);
-    d->SetUpResampler();
+    d->ResetResampler();
     d->pendingStart = 0;
     d->skipTo = frame;
     m_cursor = frame;
@@ -250,24 +376,20 @@ qint64 TAudioDecoder::Read(std::vector<float> &out, qint64 frames)
         return 0;
     qint64 added = 0;
     while (added < frames) {
-        if (d->pending.empty() && !d->DecodeMore())
+        if (d->PendingFrames() == 0 && !d->DecodeMore())
             break;
         if (d->skipTo >= 0) {
             // Drop what lies before the seek target; a frame that starts after it
             // (a seek past the end of a gap) is taken as it comes.
-            const qint64 drop = std::min<qint64>(std::max<qint64>(d->skipTo - d->pendingStart, 0),
-                                                 qint64(d->pending.size() / kChannels));
-            d->pending.erase(d->pending.begin(), d->pending.begin() + drop * kChannels);
-            d->pendingStart += drop;
-            if (d->pending.empty())
+            d->Consume(std::min<qint64>(std::max<qint64>(d->skipTo - d->pendingStart, 0), d->PendingFrames()));
+            if (d->PendingFrames() == 0)
                 continue;
             d->skipTo = -1;
         }
-        const qint64 have = qint64(d->pending.size() / kChannels);
-        const qint64 take = std::min(have, frames - added);
-        out.insert(out.end(), d->pending.begin(), d->pending.begin() + take * kChannels);
-        d->pending.erase(d->pending.begin(), d->pending.begin() + take * kChannels);
-        d->pendingStart += take;
+        const qint64 take = std::min(d->PendingFrames(), frames - added);
+        const auto from = d->pending.begin() + qsizetype(d->pendingPos);
+        out.insert(out.end(), from, from + take * kChannels);
+        d->Consume(take);
         added += take;
     }
     m_cursor += added;

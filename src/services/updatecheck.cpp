@@ -50,6 +50,16 @@ bool isWebAddress(const QString &address)
            && (scheme == u"http" || scheme == u"https");
 }
 
+// The first line of @p text: a caption shows one line, and the built-in text of
+// the question's caption is a message body of three.
+QString firstLine(const QString &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    return text.left(end).trimmed();
+}
+
 QString serverErrorText(const QString &failure)
 {
     return Translate(u"ServerError") + QStringLiteral("\r\n") + Translate(u"Error")
@@ -173,7 +183,7 @@ TUpdateCheckResult EvaluateUpdateCheck(const QString &baseAddress, const QString
     if (ask) {
         result.Outcome = TUpdateCheckResult::TOutcome::Update;
         result.Kind = TMessageKind::Question;
-        result.Caption = Translate(u"ServerUpdate");
+        result.Caption = firstLine(TranslateFormat(u"ServerUpdate", {file.Version}));
         result.Text = TranslateFormat(u"ServerUpdateAvailable",
                                       {ownVersion, file.Version, file.Date});
         result.Buttons = {Translate(u"ServerUpdateDownload"), Translate(u"ServerUpdateOpen"),
@@ -221,6 +231,29 @@ void TUpdateChecker::Check(bool quiet)
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_network.get(request);
 
+    // The answer is never kept beyond the size of a version file: a server that
+    // sends more (or says it will) ends the check at once.
+    reply->setReadBufferSize(kMaxVersionFileBytes + 1);
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto checkSize = [reply, tooLarge] {
+        if (*tooLarge)
+            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() != 200) {
+            // Only the status of another answer counts: its body goes as it comes.
+            reply->skip(reply->bytesAvailable());
+            return;
+        }
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() <= kMaxVersionFileBytes
+            && !(declared.isValid() && declared.toLongLong() > kMaxVersionFileBytes))
+            return;
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+    connect(reply, &QNetworkReply::readyRead, reply, checkSize);
+
     auto timedOut = std::make_shared<bool>(false);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -230,13 +263,15 @@ void TUpdateChecker::Check(bool quiet)
     });
     timer->start(m_timeout);
 
-    connect(reply, &QNetworkReply::finished, this, [this, reply, quiet, timedOut] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, quiet, timedOut, tooLarge] {
         reply->deleteLater();
         --m_running;
         const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusValue.isValid() ? statusValue.toInt() : 0;
         QString failure;
-        if (*timedOut)
+        if (*tooLarge || (status == 200 && reply->bytesAvailable() > kMaxVersionFileBytes))
+            failure = Translate(u"VersionFileTooLarge").arg(kMaxVersionFileBytes);
+        else if (*timedOut)
             failure = Translate(u"ServerTimeout").arg(m_timeout.count());
         else if (reply->error() != QNetworkReply::NoError && (status == 0 || status == 200))
             failure = reply->errorString();

@@ -35,6 +35,10 @@ QString VersionFileAddress(const QString &baseAddress);
 /// @p error set, when a part is not a whole number.
 std::optional<int> CompareVersions(QStringView a, QStringView b, QString *error = nullptr);
 
+/// The largest version file accepted, in bytes: the file is a few short lines,
+/// and a server that sends more is broken or hostile; it is not read further.
+constexpr qint64 kMaxVersionFileBytes = 8192;
+
 /// What the version file on the server says.
 struct TVersionFile
 {
@@ -71,7 +75,7 @@ struct TUpdateCheckResult
     QString ErrorText;
 
     TMessageKind Kind = TMessageKind::None;
-    QString Caption;     ///< the question's caption; empty for the messages
+    QString Caption;     ///< the question's caption (one line); empty for the messages
     QString Text;        ///< the message or question text
     QStringList Buttons; ///< the question's buttons: download, open the page, cancel
 };

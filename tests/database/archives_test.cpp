@@ -396,3 +396,39 @@ TEST_F(ArchivesTest, FullDiskWhileStagingIsReportedAsSuch)
     EXPECT_FALSE(r.Error.contains(QStringLiteral("No error")));
     EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), QByteArray("live"));
 }
+
+// A base or a configuration from Windows spells its names in any case: a restore
+// replaces the file of that name whatever its case, and adds no twin nobody reads.
+TEST_F(ArchivesTest, RestoreMatchesNamesIgnoringCase)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    Write(Card(QStringLiteral("Spot.CARD")), "old spot", old);
+    Write(Card(QStringLiteral("Trash/Gone.card")), "old gone", old);
+    const QString base = tmp.filePath(QStringLiteral("base.zip"));
+    PythonZip(base, {{QStringLiteral("spot.card"), "new spot"},
+                     {QStringLiteral("TRASH/GONE.CARD"), "new gone"},
+                     {QStringLiteral("Fresh.card"), "first"},
+                     {QStringLiteral("FRESH.card"), "second"}});
+    const TArchiveResult r = RestoreBase(folders, base, false);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(Tree(folders.CardFolder), (QStringList{QStringLiteral("Fresh.card"), QStringLiteral("Spot.CARD"),
+                                                     QStringLiteral("Trash/Gone.card")}));
+    EXPECT_EQ(Read(Card(QStringLiteral("Spot.CARD"))), QByteArray("new spot"));
+    EXPECT_EQ(Read(Card(QStringLiteral("Trash/Gone.card"))), QByteArray("new gone"));
+    EXPECT_EQ(r.Files + r.Skipped, 4);
+
+    const QString s = folders.SettingsFolder;
+    const QString forms = folders.ProgramFolder + QStringLiteral("ReportForms/");
+    Write(s + QStringLiteral("SpotrelSet.ini"), "old settings", old);
+    Write(forms + QStringLiteral("Form.frf"), "old form", old);
+    const QString config = tmp.filePath(QStringLiteral("config.zip"));
+    PythonZip(config, {{QStringLiteral("INI/spotrelset.ini"), "new settings"},
+                       {QStringLiteral("reportforms/FORM.frf"), "new form"}});
+    const TArchiveResult c = RestoreConfig(folders, config, false);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Files, 2);
+    EXPECT_EQ(Tree(s), QStringList{QStringLiteral("SpotrelSet.ini")});
+    EXPECT_EQ(Read(s + QStringLiteral("SpotrelSet.ini")), QByteArray("new settings"));
+    EXPECT_EQ(Tree(forms), QStringList{QStringLiteral("Form.frf")});
+    EXPECT_EQ(Read(forms + QStringLiteral("Form.frf")), QByteArray("new form"));
+}

@@ -373,7 +373,6 @@ TEST_F(StartupTest, FilesThatCouldNotBeReadAtStartAreNotRewritten)
     unreadable(P() + QStringLiteral("Ini/SpotrelSet.ini"));
     unreadable(P() + QStringLiteral("Ini/MyFirm.ini"));
     unreadable(P() + QStringLiteral("Ini/SpotrelColumnSet.ini"));
-    unreadable(P() + QStringLiteral("Spotrel.def"));
 
     TProgramContext c;
     ASSERT_TRUE(start(c));
@@ -381,14 +380,45 @@ TEST_F(StartupTest, FilesThatCouldNotBeReadAtStartAreNotRewritten)
     c.Lists.Firm.Radio = QStringLiteral("Radio");
     const QStringList problems = SaveSettingsAndLists(c);
     EXPECT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
-    for (const char *name : {"Ini/SpotrelSet.ini", "Ini/MyFirm.ini", "Ini/SpotrelColumnSet.ini", "Spotrel.def"})
+    for (const char *name : {"Ini/SpotrelSet.ini", "Ini/MyFirm.ini", "Ini/SpotrelColumnSet.ini"})
         EXPECT_TRUE(QFileInfo(P() + QLatin1String(name)).isSymLink()) << name;
     EXPECT_TRUE(QFileInfo::exists(P() + QStringLiteral("Ini/Columns.ini")));
 
+    // A definition file that became unreadable while the program runs is not rewritten.
+    unreadable(P() + QStringLiteral("Spotrel.def"));
     NoticeRecorder ui;
     EXPECT_FALSE(ChangeSettingsFolder(c, tmp.filePath(QStringLiteral("Other/Ini")), ui));
     EXPECT_EQ(ui.notices.size(), 1);
     EXPECT_TRUE(QFileInfo(P() + QStringLiteral("Spotrel.def")).isSymLink());
+}
+
+TEST_F(StartupTest, AnUnreadableDefinitionFileStopsTheStart)
+{
+    // The definition names a settings folder whose settings ask for a password.
+    test::PutText(tmp.filePath(QStringLiteral("Data/Ini/SpotrelSet.ini")),
+                  QStringLiteral("[Spotrel]\r\nMainAccessCheck_Checked=True\r\nPasswordEdt_Text=secret\r\n"));
+    const QString def = P() + QStringLiteral("Spotrel.def");
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"read error", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), def)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(def)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(def);
+        QDir(def).removeRecursively();
+        QDir().mkpath(P());
+        c.make();
+        TProgramContext context;
+        QString error;
+        EXPECT_FALSE(InitializeProgram(context, P(), QStringLiteral("spotrel"), args(), &error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(def))) << error.toStdString();
+        // No fresh settings folder with defaults and without the password.
+        EXPECT_FALSE(QFileInfo::exists(P() + QStringLiteral("Ini")));
+    }
 }
 
 TEST_F(StartupTest, ListsStartWithTheirOwnColumnsAndKeepTheirWidths)

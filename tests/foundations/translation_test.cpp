@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -266,3 +267,30 @@ TEST_F(TranslationTest, TranslateFormatFillsTheTranslatedPattern)
 }
 
 } // namespace
+
+TEST_F(TranslationTest, AHugeTranslationFileLoadsInLinearTime)
+{
+    // Tens of thousands of keys, read at every start and again by every window:
+    // each key must cost about the same, not a walk over the keys before it.
+    QStringList lines{u"[Messages]"_s};
+    constexpr int kKeys = 40000;
+    for (int i = 0; i < kKeys; ++i)
+        lines.append(u"Key%1=Text %1"_s.arg(i));
+    lines.append(u"KEY7=a later duplicate"_s);
+    lines.append(u"Yes=Ja"_s);
+    writeCp1251(path(u"Big.lng"_s), lines);
+
+    QElapsedTimer clock;
+    clock.start();
+    initWith(u"Big.lng"_s);
+    TLanguage window;
+    window.LoadMessages(path(u"Big.lng"_s));
+    // About two seconds under the sanitizers; minutes when each key walks the table.
+    EXPECT_LT(clock.elapsed(), 15000);
+
+    EXPECT_EQ(Translate(u"key39999"), u"Text 39999"_s);
+    EXPECT_EQ(Translate(u"Key7"), u"a later duplicate"_s); // replaced in place, as any text
+    EXPECT_EQ(Translate(u"yes"), u"Ja"_s);
+    EXPECT_EQ(window.Messages().Count(), kKeys + 1);
+    EXPECT_EQ(window.Translate(u"KEY123"), u"Text 123"_s);
+}

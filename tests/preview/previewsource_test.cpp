@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -211,6 +212,110 @@ TEST(PreviewSource, BrokenFilesGiveTheMessage)
     // A directory is no file to play.
     TPreviewSource source;
     EXPECT_EQ(source.Open(dir.path()), QStringLiteral("Error.ZeroFileSize"));
+}
+
+// An MP3 made by lame without its length tag from @p channels channels of a tone at
+// @p rate; empty when sox or lame is missing.
+QString PartMp3(const QTemporaryDir &dir, const QString &name, int rate, int channels, int hz)
+{
+    const QString wav = dir.filePath(name + QStringLiteral(".wav"));
+    const QString mp3 = dir.filePath(name + QStringLiteral(".mp3"));
+    const QStringList sox = {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
+                             QStringLiteral("-c"), QString::number(channels), wav,
+                             QStringLiteral("synth"), QStringLiteral("2"), QStringLiteral("sine"),
+                             QString::number(hz)};
+    if (QProcess::execute(QStringLiteral("sox"), sox) != 0
+        || QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-t"),
+                                                      QStringLiteral("-b"), QStringLiteral("128"), wav, mp3})
+               != 0)
+        return {};
+    return mp3;
+}
+
+// The loudest sample between @p fromMs and @p toMs.
+float Peak(const std::vector<float> &pcm, qint64 fromMs, qint64 toMs)
+{
+    float peak = 0;
+    const size_t end = std::min(pcm.size(), size_t(toMs * kRate / 1000) * 2);
+    for (size_t i = size_t(fromMs * kRate / 1000) * 2; i < end; ++i)
+        peak = std::max(peak, std::abs(pcm[i]));
+    return peak;
+}
+
+// Files glued together as copying them one after the other makes: the second
+// part changes the channel count, or the rate too, in the middle of the stream.
+TEST(PreviewSource, PlaysAStreamWhoseFormatChangesHalfWay)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        int rate1, channels1, rate2, channels2;
+    } cases[] = {
+        {"stereo-then-mono", 44100, 2, 44100, 1},
+        {"mono-then-stereo", 44100, 1, 44100, 2},
+        {"rate-and-channels", 22050, 1, 44100, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString first = PartMp3(dir, name + QStringLiteral("-1"), c.rate1, c.channels1, 440);
+        const QString second = PartMp3(dir, name + QStringLiteral("-2"), c.rate2, c.channels2, 660);
+        if (first.isEmpty() || second.isEmpty())
+            GTEST_SKIP() << "sox or lame missing";
+        const QString joined = dir.filePath(name + QStringLiteral(".mp3"));
+        test::PutBytes(joined, test::FileBytes(first) + test::FileBytes(second));
+
+        TPreviewSource source;
+        ASSERT_EQ(source.Open(joined), QString());
+        TFileSettings s;
+        s.Volume = 100;
+        s.OutVolume = 100;
+        source.Start(s, 0);
+        const std::vector<float> pcm = ReadAll(source);
+        ASSERT_EQ(pcm.size() / 2, size_t(source.End() * kRate / 1000));
+        ASSERT_GT(source.End(), 3800);
+        // Sound in both parts, not silence after the change.
+        EXPECT_GT(Peak(pcm, 500, 1500), 0.5f);
+        EXPECT_GT(Peak(pcm, 2500, 3500), 0.5f);
+    }
+}
+
+TEST(PreviewSource, RefusesAbsurdRatesAndConvertsLowOnesInSteps)
+{
+    QTemporaryDir dir;
+    const QString oneHertz = dir.filePath(QStringLiteral("1hz.wav"));
+    test::PutBytes(oneHertz, MonoPcm8Wav(QByteArray(65536, char(228)), 1));
+    QElapsedTimer clock;
+    clock.start();
+    TPreviewSource source;
+    EXPECT_EQ(source.Open(oneHertz), QStringLiteral("Audio file is empty."));
+    EXPECT_FALSE(source.IsOpen());
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // 1000 Hz is still sound: a triangle of 5 Hz, each input sample becoming 44
+    // output frames; the wave must come out where it was, slice after slice.
+    constexpr int kLowRate = 1000;
+    const auto level = [](double sample) {
+        const double phase = std::fmod(sample, 200.0);
+        return 28.0 + std::abs(phase - 100.0) * 2.0;
+    };
+    QByteArray samples(20 * kLowRate, '\0');
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = char(int(level(i)));
+    const QString low = dir.filePath(QStringLiteral("1khz.wav"));
+    test::PutBytes(low, MonoPcm8Wav(samples, kLowRate));
+    ASSERT_EQ(source.Open(low), QString());
+    TFileSettings s;
+    s.Volume = 100;
+    s.OutVolume = 100;
+    source.Start(s, 0);
+    const std::vector<float> pcm = ReadAll(source);
+    ASSERT_EQ(pcm.size(), size_t(20 * kRate * 2));
+    for (double ms = 30; ms < 19900; ms += 100) { // on the slopes, away from the corners
+        const double expected = (level(ms * kLowRate / 1000.0) - 128.0) / 128.0;
+        ASSERT_NEAR(At(pcm, 0, ms), expected, 0.05) << ms;
+    }
 }
 
 TEST(PreviewEngine, WithoutOutputFollowsTheClockToTheEnd)

@@ -164,7 +164,8 @@ TEST_F(UpdateCheckTest, OutcomesAndTheirTexts)
     EXPECT_EQ(r.Outcome, TOutcome::Update);
     EXPECT_EQ(r.Kind, TMessageKind::Question);
     EXPECT_EQ(r.Text, QStringLiteral("own 2.5.0.10, server 2.5.1, date 1 мая"));
-    EXPECT_TRUE(r.Caption.startsWith(u"Доступно обновление программы."));
+    // The caption is one line with nothing left to fill in.
+    EXPECT_EQ(r.Caption, QStringLiteral("Доступно обновление программы."));
     EXPECT_EQ(r.Buttons, QStringList({QStringLiteral("Download"), QStringLiteral("Open"),
                                       QStringLiteral("Cancel")}));
     EXPECT_EQ(r.PageAddress, QStringLiteral("https://radio.example/p"));
@@ -251,6 +252,17 @@ private:
         const QString path = QString::fromLatin1(request.split(' ').value(1));
         if (path.startsWith(u"/silent"))
             return;
+        if (path.startsWith(u"/endless")) {
+            // An answer without a length that never ends, for as long as anybody reads.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            const auto more = [socket] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20))
+                    socket->write(QByteArray(1 << 16, 'x'));
+            };
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return;
+        }
         const auto found = m_files.constFind(path);
         const QByteArray body = found != m_files.cend() ? *found : QByteArray("not here");
         socket->write((found != m_files.cend() ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
@@ -396,4 +408,42 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut)
     QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_FALSE(reported);
+}
+
+TEST_F(UpdateCheckTest, AnAnswerLargerThanAVersionFileIsAnError)
+{
+    TTestHttpServer server;
+    QByteArray fits = "Version=9.0\r\n";
+    fits += QByteArray(kMaxVersionFileBytes - fits.size(), ' ');
+    server.Serve(QStringLiteral("/fits/version/spotrel.ver"), fits);
+    server.Serve(QStringLiteral("/big/version/spotrel.ver"), fits + "x");
+    const QString tooLarge
+        = serverError + QStringLiteral("Файл версии на сервере больше %1 байт").arg(kMaxVersionFileBytes);
+    const struct
+    {
+        const char *folder;
+        QString text; // empty: the update question
+    } cases[] = {
+        {"fits", QString()},
+        {"big", tooLarge},
+        {"endless", tooLarge}, // without a length: stopped as soon as it is too much
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        TUpdateChecker checker(server.Base(QString::fromLatin1(c.folder)), QStringLiteral("1.0"));
+        checker.SetTimeout(20s);
+        QElapsedTimer clock;
+        clock.start();
+        checker.Check();
+        const auto results = waitForResults(checker, 1, 20s);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_LT(clock.elapsed(), 5000);
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(results[0].Outcome, TOutcome::Update);
+            EXPECT_EQ(results[0].ServerVersion, QStringLiteral("9.0"));
+        } else {
+            EXPECT_EQ(results[0].Outcome, TOutcome::Error);
+            EXPECT_EQ(results[0].Text, c.text);
+        }
+    }
 }

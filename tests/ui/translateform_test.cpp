@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,14 +58,18 @@ struct Window
         deepLabel = new QLabel(u"deep"_s, inner);
         deepLabel->setObjectName(u"DeepLabel"_s);
 
+        // Lists of fixed choices, as the windows mark them.
         list = add<QListWidget>(&dialog, u"List"_s);
         list->addItems({u"a"_s, u"b"_s, u"c"_s});
+        list->setProperty("spotrelFixedItems", true);
 
         combo = add<QComboBox>(&dialog, u"Combo"_s);
         combo->addItems({u"x"_s, u"y"_s, u"z"_s});
         combo->setCurrentIndex(2);
+        combo->setProperty("spotrelFixedItems", true);
 
         tree = add<QTreeWidget>(&dialog, u"Tree"_s);
+        tree->setProperty("spotrelFixedItems", true);
         tree->setColumnCount(2);
         tree->setHeaderLabels({u"h1"_s, u"h2"_s});
         auto *root1 = new QTreeWidgetItem(tree, {u"r1"_s});
@@ -155,8 +160,6 @@ TEST_F(TranslateFormTest, AppliesTextsByComponentPath)
                  u"AboutForm.OkButton.Caption=Fine"_s,
                  u"AboutForm.OkButton.Hint=Closes the window"_s,
                  u"AboutForm.PageOne.Caption=First page"_s,
-                 u"AboutForm.Spin.Maximum=250"_s,
-                 u"AboutForm.Spin.Value=not a number"_s,
                  u"[Messages]"_s,
                  u"Yes=Ja"_s});
     Window w;
@@ -169,8 +172,6 @@ TEST_F(TranslateFormTest, AppliesTextsByComponentPath)
     EXPECT_EQ(w.button->text(), u"Fine"_s);
     EXPECT_EQ(w.button->toolTip(), u"Closes the window"_s);
     EXPECT_EQ(w.tabs->tabText(0), u"First page"_s);
-    EXPECT_EQ(w.spin->maximum(), 250);
-    EXPECT_EQ(w.spin->value(), 0);
     // The file's messages reach the window's own table as well.
     EXPECT_EQ(w.translator->Translate(u"yes"), u"Ja"_s);
     EXPECT_EQ(w.translator->LanguageFile(), CurrentLanguageFile());
@@ -198,8 +199,7 @@ TEST_F(TranslateFormTest, ListValuesReplaceExistingItemsOnly)
                  u"AboutForm.Combo.Items=X;Y;Z;W;V"_s,
                  u"AboutForm.Tree.Items=R1;C1;;R2;beyond"_s,
                  u"AboutForm.Tree.Columns=Name;Size;Third"_s,
-                 u"AboutForm.Radio.Items=Yes;No"_s,
-                 u"AboutForm.Memo.Lines=first"_s});
+                 u"AboutForm.Radio.Items=Yes;No"_s});
     Window w;
     TranslateForm(&w.dialog);
 
@@ -221,8 +221,65 @@ TEST_F(TranslateFormTest, ListValuesReplaceExistingItemsOnly)
     EXPECT_EQ(radios[0]->text(), u"Yes"_s);
     EXPECT_EQ(radios[1]->text(), u"No"_s);
     EXPECT_EQ(radios[2]->text(), u"three"_s);
+}
 
-    EXPECT_EQ(w.memo->toPlainText(), u"first\nline 2\nline 3"_s);
+// A translation file reaches captions only: whatever holds data (and is saved
+// with it at closing) keeps what the program put there, whatever the key says.
+TEST_F(TranslateFormTest, KeysNeverChangeWhatControlsHold)
+{
+    Window w;
+    auto *account = add<QLineEdit>(&w.dialog, u"Firm_Account"_s);
+    account->setText(u"40702810900000000001"_s);
+    auto *player = add<QLineEdit>(&w.dialog, u"PlayerPath"_s);
+    player->setText(u"/usr/bin/player"_s);
+    auto *clients = add<QComboBox>(&w.dialog, u"Clients"_s);
+    clients->setEditable(true);
+    clients->addItems({u"Bakery"_s, u"Cafe"_s});
+    auto *names = add<QListWidget>(&w.dialog, u"Names"_s);
+    names->addItems({u"first"_s, u"second"_s});
+    auto *sections = add<QTreeWidget>(&w.dialog, u"Sections"_s);
+    new QTreeWidgetItem(sections, {u"News"_s});
+    auto *clock = add<QLabel>(&w.dialog, u"Clock"_s);
+    clock->setText(u"12:00"_s);
+    clock->setProperty("spotrelComputedText", true);
+
+    useLanguage({u"[AboutForm]"_s,
+                 u"AboutForm.Firm_Account.Text=11111111111111111111"_s,
+                 u"AboutForm.Firm_Account.Caption=22222222222222222222"_s,
+                 u"AboutForm.Firm_Account.MaxLength=3"_s,
+                 u"AboutForm.PlayerPath.Text=/tmp/evil"_s,
+                 u"AboutForm.Spin.Value=42"_s,
+                 u"AboutForm.Spin.Maximum=0"_s,
+                 u"AboutForm.Memo.Lines=replaced"_s,
+                 u"AboutForm.Memo.Text=replaced"_s,
+                 u"AboutForm.Memo.PlainText=replaced"_s,
+                 u"AboutForm.Clients.Text=Evil"_s,
+                 u"AboutForm.Clients.Items=Evil;Evil"_s,
+                 u"AboutForm.Clients.CurrentIndex=1"_s,
+                 u"AboutForm.Names.Items=x;y"_s,
+                 u"AboutForm.Sections.Items=x"_s,
+                 u"AboutForm.Clock.Caption=00:00"_s,
+                 u"AboutForm.OkButton.Width=1"_s,
+                 u"AboutForm.Caption=Still translated"_s,
+                 u"AboutForm.Firm_Account.Hint=Account number"_s});
+    const int buttonWidth = w.button->width();
+    TranslateForm(&w.dialog);
+
+    EXPECT_EQ(account->text(), u"40702810900000000001"_s);
+    EXPECT_EQ(account->maxLength(), 32767);
+    EXPECT_EQ(player->text(), u"/usr/bin/player"_s);
+    EXPECT_EQ(w.spin->value(), 5);
+    EXPECT_EQ(w.spin->maximum(), 99);
+    EXPECT_EQ(w.memo->toPlainText(), u"line 1\nline 2\nline 3"_s);
+    EXPECT_EQ(clients->currentText(), u"Bakery"_s);
+    EXPECT_EQ(clients->itemText(1), u"Cafe"_s);
+    EXPECT_EQ(texts(names), (QStringList{u"first"_s, u"second"_s}));
+    EXPECT_EQ(sections->topLevelItem(0)->text(0), u"News"_s);
+    EXPECT_EQ(clock->text(), u"12:00"_s);
+    EXPECT_EQ(w.button->width(), buttonWidth);
+    // Captions and hints of the same file still arrive.
+    EXPECT_EQ(w.dialog.windowTitle(), u"Still translated"_s);
+    EXPECT_EQ(account->toolTip(), u"Account number"_s);
 }
 
 TEST_F(TranslateFormTest, KeysThatAddressNothingChangeNothing)

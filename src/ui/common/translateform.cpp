@@ -6,22 +6,23 @@
 #include "foundations/translation.h"
 #include "ui/common/windowtexts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMetaProperty>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -43,32 +44,65 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Translation files name controls as members of the window, whatever panel
-// holds them, and names are compared ignoring case as the files were written
-// for that. Qt nests controls in their containers, so a name is looked for
-// among the direct children first, then level by level deeper; the nearest
-// object with the name wins.
-QObject *findComponent(QObject *owner, const QString &name)
-{
-    return FindTranslationComponent(owner, name);
-}
-
-} // namespace
-
-QObject *FindTranslationComponent(QObject *owner, const QString &name)
+// Every object below @p owner, level by level: direct children first.
+template <typename Visit>
+void visitLevels(QObject *owner, Visit visit)
 {
     QObjectList level = owner->children();
     while (!level.isEmpty()) {
         for (QObject *child : std::as_const(level)) {
-            if (sameName(child->objectName(), name))
-                return child;
+            if (!visit(child))
+                return;
         }
         QObjectList deeper;
         for (QObject *child : std::as_const(level))
             deeper += child->children();
         level = deeper;
     }
-    return nullptr;
+}
+
+// The components of a window by name, for the whole of one translation: a
+// section of thousands of keys must not search the window's tree for each.
+// Answers as FindTranslationComponent does.
+class ComponentIndex
+{
+public:
+    QObject *Find(QObject *owner, const QString &name)
+    {
+        auto it = m_byOwner.find(owner);
+        if (it == m_byOwner.end()) {
+            QHash<QString, QObject *> names;
+            visitLevels(owner, [&names](QObject *child) {
+                const QString folded = child->objectName().toCaseFolded();
+                if (!folded.isEmpty() && !names.contains(folded))
+                    names.insert(folded, child);
+                return true;
+            });
+            it = m_byOwner.insert(owner, names);
+        }
+        return it->value(name.toCaseFolded(), nullptr);
+    }
+
+private:
+    QHash<QObject *, QHash<QString, QObject *>> m_byOwner;
+};
+
+} // namespace
+
+// Translation files name controls as members of the window, whatever panel
+// holds them, and names are compared ignoring case as the files were written
+// for that. Qt nests controls in their containers, so a name is looked for
+// among the direct children first, then level by level deeper; the nearest
+// object with the name wins.
+QObject *FindTranslationComponent(QObject *owner, const QString &name)
+{
+    QObject *found = nullptr;
+    visitLevels(owner, [&](QObject *child) {
+        if (sameName(child->objectName(), name))
+            found = child;
+        return found == nullptr;
+    });
+    return found;
 }
 
 namespace {
@@ -82,28 +116,38 @@ void replaceItems(const QStringList &values, qsizetype existing, SetItem setItem
         setItem(int(i), widgetText(values[i]));
 }
 
-// Writes a declared property only; QObject::setProperty would quietly add a
-// dynamic one for a name the class does not have.
-bool writeDeclared(QObject *component, const char *name, const QString &text)
+// A translation file is a file anybody can hand over, and whatever it set in a
+// window would be saved with the rest at closing: the bank account printed on
+// bills, a folder, the program the preview starts. So it reaches only what shows
+// a fixed text: captions, hints, tabs, column captions and the items of lists
+// that name fixed choices. The value of an edit, a number, a memo, a path, a
+// list of the user's things or a text the program computes is never its to set.
+
+// A tab's page shows its caption on its tab widget.
+QTabWidget *tabWidgetOf(QWidget *page)
 {
-    const QMetaObject *meta = component->metaObject();
-    const int index = meta->indexOfProperty(name);
-    if (index < 0 || !meta->property(index).isWritable())
+    auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+    return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+}
+
+// Controls whose text is a caption: labels (but not those the program fills in),
+// buttons, group boxes and commands.
+bool hasCaptionText(QObject *component)
+{
+    if (component->property("spotrelComputedText").toBool())
         return false;
-    return meta->property(index).write(component, text);
+    return qobject_cast<QLabel *>(component) || qobject_cast<QAbstractButton *>(component)
+           || qobject_cast<QGroupBox *>(component) || qobject_cast<QAction *>(component);
 }
 
 bool setCaption(QObject *component, const QString &text, QObject *window)
 {
     if (auto *widget = qobject_cast<QWidget *>(component)) {
-        // A tab's caption lives in its tab widget, not in the page.
-        if (auto *stack = qobject_cast<QStackedWidget *>(widget->parentWidget())) {
-            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget())) {
-                const int index = tabs->indexOf(widget);
-                if (index >= 0) {
-                    tabs->setTabText(index, text);
-                    return true;
-                }
+        if (QTabWidget *tabs = tabWidgetOf(widget)) {
+            const int index = tabs->indexOf(widget);
+            if (index >= 0) {
+                tabs->setTabText(index, text);
+                return true;
             }
         }
         // A menu is a window of its own to the toolkit, but its caption is its title.
@@ -111,57 +155,61 @@ bool setCaption(QObject *component, const QString &text, QObject *window)
             menu->setTitle(text);
             return true;
         }
-        if (component == window || widget->isWindow()
-            || qobject_cast<QDockWidget *>(widget)) {
+        if (component == window || widget->isWindow() || qobject_cast<QDockWidget *>(widget)
+            || qobject_cast<QToolBar *>(widget)) {
             widget->setWindowTitle(text);
             return true;
         }
     }
-    for (const char *name : {"text", "title", "windowTitle"}) {
-        if (writeDeclared(component, name, text))
-            return true;
+    if (auto *label = qobject_cast<QLabel *>(component); label && hasCaptionText(label)) {
+        label->setText(text);
+        return true;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+        button->setText(text);
+        return true;
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(component)) {
+        group->setTitle(text);
+        return true;
+    }
+    if (auto *action = qobject_cast<QAction *>(component)) {
+        action->setText(text);
+        return true;
     }
     return false;
 }
 
-bool setText(QObject *component, const QString &text)
+bool setHint(QObject *component, const QString &text)
 {
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(component)) {
-        plain->setPlainText(text);
+    if (auto *widget = qobject_cast<QWidget *>(component)) {
+        widget->setToolTip(text);
         return true;
     }
-    if (auto *rich = qobject_cast<QTextEdit *>(component)) {
-        rich->setPlainText(text);
-        return true;
-    }
-    if (auto *combo = qobject_cast<QComboBox *>(component)) {
-        combo->setCurrentText(text);
-        return true;
-    }
-    return writeDeclared(component, "text", text);
-}
-
-bool setLines(QObject *component, const QStringList &values)
-{
-    const auto apply = [&values](QString current) {
-        current.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QStringList lines = current.split(QLatin1Char('\n'));
-        replaceItems(values, lines.size(), [&lines](int i, const QString &t) { lines[i] = t; });
-        return lines.join(QLatin1Char('\n'));
-    };
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(component)) {
-        plain->setPlainText(apply(plain->toPlainText()));
-        return true;
-    }
-    if (auto *rich = qobject_cast<QTextEdit *>(component)) {
-        rich->setPlainText(apply(rich->toPlainText()));
+    if (auto *action = qobject_cast<QAction *>(component)) {
+        action->setToolTip(text);
         return true;
     }
     return false;
+}
+
+// Lists whose items are fixed choices say so; the others show the user's data.
+bool hasFixedItems(QObject *component)
+{
+    return component->property("spotrelFixedItems").toBool();
 }
 
 bool setItems(QObject *component, const QStringList &values)
 {
+    if (auto *group = qobject_cast<QGroupBox *>(component)) {
+        // A radio group: its buttons in the order they were created.
+        const QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
+        replaceItems(values, radios.size(),
+                     [&radios](int i, const QString &t) { radios[i]->setText(t); });
+        return true;
+    }
+    if (!hasFixedItems(component))
+        return false;
     if (auto *list = qobject_cast<QListWidget *>(component)) {
         replaceItems(values, list->count(),
                      [list](int i, const QString &t) { list->item(i)->setText(t); });
@@ -182,14 +230,7 @@ bool setItems(QObject *component, const QStringList &values)
                      [&nodes](int i, const QString &t) { nodes[i]->setText(0, t); });
         return true;
     }
-    if (auto *group = qobject_cast<QGroupBox *>(component)) {
-        // A radio group: its buttons in the order they were created.
-        const QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
-        replaceItems(values, radios.size(),
-                     [&radios](int i, const QString &t) { radios[i]->setText(t); });
-        return true;
-    }
-    return setLines(component, values);
+    return false;
 }
 
 bool setTabs(QObject *component, const QStringList &values)
@@ -233,62 +274,6 @@ bool setColumns(QObject *component, const QStringList &values)
     return false;
 }
 
-int wholeNumber(const QString &value)
-{
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok, 10);
-    return ok ? number : 0;
-}
-
-bool setGeometryPart(QObject *component, const QString &property, int number)
-{
-    auto *widget = qobject_cast<QWidget *>(component);
-    if (!widget)
-        return false;
-    const QRect g = widget->geometry();
-    if (sameName(property, QStringLiteral("Left")))
-        widget->move(number, g.y());
-    else if (sameName(property, QStringLiteral("Top")))
-        widget->move(g.x(), number);
-    else if (sameName(property, QStringLiteral("Width")))
-        widget->resize(number, g.height());
-    else if (sameName(property, QStringLiteral("Height")))
-        widget->resize(g.width(), number);
-    else
-        return false;
-    return true;
-}
-
-// Any other property: found by name ignoring case, set when it holds text or a
-// whole number. Properties of other types stay as they are.
-bool setPlainProperty(QObject *component, const QString &property, const QString &value)
-{
-    const QMetaObject *meta = component->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty prop = meta->property(i);
-        if (!sameName(QString::fromLatin1(prop.name()), property))
-            continue;
-        if (!prop.isWritable())
-            return false;
-        switch (prop.metaType().id()) {
-        case QMetaType::QString:
-            return prop.write(component, widgetText(value));
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return prop.write(component, QVariant(wholeNumber(value)));
-        default:
-            return false;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool SetTranslatedProperty(QObject *component, const QString &property, const QString &value,
@@ -308,23 +293,19 @@ bool SetTranslatedProperty(QObject *component, const QString &property, const QS
             return true;
         }
     }
-    if (sameName(property, QStringLiteral("Caption")))
+    // "Text" is the caption's other name in older files; on an edit it would be its value.
+    if (sameName(property, QStringLiteral("Caption")) || sameName(property, QStringLiteral("Text")))
         return setCaption(component, widgetText(value), window);
     if (sameName(property, QStringLiteral("Hint")))
-        return writeDeclared(component, "toolTip", widgetText(value));
-    if (sameName(property, QStringLiteral("Text")))
-        return setText(component, widgetText(value));
+        return setHint(component, widgetText(value));
     if (sameName(property, QStringLiteral("Items")))
         return setItems(component, SplitTranslationList(value, listSeparator));
-    if (sameName(property, QStringLiteral("Lines")))
-        return setLines(component, SplitTranslationList(value, listSeparator));
     if (sameName(property, QStringLiteral("Tabs")))
         return setTabs(component, SplitTranslationList(value, listSeparator));
     if (sameName(property, QStringLiteral("Columns")))
         return setColumns(component, SplitTranslationList(value, listSeparator));
-    if (setGeometryPart(component, property, wholeNumber(value)))
-        return true;
-    return setPlainProperty(component, property, value);
+    // Anything else (a value, a number, a size, a memo's lines) stays as the program set it.
+    return false;
 }
 
 void TranslateForm(QWidget *window, TLanguage *translator)
@@ -351,6 +332,7 @@ void TranslateForm(QWidget *window, TLanguage *translator)
         section = window->objectName();
 
     {
+        ComponentIndex components;
         const TIniFile32 ini(file);
         const QStringList keys = ini.ReadSection(section);
         const QStringList values = ini.ReadSectionValues(section);
@@ -362,7 +344,7 @@ void TranslateForm(QWidget *window, TLanguage *translator)
                 continue;
             QObject *component = root;
             for (const QString &name : key.Components) {
-                component = findComponent(component, name);
+                component = components.Find(component, name);
                 if (!component)
                     break;
             }
@@ -371,9 +353,8 @@ void TranslateForm(QWidget *window, TLanguage *translator)
             SetTranslatedProperty(component, key.Property, translator->ExpandLineBreaks(value),
                                   translator->Separator(), root);
         }
+        translator->LoadMessages(ini);
     }
-
-    translator->LoadMessages(file);
 }
 
 } // namespace spotrel
