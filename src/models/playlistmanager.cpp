@@ -411,11 +411,14 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const TPlayLi
     const QString target = MakePlayListFileName(request.Folder, rec.ListType, rec.StartTime);
     const bool exists = QFileInfo::exists(target);
     QStringList errors;
+    // The list already there is replaced by the atomic write itself: removed
+    // first, a refused write (a full disk, a character Windows-1251 cannot
+    // hold) would cost both lists.
     auto replaceTarget = [&] {
         if (ui.Ask(Translate(u"ListReplace"), TMessageKind::Question, mbYes | mbNo) != mrYes)
             return false;
         DiscardUndoList(timeTableRoot);
-        return RemoveFile(target, errors);
+        return true;
     };
 
     bool go = true;
