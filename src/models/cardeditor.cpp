@@ -143,8 +143,9 @@ bool TCardEditor::Open(const TCardRec &card, bool existing, QString *error)
     return true;
 }
 
-TCardForm TCardEditor::Load(double today) const
+TCardForm TCardEditor::Load(double today)
 {
+    m_unsetDateShown = today;
     const TCardRec &c = m_card;
     TCardForm f;
     f.Name = c.Description;
@@ -207,8 +208,14 @@ void TCardEditor::FormToCard(const TCardForm &f, TCardRec &c, bool forSave) cons
     if (!forSave)
         return;
     ApplyPlanStatistics(c);
-    c.CreationDate = f.CreationDate;
-    c.PayDate = f.PayDate;
+    // A date control shows a day, and an unset date as today: a date left on the
+    // day it was shown keeps the value read. Only a new card's order date is
+    // taken as shown, since the card is made that day.
+    const auto edited = [this](double shown, double read) {
+        return std::floor(shown) == std::floor(ShownDate(read, m_unsetDateShown)) ? read : shown;
+    };
+    c.CreationDate = m_new ? f.CreationDate : edited(f.CreationDate, c.CreationDate);
+    c.PayDate = edited(f.PayDate, c.PayDate);
     if (!f.Firm.isEmpty())
         c.Firm = f.Firm.left(kCardTextWidth);
     if (!f.Manager.isEmpty())
