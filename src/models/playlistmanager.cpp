@@ -415,7 +415,7 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const TPlayLi
     // first, a refused write (a full disk, a character Windows-1251 cannot
     // hold) would cost both lists.
     auto replaceTarget = [&] {
-        if (ui.Ask(Translate(u"ListReplace"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+        if (ui.Ask(Translate(u"ListReplace"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
             return false;
         DiscardUndoList(timeTableRoot);
         return true;
@@ -521,7 +521,7 @@ TListCommandResult TListContainer::Clear(TUserInteraction &ui)
 {
     if (!Editable())
         return {0, {}, true};
-    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo) == mrNo)
+    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo | mbDestructive) == mrNo)
         return {};
     TListCommandResult result;
     DiscardUndoList(m_env.TimeTableRoot);
@@ -690,7 +690,7 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
         }
         if (QFileInfo::exists(target)
             && ui.Ask(Translate(u"ListReplace") + QStringLiteral("\r\n") + Native(target), TMessageKind::Question,
-                      mbYes | mbNo) != mrYes)
+                      mbYes | mbNo | mbDestructive) != mrYes)
             continue;
         if (!Write(target, rec, m_env, result.Errors))
             continue;

@@ -199,8 +199,8 @@ void PrepareTimeTableFolder(const QString &timeTableFolder, TTimeTableRec &recor
     record.Folder = TimeTableFolderFor(timeTableFolder, record.Date);
     if (automatic || !HasInfo(record.Folder))
         return;
-    const int answer = ui.Ask(QStringLiteral("Заменить существующее расписание на ") + DateToText(record.Date),
-                              TMessageKind::Question, mbYes | mbNo);
+    const int answer = ui.Ask(TranslateFormat(u"Заменить существующее расписание на %s", {DateToText(record.Date)}),
+                              TMessageKind::Question, mbYes | mbNo | mbDestructive);
     if (answer == mrYes)
         return; // replaced by WriteTimeTable once the new one is whole
     const QString base = record.Folder.chopped(1);
