@@ -179,6 +179,12 @@ TEST_F(MainWindowTest, PasswordsLockStartAndSettingsPage)
     // A new password typed on the access panel is kept only as a hash.
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("PasswordEdt"));
     ASSERT_TRUE(field);
+    // Neither password is ever shown: typed ones are masked, stored ones not filled in.
+    for (const QLineEdit *shown : {field, window.findChild<QLineEdit *>(QStringLiteral("ReportPass"))}) {
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->echoMode(), QLineEdit::Password) << shown->objectName().toStdString();
+        EXPECT_TRUE(shown->text().isEmpty()) << shown->objectName().toStdString();
+    }
     QTest::keyClicks(field, QStringLiteral("new one"));
     window.SettingsPage()->StoreControls();
     EXPECT_TRUE(IsPasswordHash(context.Settings.PasswordEdt_Text));
