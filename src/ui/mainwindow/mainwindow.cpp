@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -245,9 +244,9 @@ void TSpotrel::buildMenu()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
     connect(item(help, QStringLiteral("Содержание"), true), &QAction::triggered, this,
-            [this] { OpenManual(AboutInfoOf(m_context)); });
+            [this] { OpenManual(AboutInfoOf(m_context), QString(), this); });
     connect(item(help, QStringLiteral("Первоначальная настройка программы"), true), &QAction::triggered, this,
-            [this] { OpenManual(AboutInfoOf(m_context), QStringLiteral("setup")); });
+            [this] { OpenManual(AboutInfoOf(m_context), QStringLiteral("setup"), this); });
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
     QAction *checkUpdates = item(about, QStringLiteral("Проверить наличие новых версий"), true);
@@ -260,12 +259,12 @@ void TSpotrel::buildMenu()
     connect(item(about, QStringLiteral("Что нового?"), true), &QAction::triggered, this,
             [this] { ShowWhatsNew(AboutInfoOf(m_context), this); });
     connect(item(about, QStringLiteral("Домашняя страница в Интернет"), true), &QAction::triggered, this,
-            [this] { OpenHomePage(AboutInfoOf(m_context)); });
+            [this] { OpenHomePage(AboutInfoOf(m_context), this); });
     for (const auto &[caption, kind] : {std::pair{u"Пожелания и предложения", TFeedbackKind::Suggestion},
                                         std::pair{u"Нужна помощь автора", TFeedbackKind::NeedHelp},
                                         std::pair{u"Сообщить автору об ошибке", TFeedbackKind::BugReport}})
         connect(item(about, QString::fromUtf16(caption), true), &QAction::triggered, this,
-                [this, kind] { OpenFeedbackMail(AboutInfoOf(m_context), kind); });
+                [this, kind] { OpenFeedbackMail(AboutInfoOf(m_context), kind, this); });
     NameMenuCommands(menuBar());
 }
 
@@ -303,9 +302,9 @@ void TSpotrel::CheckForUpdates(bool quiet)
                             this, result.Text, result.Caption, {}, result.Kind,
                             TDialogButtons{{download, page, mrCancel}, result.Buttons});
                         if (chosen == download)
-                            QDesktopServices::openUrl(QUrl(result.DownloadAddress));
+                            OpenExternal(QUrl(result.DownloadAddress), result.DownloadAddress, this);
                         else if (chosen == page)
-                            QDesktopServices::openUrl(QUrl(result.PageAddress));
+                            OpenExternal(QUrl(result.PageAddress), result.PageAddress, this);
                     }
                 });
     }
