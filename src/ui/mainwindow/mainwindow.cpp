@@ -499,6 +499,18 @@ TMiniBaseWindow *TSpotrel::MiniBaseWindow()
     return m_miniBaseWindow;
 }
 
+bool TSpotrel::closeDespite(const QStringList &problems)
+{
+    // What was not saved at closing is lost with the window: logged, and shown
+    // while the user can still act on it.
+    const QString text = problems.join(QStringLiteral("\r\n"));
+    ReportError(QStringLiteral("SaveOnClose"), Translate(u"Не удалось сохранить изменения"), text, false);
+    return m_interaction->Ask(text + QStringLiteral("\r\n\r\n")
+                                  + Translate(u"Закрыть программу без сохранения этих изменений?"),
+                              TMessageKind::Error, mbYes | mbNo | mbDestructive)
+           == mrYes;
+}
+
 void TSpotrel::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
@@ -506,10 +518,17 @@ void TSpotrel::closeEvent(QCloseEvent *event)
         // The mini base window hands its list back before the base is saved.
         if (m_miniBaseWindow)
             m_miniBaseWindow->close();
-        // Errors while saving at closing are not shown: the window is going away.
         if (!m_context.StartRefused) {
             storeWindowToSettings();
-            SaveOnShutdown(m_context, m_saveSteps);
+            const QStringList problems = SaveOnShutdown(m_context, m_saveSteps);
+            if (!problems.isEmpty() && !closeDespite(problems)) {
+                // The user stays to mend what could not be saved (a character a
+                // settings field cannot store, a full disk) and closes again.
+                m_closing = false;
+                m_restart = false;
+                event->ignore();
+                return;
+            }
         }
     }
     event->accept();
