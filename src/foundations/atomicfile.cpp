@@ -81,7 +81,7 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 {
     const auto fail = [&](const QString &what) {
         if (error)
-            *error = TranslateFormat(u"Не удается сохранить \"%s\": %s", {QDir::toNativeSeparators(path), what});
+            *error = TranslateFormat(u"Не удается сохранить «%s»: %s", {QDir::toNativeSeparators(path), what});
         return Outcome::Failed;
     };
 
@@ -176,7 +176,7 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 {
     const auto fail = [&](const QString &what) {
         if (error)
-            *error = TranslateFormat(u"Не удается сохранить \"%s\": %s", {QDir::toNativeSeparators(path), what});
+            *error = TranslateFormat(u"Не удается сохранить «%s»: %s", {QDir::toNativeSeparators(path), what});
         return Outcome::Failed;
     };
     const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
@@ -276,7 +276,8 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
     // literal name in the current folder.
     if (!PathCanExistHere(path)) {
         if (error)
-            *error = TranslateFormat(u"Не удается сохранить \"%s\": такой путь невозможен в этой системе", {path});
+            *error = TranslateFormat(u"Не удается сохранить «%s»: такой путь невозможен в этой системе",
+                                     {path});
         return false;
     }
     // A file reached through a symbolic link is replaced where it really lives:
@@ -286,7 +287,8 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
         target = info.canonicalFilePath();
         if (target.isEmpty()) {
             if (error)
-                *error = TranslateFormat(u"Не удается сохранить \"%s\": ссылка не ведет ни к какому файлу", {path});
+                *error = TranslateFormat(u"Не удается сохранить «%s»: ссылка не ведет ни к какому файлу",
+                                         {path});
             return false;
         }
     }
