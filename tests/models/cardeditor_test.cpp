@@ -133,10 +133,14 @@ TEST_F(CardEditorTest, OKWithoutAChangeWritesBackWhatWasRead)
     ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
     EXPECT_EQ(FileBytes(file), before);
 
-    // A date the user set is written.
-    form.PayDate = Day(2026, 12, 10);
+    // A payment entered takes the day shown; a date the user set is written.
+    form.Paid = 100;
     ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
     TCardRec read;
+    ASSERT_TRUE(ReadCard(file, read, context.Cards.Env()));
+    EXPECT_EQ(read.PayDate, today);
+    form.PayDate = Day(2026, 12, 10);
+    ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
     ASSERT_TRUE(ReadCard(file, read, context.Cards.Env()));
     EXPECT_EQ(read.PayDate, Day(2026, 12, 10));
     EXPECT_EQ(read.CreationDate, 0);
