@@ -6,8 +6,8 @@
 #include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
-#include "foundations/valueformat.h"
 #include "foundations/translation.h"
+#include "foundations/valueformat.h"
 
 #include <QDir>
 #include <QFile>

@@ -411,8 +411,7 @@ bool LoadBlocks(const QString &file, TBlockRecArray &blocks, QStringList *proble
     bool ok = true;
     if (QFileInfo::exists(file) && !lines.LoadFromFile(file, &error)) {
         if (problems)
-            problems->append(error.isEmpty() ? QStringLiteral("Cannot read \"%1\"")
-                                                   .arg(QDir::toNativeSeparators(file))
+            problems->append(error.isEmpty() ? TranslateFormat(u"Не удается прочитать «%s»", {QDir::toNativeSeparators(file)})
                                              : error);
         lines.clear();
         ok = false;
