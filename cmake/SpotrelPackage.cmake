@@ -39,9 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Spotrel developers <support@spotrel.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://spotrel.org")
 # The libraries the programs link come from dpkg-shlibdeps; the window system
-# plugins, the SVG icon reader and the browser opener are loaded at run time, so they are named here.
+# plugins, the SVG icon reader, the browser opener and Qt's own Russian texts (its
+# dialogs' buttons and captions) are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -78,6 +78,7 @@ int main(int argc, char **argv)
         ReportError(QStringLiteral("EInOutError"), error, QString(), true);
         return 1;
     }
+    InstallToolkitTranslation(app, context.Folders.ProgramFolder);
     {
         // A user's first start of an installed program: a base to look around in.
         TDialogInteraction ui(nullptr, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {

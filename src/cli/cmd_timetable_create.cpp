@@ -65,6 +65,8 @@ int CreateTimeTablesCommand(TCliRun &run, const QStringList &given)
     if (!result.Existing.isEmpty())
         return TCliRun::Fail(QStringLiteral("a time table already exists for %1; nothing was written (use --replace or --keep)")
                                  .arg(result.Existing.join(QStringLiteral(", "))));
+    if (result.Created.isEmpty() && !result.Errors.isEmpty())
+        return TCliRun::Fail(result.Errors.join(QStringLiteral("\n")));
     if (result.Created.isEmpty())
         return TCliRun::Fail(QStringLiteral("Расписание не создано. Проверьте наличие карточек роликов на данный период."));
     for (const TTimeTableRec &t : result.Created)

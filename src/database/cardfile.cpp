@@ -9,6 +9,7 @@
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 
 #include <QDate>
@@ -776,7 +777,7 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
+            *error = TranslateFormat(u"Не удается прочитать «%s»: %s", {QDir::toNativeSeparators(file), f.errorString()});
         return false;
     }
     qint64 chunk = 4096;          // grows with the bytes read, so a long file takes few reads
@@ -788,7 +789,7 @@ bool ReadHeaderBytes(const QString &file, QByteArray &bytes, QString *error)
         const qint64 got = f.read(bytes.data() + old, chunk);
         if (got < 0) {
             if (error)
-                *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
+                *error = TranslateFormat(u"Не удается прочитать «%s»: %s", {QDir::toNativeSeparators(file), f.errorString()});
             return false;
         }
         bytes.resize(old + got);
@@ -1151,7 +1152,7 @@ bool WriteCard(const QString &file, TCardRec &card, QString *error)
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(QDir::toNativeSeparators(file));
+            *error = TranslateFormat(u"Не удается создать папку для «%s»", {QDir::toNativeSeparators(file)});
         return false;
     }
     if (!WriteFileAtomic(file, bytes, error))

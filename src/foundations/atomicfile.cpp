@@ -3,6 +3,7 @@
 #include "foundations/atomicfile.h"
 
 #include "foundations/storedpath.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,7 +81,7 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 {
     const auto fail = [&](const QString &what) {
         if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), what);
+            *error = TranslateFormat(u"Не удается сохранить «%s»: %s", {QDir::toNativeSeparators(path), what});
         return Outcome::Failed;
     };
 
@@ -175,7 +176,7 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
 {
     const auto fail = [&](const QString &what) {
         if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), what);
+            *error = TranslateFormat(u"Не удается сохранить «%s»: %s", {QDir::toNativeSeparators(path), what});
         return Outcome::Failed;
     };
     const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
@@ -275,7 +276,8 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
     // literal name in the current folder.
     if (!PathCanExistHere(path)) {
         if (error)
-            *error = QStringLiteral("Cannot save \"%1\": the path cannot exist on this system").arg(path);
+            *error = TranslateFormat(u"Не удается сохранить «%s»: такой путь невозможен в этой системе",
+                                     {path});
         return false;
     }
     // A file reached through a symbolic link is replaced where it really lives:
@@ -285,7 +287,8 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
         target = info.canonicalFilePath();
         if (target.isEmpty()) {
             if (error)
-                *error = QStringLiteral("Cannot save \"%1\": the link leads to no file").arg(path);
+                *error = TranslateFormat(u"Не удается сохранить «%s»: ссылка не ведет ни к какому файлу",
+                                         {path});
             return false;
         }
     }

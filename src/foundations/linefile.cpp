@@ -5,6 +5,7 @@
 #include "foundations/atomicfile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,13 +41,13 @@ bool ReadWholeFile(const QString &file, QByteArray *bytes, QString *error)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(file), f.errorString());
+            *error = TranslateFormat(u"Не удается прочитать «%s»: %s", {Native(file), f.errorString()});
         return false;
     }
     *bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(file), f.errorString());
+            *error = TranslateFormat(u"Не удается прочитать «%s»: %s", {Native(file), f.errorString()});
         return false;
     }
     return true;
@@ -139,9 +140,10 @@ bool EncodeForFile(const QString &file, QStringView text, QByteArray *bytes, QSt
                     break;
                 }
             }
-            *error = QStringLiteral("Cannot write \"%1\": the text \"%2\" holds a character that "
-                                    "Windows-1251 cannot store")
-                         .arg(Native(file), shown);
+            // One literal: the key must stay findable as written.
+            *error = TranslateFormat(
+                u"Не удается записать «%s»: текст «%s» содержит символ, который нельзя сохранить в кодировке Windows-1251",
+                {Native(file), shown});
         }
         return false;
     }
@@ -166,7 +168,7 @@ bool WriteFileLines(const QString &file, const QStringList &lines, QString *erro
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(file));
+            *error = TranslateFormat(u"Не удается создать папку для «%s»", {Native(file)});
         return false;
     }
     return WriteFileAtomic(file, bytes, error);

@@ -6,6 +6,7 @@
 #include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 
 #include <QDir>
@@ -136,7 +137,7 @@ bool AppendToFile(const TSPStringList &list, const QString &file, bool raiseErro
     QString why;
     bool ok = EnsureFolderOf(file);
     if (!ok) {
-        why = QStringLiteral("Cannot create the folder of \"%1\"").arg(QDir::toNativeSeparators(file));
+        why = TranslateFormat(u"Не удается создать папку для «%s»", {QDir::toNativeSeparators(file)});
     } else {
         // Appending is the one write that is not a whole-file replacement: the
         // log grows by entries and must never lose the ones already written.
@@ -147,8 +148,7 @@ bool AppendToFile(const TSPStringList &list, const QString &file, bool raiseErro
             ok = f.write(bytes) == bytes.size() && f.flush();
         }
         if (!ok)
-            why = QStringLiteral("Cannot write \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(file), f.errorString());
+            why = TranslateFormat(u"Не удается записать «%s»: %s", {QDir::toNativeSeparators(file), f.errorString()});
     }
     if (!ok && raiseErrors && error)
         *error = why;
@@ -415,8 +415,7 @@ bool TIniFile32::UpdateFile()
     if (folded)
         m_index.reset();
     if (!EnsureFolderOf(m_fileName)) {
-        m_error = QStringLiteral("Cannot create the folder of \"%1\"")
-                      .arg(QDir::toNativeSeparators(m_fileName));
+        m_error = TranslateFormat(u"Не удается создать папку для «%s»", {QDir::toNativeSeparators(m_fileName)});
         return false;
     }
     QByteArray bytes;

@@ -20,7 +20,10 @@ enum class TMessageKind : quint8 {
 };
 
 /// Button flags of the message dialog, in display order, and the results they give.
-enum TMessageButton : int { mbOk = 1, mbYes = 2, mbNo = 4, mbCancel = 8 };
+/// mbDestructive is no button: it marks a question whose Yes deletes, replaces
+/// or discards something, so that Enter gives the answer that leaves everything
+/// as it is (Cancel when there is one, else No) and two quick Enters destroy nothing.
+enum TMessageButton : int { mbOk = 1, mbYes = 2, mbNo = 4, mbCancel = 8, mbDestructive = 0x100 };
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 /// What a long operation shows while it runs. Logic code only talks to this;

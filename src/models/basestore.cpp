@@ -433,7 +433,7 @@ QList<Rec> *TBaseStore::namedList(TListKind kind)
         return nullptr;
 }
 
-bool TBaseStore::saveList(TListKind kind, QString *error)
+bool TBaseStore::saveList(TListKind kind, QString *error, const std::function<void()> &undo)
 {
     const TSettingsFiles &f = m_context.Files;
     const TReferenceLists &l = m_context.Lists;
@@ -454,7 +454,10 @@ bool TBaseStore::saveList(TListKind kind, QString *error)
     case TListKind::TimeTables:
     case TListKind::CardColumns: ok = true; break;
     }
-    // The list in memory is what the user now sees, saved or not.
+    // A list its file refused is put back: kept in memory, every later change of
+    // the list would fail on the same entry and the closing save would lose them all.
+    if (!ok && undo)
+        undo();
     emit listChanged(kind);
     return ok;
 }
@@ -473,12 +476,13 @@ bool TBaseStore::AddEntry(TListKind kind, const Rec &entry, QString *error)
             *error = list ? BusyText() : WrongList();
         return false;
     }
+    const QList<Rec> before = *list;
     if (!spotrel::AddEntry(*list, entry)) {
         if (error)
             error->clear(); // refused silently: an empty or present name
         return false;
     }
-    return saveList(kind, error);
+    return saveList(kind, error, [&] { *list = before; });
 }
 
 template <typename Rec>
@@ -490,12 +494,13 @@ bool TBaseStore::ReplaceEntry(TListKind kind, qsizetype index, const Rec &entry,
             *error = list ? BusyText() : WrongList();
         return false;
     }
+    const QList<Rec> before = *list;
     if (!spotrel::ReplaceEntry(*list, index, entry)) {
         if (error)
             error->clear();
         return false;
     }
-    return saveList(kind, error);
+    return saveList(kind, error, [&] { *list = before; });
 }
 
 bool TBaseStore::DeleteEntries(TListKind kind, const QList<qsizetype> &indexes, QString *error)
@@ -506,6 +511,7 @@ bool TBaseStore::DeleteEntries(TListKind kind, const QList<qsizetype> &indexes, 
         return false;
     }
     TReferenceLists &l = m_context.Lists;
+    const TReferenceLists before = l;
     const auto removeTimes = [&indexes](QStringList &times) {
         QList<qsizetype> sorted = indexes;
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
@@ -530,7 +536,7 @@ bool TBaseStore::DeleteEntries(TListKind kind, const QList<qsizetype> &indexes, 
             *error = WrongList();
         return false;
     }
-    return saveList(kind, error);
+    return saveList(kind, error, [&] { l = before; });
 }
 
 int TBaseStore::AddPresetTimes(TListKind kind, const QStringList &times, QString *error)
@@ -541,11 +547,12 @@ int TBaseStore::AddPresetTimes(TListKind kind, const QStringList &times, QString
         return -1;
     }
     const bool start = kind == TListKind::StartTimes;
-    const int added =
-        spotrel::AddPresetTimes(start ? m_context.Lists.StartTimes : m_context.Lists.StopTimes, times, start);
+    QStringList &list = start ? m_context.Lists.StartTimes : m_context.Lists.StopTimes;
+    const QStringList before = list;
+    const int added = spotrel::AddPresetTimes(list, times, start);
     if (added == 0)
         return 0;
-    return saveList(kind, error) ? added : -1;
+    return saveList(kind, error, [&] { list = before; }) ? added : -1;
 }
 
 bool TBaseStore::ReplaceFadeTypes(const TFileArray &types, QString *error)
@@ -555,8 +562,9 @@ bool TBaseStore::ReplaceFadeTypes(const TFileArray &types, QString *error)
             *error = m_busy ? BusyText() : WrongList();
         return false;
     }
+    const TFileArray before = m_context.FadeTypes;
     m_context.FadeTypes = types;
-    return saveList(TListKind::FadeTypes, error);
+    return saveList(TListKind::FadeTypes, error, [&] { m_context.FadeTypes = before; });
 }
 
 const TFileArray &TBaseStore::FadeTypes() const
@@ -576,8 +584,10 @@ bool TBaseStore::ReplaceBlocks(const TBlockRecArray &blocks, QString *error)
             *error = BusyText();
         return false;
     }
-    ScheduleOf(m_context).Blocks = blocks;
-    return saveList(TListKind::Blocks, error);
+    TBlockRecArray &current = ScheduleOf(m_context).Blocks;
+    const TBlockRecArray before = current;
+    current = blocks;
+    return saveList(TListKind::Blocks, error, [&] { current = before; });
 }
 
 void TBaseStore::SetCardColumns(const TColumnIDRecArray &columns)
@@ -619,8 +629,11 @@ bool TBaseStore::SetFirm(const TFirmRec &firm, QString *error)
             *error = BusyText();
         return false;
     }
+    // Kept only once its file took it, like every list.
+    if (!SaveFirmData(m_context.Files, firm, error))
+        return false;
     m_context.Lists.Firm = firm;
-    return SaveFirmData(m_context.Files, firm, error);
+    return true;
 }
 
 QStringList TBaseStore::CardPlanTimes(TUserInteraction *ui, QStringList *errors)

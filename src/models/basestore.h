@@ -185,7 +185,9 @@ private:
     friend class TBusy;
     template <typename Rec>
     QList<Rec> *namedList(TListKind kind);
-    bool saveList(TListKind kind, QString *error);
+    /// Writes the list of @p kind; when its file refuses the list, @p undo puts
+    /// the list back as it was before the change.
+    bool saveList(TListKind kind, QString *error, const std::function<void()> &undo);
     void announceCards(bool base, bool trash, bool found);
     /// Runs a change of the collections busy, sorts them and announces base and trash.
     TStoreResult changeCards(bool base, bool trash, const std::function<TStoreResult(TCardBase &)> &work);

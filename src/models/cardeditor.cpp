@@ -143,8 +143,9 @@ bool TCardEditor::Open(const TCardRec &card, bool existing, QString *error)
     return true;
 }
 
-TCardForm TCardEditor::Load(double today) const
+TCardForm TCardEditor::Load(double today)
 {
+    m_unsetDateShown = today;
     const TCardRec &c = m_card;
     TCardForm f;
     f.Name = c.Description;
@@ -207,8 +208,20 @@ void TCardEditor::FormToCard(const TCardForm &f, TCardRec &c, bool forSave) cons
     if (!forSave)
         return;
     ApplyPlanStatistics(c);
-    c.CreationDate = f.CreationDate;
-    c.PayDate = f.PayDate;
+    // A date control shows a day, and an unset date as today: on a card read
+    // from its file a date left on the day it was shown keeps the value read,
+    // so opening an unpaid card does not date a payment. A payment entered
+    // meanwhile takes the day shown; a new card takes the dates as shown.
+    const auto edited = [this](double shown, double read) {
+        return std::floor(shown) == std::floor(ShownDate(read, m_unsetDateShown)) ? read : shown;
+    };
+    if (m_new) {
+        c.CreationDate = f.CreationDate;
+        c.PayDate = f.PayDate;
+    } else {
+        c.CreationDate = edited(f.CreationDate, c.CreationDate);
+        c.PayDate = f.Paid != c.Price_Payed ? f.PayDate : edited(f.PayDate, c.PayDate);
+    }
     if (!f.Firm.isEmpty())
         c.Firm = f.Firm.left(kCardTextWidth);
     if (!f.Manager.isEmpty())

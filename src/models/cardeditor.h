@@ -110,7 +110,9 @@ public:
     bool EditForbidden() const { return m_forbidden; }
 
     /// The controls' values for the card as it was opened; dates of 0 show @p today.
-    TCardForm Load(double today) const;
+    /// Saved unchanged, such a date stays unset (an unpaid card gets no payment
+    /// date by being opened), as every value left as shown is written back as read.
+    TCardForm Load(double today);
 
     /// Discounted price, price without taxes, the taxes, total and debt from the
     /// other price inputs of @p form (a tax switched off gives 0).
@@ -151,6 +153,7 @@ private:
     TTaxRates m_rates;
     TCardRec m_card;
     int m_openedPriority = 0;
+    double m_unsetDateShown = 0; // the day Load showed unset dates as
     bool m_new = true;
     bool m_forbidden = false;
 };

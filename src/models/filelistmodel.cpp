@@ -574,7 +574,7 @@ bool TFileListModel::DeleteFromDisk(const QList<int> &rows, TUserInteraction &ui
     const QList<int> sorted = Sorted(rows);
     if (!m_mode.AllowDiskDelete || sorted.isEmpty())
         return false;
-    if (ui.Ask(Translate(u"DeleteFromDisk"), TMessageKind::Question, mbYes | mbNo) == mrNo)
+    if (ui.Ask(Translate(u"DeleteFromDisk"), TMessageKind::Question, mbYes | mbNo | mbDestructive) == mrNo)
         return false;
     for (int r : sorted) {
         const QString &path = m_files[r].Path;
@@ -615,7 +615,7 @@ int TFileListModel::PurgeDuplicates()
 
 bool TFileListModel::Clear(TUserInteraction &ui)
 {
-    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo) == mrNo)
+    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo | mbDestructive) == mrNo)
         return false;
     Reset({});
     Touch();

@@ -53,7 +53,7 @@ bool RemoveFile(const QString &file, QStringList &errors)
 {
     if (!QFileInfo::exists(file) || QFile::remove(file))
         return true;
-    errors.append(QStringLiteral("Cannot delete \"%1\"").arg(Native(file)));
+    errors.append(TranslateFormat(u"Не удается удалить «%s»", {Native(file)}));
     return false;
 }
 
@@ -61,7 +61,7 @@ bool RemoveFile(const QString &file, QStringList &errors)
 bool ReadWhole(const QString &file, TPlayListRec &rec, const TPlayListEnv &env, QStringList &errors)
 {
     if (!QFileInfo(file).isFile()) {
-        errors.append(QStringLiteral("The list \"%1\" is no longer there").arg(Native(file)));
+        errors.append(TranslateFormat(u"Лист «%s» больше не существует", {Native(file)}));
         return false;
     }
     QString error;
@@ -92,7 +92,7 @@ TFileArray CollectListEntries(const TPathListItem &source, bool readLengths, qin
     TFileArray out;
     QString error;
     if (!QFileInfo(source.Path).isFile())
-        errors.append(QStringLiteral("The playlist \"%1\" is not there").arg(Native(source.Path)));
+        errors.append(TranslateFormat(u"Плейлист «%s» не найден", {Native(source.Path)}));
     else if (!AddFileToList(entry, almExpand, readLengths, true, env, ui, out, &error))
         errors.append(error);
     while (count > 0 && out.size() > count)
@@ -313,7 +313,7 @@ TListCommandResult UndoFromList(const QString &timeTableRoot)
         if (QFile::rename(line.Saved, line.First))
             ++result.Done;
         else
-            result.Errors.append(QStringLiteral("Cannot restore \"%1\"").arg(Native(line.First)));
+            result.Errors.append(TranslateFormat(u"Не удается восстановить «%s»", {Native(line.First)}));
     }
     DiscardUndoList(timeTableRoot);
     return result;
@@ -411,11 +411,14 @@ TSaveOutcome SavePlayListProperties(TPlayListSaveRequest &request, const TPlayLi
     const QString target = MakePlayListFileName(request.Folder, rec.ListType, rec.StartTime);
     const bool exists = QFileInfo::exists(target);
     QStringList errors;
+    // The list already there is replaced by the atomic write itself: removed
+    // first, a refused write (a full disk, a character Windows-1251 cannot
+    // hold) would cost both lists.
     auto replaceTarget = [&] {
-        if (ui.Ask(Translate(u"ListReplace"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+        if (ui.Ask(Translate(u"ListReplace"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
             return false;
         DiscardUndoList(timeTableRoot);
-        return RemoveFile(target, errors);
+        return true;
     };
 
     bool go = true;
@@ -518,7 +521,7 @@ TListCommandResult TListContainer::Clear(TUserInteraction &ui)
 {
     if (!Editable())
         return {0, {}, true};
-    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo) == mrNo)
+    if (ui.Ask(Translate(u"ClearList"), TMessageKind::Question, mbYes | mbNo | mbDestructive) == mrNo)
         return {};
     TListCommandResult result;
     DiscardUndoList(m_env.TimeTableRoot);
@@ -539,7 +542,7 @@ TListCommandResult TListContainer::ToggleAutoStart(const QStringList &files)
         QString error;
         if (!QFileInfo(file).isFile() || !ReadPlayListHeader(file, rec, m_env, &error)) {
             // A header read only in part would be written back with defaults.
-            result.Errors.append(error.isEmpty() ? QStringLiteral("The list \"%1\" is no longer there").arg(Native(file))
+            result.Errors.append(error.isEmpty() ? TranslateFormat(u"Лист «%s» больше не существует", {Native(file)})
                                                  : error);
             continue;
         }
@@ -687,7 +690,7 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
         }
         if (QFileInfo::exists(target)
             && ui.Ask(Translate(u"ListReplace") + QStringLiteral("\r\n") + Native(target), TMessageKind::Question,
-                      mbYes | mbNo) != mrYes)
+                      mbYes | mbNo | mbDestructive) != mrYes)
             continue;
         if (!Write(target, rec, m_env, result.Errors))
             continue;

@@ -425,7 +425,7 @@ bool TReportWizard::RestoreForm(int code)
     if (ReportFormFile(code).isEmpty())
         return false;
     const int answer = m_ui.Ask(Translate(QStringLiteral("Восстановить первоначальные настройки отчета?")),
-                                TMessageKind::Question, mbYes | mbNo);
+                                TMessageKind::Question, mbYes | mbNo | mbDestructive);
     if (answer == mrNo)
         return false;
     QString error;

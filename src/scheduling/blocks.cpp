@@ -411,8 +411,7 @@ bool LoadBlocks(const QString &file, TBlockRecArray &blocks, QStringList *proble
     bool ok = true;
     if (QFileInfo::exists(file) && !lines.LoadFromFile(file, &error)) {
         if (problems)
-            problems->append(error.isEmpty() ? QStringLiteral("Cannot read \"%1\"")
-                                                   .arg(QDir::toNativeSeparators(file))
+            problems->append(error.isEmpty() ? TranslateFormat(u"Не удается прочитать «%s»", {QDir::toNativeSeparators(file)})
                                              : error);
         lines.clear();
         ok = false;
@@ -524,7 +523,7 @@ bool SaveEditedBlock(TBlockRecArray &blocks, const TBlockRec &source, const TBlo
             return true;
         }
         if (ui.Ask(TranslateFormat(u"BlockExistsNew", {newText}), TMessageKind::Question,
-                   mbYes | mbNo) != mrYes)
+                   mbYes | mbNo | mbDestructive) != mrYes)
             return false;
         blocks[target] = rec;
         return true;
@@ -542,7 +541,7 @@ bool SaveEditedBlock(TBlockRecArray &blocks, const TBlockRec &source, const TBlo
     }
     if (target < 0) {
         const int answer = ui.Ask(TranslateFormat(u"BlockMakeCopy", {oldText, newText, oldText, newText}),
-                                  TMessageKind::Question, mbYes | mbNo | mbCancel);
+                                  TMessageKind::Question, mbYes | mbNo | mbCancel | mbDestructive);
         if (answer == mrYes) {
             blocks.append(rec);
             return true;
@@ -555,7 +554,7 @@ bool SaveEditedBlock(TBlockRecArray &blocks, const TBlockRec &source, const TBlo
         return false;
     }
     const int answer = ui.Ask(TranslateFormat(u"BlockExists", {newText, newText, oldText, newText, oldText}),
-                              TMessageKind::Question, mbYes | mbNo | mbCancel);
+                              TMessageKind::Question, mbYes | mbNo | mbCancel | mbDestructive);
     if (answer == mrYes) {
         DeleteBlock(blocks, source.BlockDay, source.BlockAnyTime, source.BlockTime);
         const int again = FindBlock(blocks, rec);

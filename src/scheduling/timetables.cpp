@@ -116,7 +116,7 @@ TTimeTableRec ReadTimeTableInfo(const QString &file, QString *problem)
     TSPStringList lines;
     if (!LoadIfExists(lines, file)) {
         if (problem)
-            *problem = QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(file));
+            *problem = TranslateFormat(u"Не удается прочитать «%s»", {QDir::toNativeSeparators(file)});
         return TTimeTableRec{};
     }
     QString dateText;
@@ -199,8 +199,8 @@ void PrepareTimeTableFolder(const QString &timeTableFolder, TTimeTableRec &recor
     record.Folder = TimeTableFolderFor(timeTableFolder, record.Date);
     if (automatic || !HasInfo(record.Folder))
         return;
-    const int answer = ui.Ask(QStringLiteral("Заменить существующее расписание на ") + DateToText(record.Date),
-                              TMessageKind::Question, mbYes | mbNo);
+    const int answer = ui.Ask(TranslateFormat(u"Заменить существующее расписание на %s", {DateToText(record.Date)}),
+                              TMessageKind::Question, mbYes | mbNo | mbDestructive);
     if (answer == mrYes)
         return; // replaced by WriteTimeTable once the new one is whole
     const QString base = record.Folder.chopped(1);
@@ -224,7 +224,7 @@ bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keep
         return false;
     };
     if (!QDir().mkpath(staging))
-        return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(staging)));
+        return fail(TranslateFormat(u"Не удается создать папку «%s»", {QDir::toNativeSeparators(staging)}));
 
     QString why;
     TTimeTableRec staged = record;
@@ -247,8 +247,7 @@ bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keep
             if (QFileInfo::exists(into))
                 continue;
             if (!QFile::copy(fi.filePath(), into))
-                return fail(QStringLiteral("Cannot copy \"%1\" into the new time table")
-                                .arg(QDir::toNativeSeparators(fi.filePath())));
+                return fail(TranslateFormat(u"Не удается скопировать «%s» в новое расписание", {QDir::toNativeSeparators(fi.filePath())}));
         }
     }
 
@@ -259,11 +258,11 @@ bool WriteTimeTable(TTimeTableRec &record, QList<TPlayListRec> &lists, bool keep
     if (!exchanged) {
         QDir(old).removeRecursively();
         if (hadOld && !QDir().rename(place.chopped(1), old.chopped(1)))
-            return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+            return fail(TranslateFormat(u"Не удается заменить расписание «%s»", {QDir::toNativeSeparators(place)}));
         if (!QDir().rename(staging.chopped(1), place.chopped(1))) {
             if (hadOld)
                 QDir().rename(old.chopped(1), place.chopped(1));
-            return fail(QStringLiteral("Cannot replace the time table \"%1\"").arg(QDir::toNativeSeparators(place)));
+            return fail(TranslateFormat(u"Не удается заменить расписание «%s»", {QDir::toNativeSeparators(place)}));
         }
     }
     if (hadOld)

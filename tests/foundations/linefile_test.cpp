@@ -3,6 +3,7 @@
 #include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include "testfiles.h"
 
@@ -55,6 +56,28 @@ TEST(LineFile, TextTheCodePageCannotHoldIsRefusedByName)
     EXPECT_FALSE(SaveEnsuringFolder(list, file, &error));
     EXPECT_TRUE(error.contains(u"日本"));
     EXPECT_EQ(test::FileBytes(file), QByteArray("old\r\n"));
+}
+
+// The refusal speaks the program's language: Russian with the built-in texts,
+// English with the shipped English file.
+TEST(LineFile, TheRefusalComesFromTheMessageTable)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("SpotrelSet.ini"));
+    const QString file = dir.filePath(QStringLiteral("list.txt"));
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("Не удается записать")},
+        {QStringLiteral(SPOTREL_SOURCE_DIR "/data/Language/SpotrelENG.lng"), QStringLiteral("Cannot write")},
+    };
+    for (const auto &[language, start] : cases) {
+        test::PutText(settings, QStringLiteral("[Language]\r\nLanguage=%1\r\n").arg(language));
+        InitTranslation(dir.path(), settings);
+        QString error;
+        EXPECT_FALSE(WriteFileLines(file, {QStringLiteral("Кафе «Café Noël»")}, &error));
+        EXPECT_TRUE(error.startsWith(start)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Windows-1251"))) << error.toStdString();
+        ResetTranslation();
+    }
 }
 
 TEST(LineFile, ReadingNamesTheFileAndCollectsProblemsByLine)

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace spotrel;
 using namespace Qt::StringLiterals;
 
@@ -112,6 +114,36 @@ TEST(CardNameFilterTest, KeepsOnlyWhatAFileNameMayHold)
         EXPECT_EQ(name, c.kept) << c.typed.toStdString();
         EXPECT_EQ(caret, c.caretAfter) << c.typed.toStdString();
     }
+}
+
+TEST_F(CardEditorTest, OKWithoutAChangeWritesBackWhatWasRead)
+{
+    const QString file = Write(u"Кафе"_s, 1);
+    Load();
+    const QByteArray before = FileBytes(file);
+    TCardEditor editor(*store, rates);
+    ASSERT_TRUE(editor.Open(BaseCard(file), true));
+    const double today = Day(2026, 12, 12);
+    TCardForm form = editor.Load(today + 0.4); // the clock, as the window passes it
+    // The window reads its date controls back as whole days.
+    form.PayDate = std::floor(form.PayDate);
+    form.CreationDate = std::floor(form.CreationDate);
+    EXPECT_EQ(form.PayDate, today); // an unset date shows today
+    QString message;
+    ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
+    EXPECT_EQ(FileBytes(file), before);
+
+    // A payment entered takes the day shown; a date the user set is written.
+    form.Paid = 100;
+    ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
+    TCardRec read;
+    ASSERT_TRUE(ReadCard(file, read, context.Cards.Env()));
+    EXPECT_EQ(read.PayDate, today);
+    form.PayDate = Day(2026, 12, 10);
+    ASSERT_TRUE(editor.Save(form, &message)) << message.toStdString();
+    ASSERT_TRUE(ReadCard(file, read, context.Cards.Env()));
+    EXPECT_EQ(read.PayDate, Day(2026, 12, 10));
+    EXPECT_EQ(read.CreationDate, 0);
 }
 
 TEST_F(CardEditorTest, ANewCardIsSavedWithTheFormInTheOrderOfTheFile)

@@ -507,6 +507,55 @@ TEST_F(ModelsTest, ReferenceListsFollowTheRulesAndAreSaved)
     EXPECT_EQ(LoadPresetTimes(context.Files.TimePreset, true).size(), 3);
 }
 
+// A name the file cannot store is refused and leaves the list as it was, so
+// later changes of that list and its file still work.
+TEST_F(ModelsTest, AnEntryItsFileRefusesLeavesTheListAsItWas)
+{
+    const QString unstorable = u"Кафе «Café Noël»"_s;
+    const auto check = [&]<typename Rec>(TListKind kind, const QList<Rec> &memory, auto reload) {
+        SCOPED_TRACE(int(kind));
+        const auto named = [](const QString &name) {
+            Rec e;
+            InitEntry(e);
+            if constexpr (requires { e.Name; })
+                e.Name = name;
+            else if constexpr (requires { e.FirmName; })
+                e.FirmName = name;
+            else
+                e.Description = name;
+            return e;
+        };
+        const auto names = [](const QList<Rec> &list) {
+            QStringList out;
+            for (const Rec &e : list)
+                out.append(EntryName(e));
+            return out;
+        };
+        QString error;
+        ASSERT_TRUE(store->AddEntry(kind, named(u"Кафе"_s), &error)) << error.toStdString();
+        EXPECT_FALSE(store->AddEntry(kind, named(unstorable), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(store->ReplaceEntry(kind, 0, named(unstorable), &error));
+        EXPECT_EQ(names(memory), QStringList{u"Кафе"_s});
+        EXPECT_TRUE(store->AddEntry(kind, named(u"Бар"_s), &error)) << error.toStdString();
+        EXPECT_EQ(names(reload()), QStringList({u"Бар"_s, u"Кафе"_s}));
+    };
+    const TReferenceLists &l = store->Lists();
+    const TSettingsFiles &f = context.Files;
+    check(TListKind::ContrAgents, l.ContrAgents, [&] { return LoadContrAgents(f.Agents); });
+    check(TListKind::Sections, l.Sections, [&] { return LoadSections(f.Sections); });
+    check(TListKind::Groups, l.Groups, [&] { return LoadGroups(f.Groups); });
+    check(TListKind::Managers, l.Managers, [&] { return LoadManagers(f.Managers); });
+    check(TListKind::Prices, l.Prices, [&] { return LoadPrices(f.Prices); });
+    check(TListKind::Templets, l.Templets, [&] { return LoadTemplets(f.Templets); });
+
+    // The station's details likewise stay as last saved.
+    TFirmRec firm = l.Firm;
+    firm.Radio = unstorable;
+    EXPECT_FALSE(store->SetFirm(firm));
+    EXPECT_NE(store->Lists().Firm.Radio, unstorable);
+}
+
 TEST_F(ModelsTest, BlocksOfADayAndTimeTables)
 {
     TBlockRec any;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "models/playlistmanager.h"
 
+#include "foundations/atomicfile.h"
 #include "foundations/timetext.h"
 #include "foundations/translation.h"
 #include "foundations/valueformat.h"
@@ -281,6 +282,41 @@ TEST_F(PlayListManagerTest, EditingTheStartTimeRenamesTheListOrCopiesIt)
         EXPECT_EQ(QFileInfo::exists(original), copy);
         if (!copy) // the copy round starts from the same source again
             List(At(9, 0), {Audio(u"a.wav"_s)});
+    }
+}
+
+TEST_F(PlayListManagerTest, AMoveOntoAnotherListThatCannotBeWrittenKeepsBothLists)
+{
+    struct Case
+    {
+        const char *name;
+        QString description;
+        bool fullDisk;
+    };
+    for (const Case &c : {Case{"a title Windows-1251 cannot hold", u"Café Noël"_s, false},
+                          Case{"a full disk", u"moved"_s, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString moved = List(At(9, 0), {Audio(u"a.wav"_s)});
+        const QString there = List(At(10, 0), {Audio(u"b.wav"_s), Audio(u"c.wav"_s)});
+        const QByteArray movedBytes = test::FileBytes(moved);
+        const QByteArray thereBytes = test::FileBytes(there);
+        TPlayListSaveRequest request;
+        request.Mode = pdmEdit;
+        request.Folder = day;
+        request.Old = Read(moved);
+        request.Old.FileName = moved;
+        request.Record = request.Old;
+        request.Record.StartTime = At(10, 0);
+        request.Record.Description = c.description;
+        ui.answers = {mrYes};
+        if (c.fullDisk)
+            SetAtomicWriteFault(AtomicFault::Write, 1);
+        QString error;
+        EXPECT_EQ(SavePlayListProperties(request, ListEnv(root), ui, &error), TSaveOutcome::Failed);
+        SetAtomicWriteFault(AtomicFault::Write, 0);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(test::FileBytes(moved), movedBytes);
+        EXPECT_EQ(test::FileBytes(there), thereBytes);
     }
 }
 

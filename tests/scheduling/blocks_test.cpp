@@ -423,15 +423,15 @@ TEST_F(BlockTexts, SavingAnEditedBlockWithEachAnswer)
     const QStringList unchanged = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")};
     const Case cases[] = {
         {"new on a free key", true, TBlockRec(), freeKey, mrNo, true, {u"A"_s, u"B"_s, u"D"_s, u"N"_s}, u"", 0},
-        {"new over B, yes", true, TBlockRec(), keyOfB, mrYes, true, {u"A"_s, u"N"_s, u"D"_s}, u"На", mbYes | mbNo},
-        {"new over B, no", true, TBlockRec(), keyOfB, mrNo, false, unchanged, u"На", mbYes | mbNo},
+        {"new over B, yes", true, TBlockRec(), keyOfB, mrYes, true, {u"A"_s, u"N"_s, u"D"_s}, u"На", mbYes | mbNo | mbDestructive},
+        {"new over B, no", true, TBlockRec(), keyOfB, mrNo, false, unchanged, u"На", mbYes | mbNo | mbDestructive},
         {"same key", false, a, sameKeyAsA, mrCancel, true, {u"N"_s, u"B"_s, u"D"_s}, u"", 0},
-        {"free key, copy", false, a, freeKey, mrYes, true, {u"A"_s, u"B"_s, u"D"_s, u"N"_s}, u"Копировать", mbYes | mbNo | mbCancel},
-        {"free key, move", false, a, freeKey, mrNo, true, {u"B"_s, u"D"_s, u"N"_s}, u"Копировать", mbYes | mbNo | mbCancel},
-        {"free key, cancel", false, a, freeKey, mrCancel, false, unchanged, u"Копировать", mbYes | mbNo | mbCancel},
-        {"B's key, replace and delete", false, a, keyOfB, mrYes, true, {u"N"_s, u"D"_s}, u"На", mbYes | mbNo | mbCancel},
-        {"B's key, replace and keep", false, a, keyOfB, mrNo, true, {u"A"_s, u"N"_s, u"D"_s}, u"На", mbYes | mbNo | mbCancel},
-        {"B's key, cancel", false, a, keyOfB, mrCancel, false, unchanged, u"На", mbYes | mbNo | mbCancel},
+        {"free key, copy", false, a, freeKey, mrYes, true, {u"A"_s, u"B"_s, u"D"_s, u"N"_s}, u"Копировать", mbYes | mbNo | mbCancel | mbDestructive},
+        {"free key, move", false, a, freeKey, mrNo, true, {u"B"_s, u"D"_s, u"N"_s}, u"Копировать", mbYes | mbNo | mbCancel | mbDestructive},
+        {"free key, cancel", false, a, freeKey, mrCancel, false, unchanged, u"Копировать", mbYes | mbNo | mbCancel | mbDestructive},
+        {"B's key, replace and delete", false, a, keyOfB, mrYes, true, {u"N"_s, u"D"_s}, u"На", mbYes | mbNo | mbCancel | mbDestructive},
+        {"B's key, replace and keep", false, a, keyOfB, mrNo, true, {u"A"_s, u"N"_s, u"D"_s}, u"На", mbYes | mbNo | mbCancel | mbDestructive},
+        {"B's key, cancel", false, a, keyOfB, mrCancel, false, unchanged, u"На", mbYes | mbNo | mbCancel | mbDestructive},
     };
     for (const Case &c : cases) {
         TBlockRecArray blocks = start;

@@ -3,8 +3,10 @@
 #include "database/startup.h"
 #include "foundations/translation.h"
 #include "ui/about/aboutforms.h"
+#include "ui/common/messagedialog.h"
 #include "ui/mainwindow/mainwindow.h"
 
+#include "nextmodal.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,48 @@ TEST(MainWindowMenu, FeedbackHomePageAndManualCommands)
     EXPECT_EQ(catcher.Urls[3], QUrl(QStringLiteral("https://home.example")));
     EXPECT_TRUE(catcher.Urls[4].toLocalFile().endsWith(u"/manual/index.html"));
     EXPECT_TRUE(catcher.Urls[5].toLocalFile().endsWith(u"/manual/setup.html"));
+}
+
+// Without a browser or a mail program every command says so and names the
+// address to turn to, instead of doing nothing.
+TEST(MainWindowMenu, AnAddressNoProgramOpensIsTold)
+{
+    QTemporaryDir tmp;
+    const QString P = tmp.filePath(QStringLiteral("P")) + u'/';
+    TProgramContext context;
+    QString error;
+    ASSERT_TRUE(InitializeProgram(context, P, QStringLiteral("spotrel"), {QStringLiteral("/Data=Data")}, &error));
+    PutText(context.Common->IniFile, QStringLiteral("[Internet]\r\nHomePage=https://home.example\r\n"
+                                                    "SupportMail=desk@station.example\r\n"));
+    TSpotrel window(context);
+    QList<QUrl> tried;
+    SetUrlOpener([&tried](const QUrl &url) {
+        tried.append(url);
+        return false;
+    });
+    const struct
+    {
+        const char *item;
+        QString address;
+    } cases[] = {
+        {"HomePageItem", QStringLiteral("https://home.example")},
+        {"BugReportItem", QStringLiteral("desk@station.example")},
+        {"HelpContentsItem", QStringLiteral("index.html")},
+    };
+    for (const auto &c : cases) {
+        QString told;
+        OnNextModal([&told](QWidget *w) {
+            if (auto *message = qobject_cast<TForm_Dialog *>(w))
+                told = message->MessageLabel()->text();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        auto *action = window.menuBar()->findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_TRUE(action) << c.item;
+        action->trigger();
+        EXPECT_TRUE(told.contains(c.address)) << c.item << ": " << told.toStdString();
+    }
+    SetUrlOpener({});
+    EXPECT_EQ(tried.size(), 3);
 }
 
 #include "about_test.moc"

@@ -127,6 +127,34 @@ TEST_F(MainWindowTest, StartsShowsPagesAndSavesOnClose)
     EXPECT_FALSE(ini.ReadString(u"Spotrel", u"NormPos", {}).isEmpty());
 }
 
+// A settings field the file cannot store must not cost the session's changes
+// silently: the closing save says so, logs it and lets the user stay.
+TEST_F(MainWindowTest, AClosingSaveThatFailsIsShownLoggedAndKeepsTheWindowByDefault)
+{
+    context.Settings.PlayerPath_Text = QStringLiteral("/opt/Café Noël/player");
+    QFile::remove(LogFilePath());
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString shown;
+    ReadNextDialog(&shown); // Enter
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Café Noël"))) << shown.toStdString();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("SaveOnClose"));
+
+    // Yes closes all the same.
+    QTimer::singleShot(50, [] {
+        if (auto *dialog = qobject_cast<TForm_Dialog *>(QApplication::activeModalWidget()))
+            dialog->Buttons().first()->click();
+    });
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, SettingsFolderChangeWritesDefinitionAndAsksForRestart)
 {
     TSpotrel window(context);
@@ -179,6 +207,12 @@ TEST_F(MainWindowTest, PasswordsLockStartAndSettingsPage)
     // A new password typed on the access panel is kept only as a hash.
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("PasswordEdt"));
     ASSERT_TRUE(field);
+    // Neither password is ever shown: typed ones are masked, stored ones not filled in.
+    for (const QLineEdit *shown : {field, window.findChild<QLineEdit *>(QStringLiteral("ReportPass"))}) {
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->echoMode(), QLineEdit::Password) << shown->objectName().toStdString();
+        EXPECT_TRUE(shown->text().isEmpty()) << shown->objectName().toStdString();
+    }
     QTest::keyClicks(field, QStringLiteral("new one"));
     window.SettingsPage()->StoreControls();
     EXPECT_TRUE(IsPasswordHash(context.Settings.PasswordEdt_Text));

@@ -87,6 +87,10 @@ TEST_F(MessageDialogTest, KeysAndCloseBoxGiveTheResultsOfTheButtonSet)
         {"okCloseRefused", mbOk, Act::Close, mrOk, true},
         {"noFlagsGiveOk", 0, Act::Esc, mrOk, false},
         {"cancelOnlyFromItsButtonAndClose", mbOk | mbCancel, Act::Close, mrCancel, false},
+        // A destructive question: Enter does nothing harmful, Esc stays the last button.
+        {"destructiveEnterIsNo", mbYes | mbNo | mbDestructive, Act::Enter, mrNo, false},
+        {"destructiveEnterIsCancel", mbYes | mbNo | mbCancel | mbDestructive, Act::Enter, mrCancel, false},
+        {"destructiveEscIsNo", mbYes | mbNo | mbDestructive, Act::Esc, mrNo, false},
     };
     for (const auto &c : cases) {
         bool refused = false;

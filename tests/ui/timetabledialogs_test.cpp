@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "database/startup.h"
 #include "export/autoexport.h"
+#include "foundations/atomicfile.h"
 #include "foundations/settingsstore.h"
 #include "foundations/timetext.h"
 #include "foundations/valueformat.h"
@@ -9,8 +10,10 @@
 #include "scheduling/schedulestate.h"
 #include "ui/common/messagedialog.h"
 #include "ui/timetabledialogs/exportform.h"
+#include "ui/timetabledialogs/timetablecontroller.h"
 #include "ui/timetabledialogs/timetableforms.h"
 
+#include "scriptedinteraction.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +237,20 @@ TEST_F(TimeTableDialogsTest, NothingToCreateIsTold)
     EXPECT_EQ(ok.Texts(), QStringList{QStringLiteral(
                                "Расписание не создано. Проверьте наличие карточек роликов на данный период.")});
     EXPECT_TRUE(QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(TimeTableDialogsTest, ATimeTableTheDiskRefusesIsToldAsThatError)
+{
+    test::ScriptedInteraction ui;
+    TTimeTableRequest request;
+    request.StartDate = d1;
+    request.StopDate = d1;
+    SetAtomicWriteFault(AtomicFault::Write, 1);
+    const TCreateRun run = RunCreateTimeTables(context, formats, request, false, ui);
+    SetAtomicWriteFault(AtomicFault::Write, 0);
+    EXPECT_TRUE(run.Created.Created.isEmpty());
+    ASSERT_EQ(run.Created.Errors.size(), 1);
+    EXPECT_EQ(ui.told, run.Created.Errors);
 }
 
 TEST_F(TimeTableDialogsTest, AutomaticModeCreatesOverwritesAndExportsSilently)

@@ -5,10 +5,12 @@
 #include "database/startup.h"
 #include "foundations/translation.h"
 #include "services/updatecheck.h"
+#include "ui/common/messagedialog.h"
 #include "ui/common/translateform.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,10 +82,11 @@ TAboutForm::TAboutForm(const TAboutInfo &info, QWidget *parent) : QDialog(parent
 
     m_www = linkButton(info.HomePage, QStringLiteral("WwwLink"), this);
     m_mail = linkButton(info.SupportMail, QStringLiteral("MailLink"), this);
-    connect(m_www, &QPushButton::clicked, this, [this] { OpenHomePage(m_info); });
+    connect(m_www, &QPushButton::clicked, this, [this] { OpenHomePage(m_info, this); });
     connect(m_mail, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(PreparedMail(m_info.ProductName, m_info.SupportMail,
-                                               AboutMailSubject(m_info.ProductName, m_info.Version)));
+        OpenExternal(PreparedMail(m_info.ProductName, m_info.SupportMail,
+                                  AboutMailSubject(m_info.ProductName, m_info.Version)),
+                     m_info.SupportMail, this);
     });
 
     m_ok = new QPushButton(QStringLiteral("ОК"), this);
@@ -186,20 +189,49 @@ TWhatsNewForm *ShowWhatsNew(const TAboutInfo &info, QWidget *parent)
     return form;
 }
 
-bool OpenHomePage(const TAboutInfo &info)
+namespace {
+std::function<bool(const QUrl &)> &UrlOpener()
 {
-    return QDesktopServices::openUrl(QUrl(info.HomePage));
+    static std::function<bool(const QUrl &)> opener;
+    return opener;
+}
+} // namespace
+
+void SetUrlOpener(std::function<bool(const QUrl &)> opener)
+{
+    UrlOpener() = std::move(opener);
 }
 
-bool OpenFeedbackMail(const TAboutInfo &info, TFeedbackKind kind)
+bool OpenExternal(const QUrl &url, const QString &shown, QWidget *parent)
 {
-    return QDesktopServices::openUrl(
-        PreparedMail(info.ProductName, info.SupportMail, FeedbackSubject(info.ProductName, kind, info.Version)));
+    const auto &opener = UrlOpener();
+    if (opener ? opener(url) : QDesktopServices::openUrl(url))
+        return true;
+    // Without a browser or a mail program the command would do nothing visible.
+    const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+    ShowMessageDialog(parent,
+                      mail ? TranslateFormat(u"Не удалось открыть почтовую программу. Напишите по адресу %s", {shown})
+                           : TranslateFormat(u"Не удалось открыть программу просмотра. Откройте адрес %s", {shown}),
+                      TMessageKind::Warning);
+    return false;
 }
 
-bool OpenManual(const TAboutInfo &info, const QString &topic)
+bool OpenHomePage(const TAboutInfo &info, QWidget *parent)
 {
-    return QDesktopServices::openUrl(ManualPage(info.ProgramFolder, topic));
+    return OpenExternal(QUrl(info.HomePage), info.HomePage, parent);
+}
+
+bool OpenFeedbackMail(const TAboutInfo &info, TFeedbackKind kind, QWidget *parent)
+{
+    return OpenExternal(
+        PreparedMail(info.ProductName, info.SupportMail, FeedbackSubject(info.ProductName, kind, info.Version)),
+        info.SupportMail, parent);
+}
+
+bool OpenManual(const TAboutInfo &info, const QString &topic, QWidget *parent)
+{
+    const QUrl page = ManualPage(info.ProgramFolder, topic);
+    return OpenExternal(page, QDir::toNativeSeparators(page.toLocalFile()), parent);
 }
 
 } // namespace spotrel

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -72,13 +75,21 @@ private:
     QPlainTextEdit *m_memo = nullptr;
 };
 
-/// The menu commands, each opening what it opens with the system's default program.
+/// Hands @p url to the system's program for it (a browser, a mail program).
+/// When none takes it, a message over @p parent says so and names @p shown,
+/// the address the user can turn to by hand. False when nothing was opened.
+bool OpenExternal(const QUrl &url, const QString &shown, QWidget *parent);
+/// For tests: replaces the system's opener; an empty function restores it.
+void SetUrlOpener(std::function<bool(const QUrl &)> opener);
+
+/// The menu commands, each opening what it opens with the system's default
+/// program (and saying so over @p parent when there is none).
 void ShowAboutForm(const TAboutInfo &info, QWidget *parent);
 /// Opens the change list (not modal) and returns it.
 TWhatsNewForm *ShowWhatsNew(const TAboutInfo &info, QWidget *parent);
-bool OpenHomePage(const TAboutInfo &info);
-bool OpenFeedbackMail(const TAboutInfo &info, TFeedbackKind kind);
+bool OpenHomePage(const TAboutInfo &info, QWidget *parent = nullptr);
+bool OpenFeedbackMail(const TAboutInfo &info, TFeedbackKind kind, QWidget *parent = nullptr);
 /// The manual at @p topic ("" for the contents).
-bool OpenManual(const TAboutInfo &info, const QString &topic = QString());
+bool OpenManual(const TAboutInfo &info, const QString &topic = QString(), QWidget *parent = nullptr);
 
 } // namespace spotrel

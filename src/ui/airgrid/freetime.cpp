@@ -642,7 +642,7 @@ void TFreeTime::accept()
 void TFreeTime::reject()
 {
     if (m_model->Modified()
-        && m_ui.Ask(Translate(u"CloseWithoutSaving"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+        && m_ui.Ask(Translate(u"CloseWithoutSaving"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
         return;
     saveOptions();
     QDialog::reject();

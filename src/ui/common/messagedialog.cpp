@@ -112,6 +112,14 @@ TDialogButtons ButtonsFromFlags(int flags)
             buttons.Captions.append(Translate(QStringView(known.key)));
         }
     }
+    if (flags & mbDestructive) {
+        for (int safe : {int(mrCancel), int(mrNo)}) {
+            if (buttons.Results.contains(safe)) {
+                buttons.DefaultResult = safe;
+                break;
+            }
+        }
+    }
     return buttons;
 }
 
@@ -263,12 +271,16 @@ TForm_Dialog::TForm_Dialog(QWidget *owner, const QString &text, const QString &c
         m_buttons.append(button);
         if (result == mrCancel)
             m_hasCancel = true;
+        if (result == buttons.DefaultResult && !m_default)
+            m_default = button;
     }
     if (dialogStyle.ButtonAlignment != Qt::AlignRight)
         rowLayout->addStretch(1);
 
-    m_buttons.first()->setDefault(true);
-    m_buttons.first()->setFocus(Qt::OtherFocusReason);
+    if (!m_default)
+        m_default = m_buttons.first();
+    m_default->setDefault(true);
+    m_default->setFocus(Qt::OtherFocusReason);
 }
 
 QRect TForm_Dialog::workArea() const
@@ -299,7 +311,7 @@ void TForm_Dialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     const QRect owner = m_owner ? m_owner->window()->frameGeometry() : QRect();
     move(PlaceDialog(size(), owner, workArea()).topLeft());
-    m_buttons.first()->setFocus(Qt::OtherFocusReason);
+    m_default->setFocus(Qt::OtherFocusReason);
 }
 
 int ShowButtonDialog(QWidget *owner, const QString &text, const QString &caption,

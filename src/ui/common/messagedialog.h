@@ -26,6 +26,7 @@ struct TDialogButtons
 {
     QList<int> Results;
     QStringList Captions;
+    int DefaultResult = 0; ///< the result of the button Enter presses; 0: the first button
 };
 
 /// The measures every message-style window uses (the progress and error
@@ -54,7 +55,8 @@ TDialogStyle CurrentDialogStyle();
 QFont DialogFont(const TDialogStyle &style);
 
 /// The buttons of a flag set (TMessageButton), captions from the translation table.
-/// No known flag gives the single button "Ok" with result 1.
+/// No known flag gives the single button "Ok" with result 1. With mbDestructive
+/// the default button is Cancel, or No when there is no Cancel.
 TDialogButtons ButtonsFromFlags(int flags);
 
 /// Where a dialog of @p size goes: centred over @p owner (or over @p workArea when
@@ -63,7 +65,8 @@ TDialogButtons ButtonsFromFlags(int flags);
 QRect PlaceDialog(QSize size, const QRect &owner, const QRect &workArea);
 
 /// The message dialog: icon, wrapped text, optional check boxes, a row of buttons.
-/// Enter presses the first button, Esc the last one. The close box closes it with
+/// Enter presses the default button (the first, unless the buttons name
+/// another), Esc the last one. The close box closes it with
 /// result 2 only when a button has result 2; otherwise closing is refused.
 class TForm_Dialog : public QDialog
 {
@@ -93,6 +96,7 @@ private:
     QLabel *m_message = nullptr;
     QList<QPushButton *> m_buttons;
     QList<QCheckBox *> m_copies;
+    QPushButton *m_default = nullptr;
     bool m_hasCancel = false;
     bool m_hasIcon = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 namespace spotrel {
 
 /// The program's application object. An error that escapes an event handler is
@@ -17,5 +19,16 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+/// Whether the program speaks Russian: no translation file is chosen, or the
+/// chosen one is the Russian file shipped in @p programFolder.
+bool ProgramSpeaksRussian(const QString &programFolder);
+
+/// Installs Qt's own Russian texts (the file dialogs' "Look in", "Open",
+/// "Cancel", the edit fields' context menus) into @p app when the program
+/// speaks Russian, so that no English shows in the Russian program. Returns
+/// the translator (owned by @p app), or nullptr when the program speaks another
+/// language or Qt's translation files are not installed.
+QTranslator *InstallToolkitTranslation(QCoreApplication &app, const QString &programFolder);
 
 } // namespace spotrel

@@ -82,7 +82,7 @@ bool RestoreBaseCommand(TProgramContext &context, TBaseStore &store, TUserIntera
     if (zipPath.isEmpty() || store.Busy())
         return false;
     const bool deleteFirst = ui.Ask(Translate(u"Удалить все существующие карточки перед восстановлением?"),
-                                    TMessageKind::Question, mbYes | mbNo)
+                                    TMessageKind::Question, mbYes | mbNo | mbDestructive)
                              == mrYes;
     const TArchiveResult r = WithProgress(ui, Translate(u"Восстановление базы ..."),
                                           [&] { return RestoreBase(context.Folders, zipPath, deleteFirst); });
@@ -103,7 +103,7 @@ bool RestoreConfigCommand(TProgramContext &context, TUserInteraction &ui, const 
     if (zipPath.isEmpty())
         return false;
     const bool deleteFirst = ui.Ask(Translate(u"Удалить текущую конфигурацию перед восстановлением?"),
-                                    TMessageKind::Question, mbYes | mbNo)
+                                    TMessageKind::Question, mbYes | mbNo | mbDestructive)
                              == mrYes;
     const TArchiveResult r = WithProgress(ui, Translate(u"Восстановление конфигурации ..."),
                                           [&] { return RestoreConfig(context.Folders, zipPath, deleteFirst); });

@@ -430,9 +430,9 @@ QStringList TCardsPage::selectedFiles() const
     return files;
 }
 
-bool TCardsPage::ask(const QString &question)
+bool TCardsPage::ask(const QString &question, bool destructive)
 {
-    return m_ui.Ask(question, TMessageKind::Question, mbYes | mbNo) == mrYes;
+    return m_ui.Ask(question, TMessageKind::Question, mbYes | mbNo | (destructive ? mbDestructive : 0)) == mrYes;
 }
 
 void TCardsPage::report(const TStoreResult &result)
@@ -557,7 +557,7 @@ void TCardsPage::Restore()
     if (m_selector->currentIndex() != 1 || m_settings.DoNotRestoreTrashCards_Chk_Checked || files.isEmpty())
         return;
     const int current = m_list->currentIndex().row();
-    if (!ask(Translate(u"Восстановить выбранные карточки из архива?")))
+    if (!ask(Translate(u"Восстановить выбранные карточки из архива?"), false))
         return;
     report(m_store.Restore(files, &m_ui));
     selectAfterCommand(current);

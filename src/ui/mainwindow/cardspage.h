@@ -82,7 +82,8 @@ private:
     bool editingForbidden() const;
     QStringList selectedFiles() const;
     QList<int> selectedRows() const;
-    bool ask(const QString &question);
+    /// Yes or No; a destructive question (every one but restoring) defaults to No.
+    bool ask(const QString &question, bool destructive = true);
     void report(const TStoreResult &result);
     void selectAfterCommand(int currentRow);
     void selectFiles(const QStringList &files);

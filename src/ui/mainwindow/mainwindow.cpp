@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -245,9 +244,9 @@ void TSpotrel::buildMenu()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
     connect(item(help, QStringLiteral("Содержание"), true), &QAction::triggered, this,
-            [this] { OpenManual(AboutInfoOf(m_context)); });
+            [this] { OpenManual(AboutInfoOf(m_context), QString(), this); });
     connect(item(help, QStringLiteral("Первоначальная настройка программы"), true), &QAction::triggered, this,
-            [this] { OpenManual(AboutInfoOf(m_context), QStringLiteral("setup")); });
+            [this] { OpenManual(AboutInfoOf(m_context), QStringLiteral("setup"), this); });
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
     QAction *checkUpdates = item(about, QStringLiteral("Проверить наличие новых версий"), true);
@@ -260,12 +259,12 @@ void TSpotrel::buildMenu()
     connect(item(about, QStringLiteral("Что нового?"), true), &QAction::triggered, this,
             [this] { ShowWhatsNew(AboutInfoOf(m_context), this); });
     connect(item(about, QStringLiteral("Домашняя страница в Интернет"), true), &QAction::triggered, this,
-            [this] { OpenHomePage(AboutInfoOf(m_context)); });
+            [this] { OpenHomePage(AboutInfoOf(m_context), this); });
     for (const auto &[caption, kind] : {std::pair{u"Пожелания и предложения", TFeedbackKind::Suggestion},
                                         std::pair{u"Нужна помощь автора", TFeedbackKind::NeedHelp},
                                         std::pair{u"Сообщить автору об ошибке", TFeedbackKind::BugReport}})
         connect(item(about, QString::fromUtf16(caption), true), &QAction::triggered, this,
-                [this, kind] { OpenFeedbackMail(AboutInfoOf(m_context), kind); });
+                [this, kind] { OpenFeedbackMail(AboutInfoOf(m_context), kind, this); });
     NameMenuCommands(menuBar());
 }
 
@@ -303,9 +302,9 @@ void TSpotrel::CheckForUpdates(bool quiet)
                             this, result.Text, result.Caption, {}, result.Kind,
                             TDialogButtons{{download, page, mrCancel}, result.Buttons});
                         if (chosen == download)
-                            QDesktopServices::openUrl(QUrl(result.DownloadAddress));
+                            OpenExternal(QUrl(result.DownloadAddress), result.DownloadAddress, this);
                         else if (chosen == page)
-                            QDesktopServices::openUrl(QUrl(result.PageAddress));
+                            OpenExternal(QUrl(result.PageAddress), result.PageAddress, this);
                     }
                 });
     }
@@ -500,6 +499,18 @@ TMiniBaseWindow *TSpotrel::MiniBaseWindow()
     return m_miniBaseWindow;
 }
 
+bool TSpotrel::closeDespite(const QStringList &problems)
+{
+    // What was not saved at closing is lost with the window: logged, and shown
+    // while the user can still act on it.
+    const QString text = problems.join(QStringLiteral("\r\n"));
+    ReportError(QStringLiteral("SaveOnClose"), Translate(u"Не удалось сохранить изменения"), text, false);
+    return m_interaction->Ask(text + QStringLiteral("\r\n\r\n")
+                                  + Translate(u"Закрыть программу без сохранения этих изменений?"),
+                              TMessageKind::Error, mbYes | mbNo | mbDestructive)
+           == mrYes;
+}
+
 void TSpotrel::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
@@ -507,10 +518,17 @@ void TSpotrel::closeEvent(QCloseEvent *event)
         // The mini base window hands its list back before the base is saved.
         if (m_miniBaseWindow)
             m_miniBaseWindow->close();
-        // Errors while saving at closing are not shown: the window is going away.
         if (!m_context.StartRefused) {
             storeWindowToSettings();
-            SaveOnShutdown(m_context, m_saveSteps);
+            const QStringList problems = SaveOnShutdown(m_context, m_saveSteps);
+            if (!problems.isEmpty() && !closeDespite(problems)) {
+                // The user stays to mend what could not be saved (a character a
+                // settings field cannot store, a full disk) and closes again.
+                m_closing = false;
+                m_restart = false;
+                event->ignore();
+                return;
+            }
         }
     }
     event->accept();

@@ -88,6 +88,9 @@ private:
     QWidget *buildTimeTablePage();
     void applySettingsToWindow();
     void storeWindowToSettings();
+    /// Logs what the closing save could not save and asks whether to close all
+    /// the same (No, the default, keeps the window open). True to close.
+    bool closeDespite(const QStringList &problems);
     void updateTitle();
     void onPageChanged(int index);
     void reportLoadProblems();

@@ -209,7 +209,7 @@ void TFadeTypesPanel::Delete()
         m_ui.Inform(Translate(u"UnableDelete"), TMessageKind::Warning);
         return;
     }
-    if (m_ui.Ask(Translate(u"DelType"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+    if (m_ui.Ask(Translate(u"DelType"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
         return;
     TFileArray types = m_store.FadeTypes();
     if (row >= types.size())
@@ -221,7 +221,7 @@ void TFadeTypesPanel::Delete()
 
 void TFadeTypesPanel::ClearAll()
 {
-    if (m_ui.Ask(Translate(u"ClearTypes"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+    if (m_ui.Ask(Translate(u"ClearTypes"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
         return;
     save({m_store.FadeTypes().first()});
     SelectRow(m_list, 0);
@@ -549,7 +549,7 @@ void TBlocksPanel::Delete()
     const QList<int> rows = SelectedRows(m_list);
     if (rows.isEmpty())
         return;
-    if (m_ui.Ask(Translate(u"DeleteSelectedBlocks"), TMessageKind::Question, mbYes | mbNo) != mrYes)
+    if (m_ui.Ask(Translate(u"DeleteSelectedBlocks"), TMessageKind::Question, mbYes | mbNo | mbDestructive) != mrYes)
         return;
     TBlockRecArray blocks = m_store.Schedule().Blocks;
     QList<TBlockRec> doomed;

@@ -82,7 +82,11 @@ TCreateRun RunCreateTimeTables(TProgramContext &context, const TExportFormats &f
     TCreateRun run;
     run.Created = CreateTimeTables(context, request, automatic, TExistingTimeTable::Ask, ui);
     if (run.Created.Created.isEmpty()) {
-        ui.Inform(Translate(u"TimeTableNotCreated"), TMessageKind::Information);
+        // Nothing written because the disk refused is that error, not a lack of cards.
+        if (!run.Created.Errors.isEmpty())
+            ui.Inform(run.Created.Errors.join(QStringLiteral("\r\n")), TMessageKind::Error);
+        else
+            ui.Inform(Translate(u"TimeTableNotCreated"), TMessageKind::Information);
         return run;
     }
     // A playlist that could not be written must not pass for a made one.
