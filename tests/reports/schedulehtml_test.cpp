@@ -53,7 +53,7 @@ TPlayListArray FixtureDay(const QString &textFile)
 }
 
 const QString kHead = QStringLiteral(
-    "<html>\n<head>\n<style type=\"text/css\">\n<!--\nA:hover {COLOR: #ff0000}\n"
+    "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\n<style type=\"text/css\">\n<!--\nA:hover {COLOR: #ff0000}\n"
     "A {TEXT-DECORATION: none;font-weight: bold;}\n"
     "{font-family: arial;font-size: 9pt; font-weight: none; font-style: none; text-transform: "
     "none; text-decoration: none;}\n"
