@@ -140,8 +140,8 @@ protected:
 TEST_F(ScheduleHtmlTest, EntriesPageFollowsTheTemplateAndEscapesEveryText)
 {
     const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile), PlainFadeTypes());
-    // 16 lines before the blocks, 11 per block, 6 per entry, 3 at the end.
-    EXPECT_EQ(lines.size(), 65);
+    // 17 lines before the blocks, 11 per block, 6 per entry, 3 at the end.
+    EXPECT_EQ(lines.size(), 66);
     const QString expected =
         kHead + BlockStart(QStringLiteral("10:00"))
         + EntryRows(1, QStringLiteral("10:00:00"), QStringLiteral("00:30"),
