@@ -502,7 +502,13 @@ void TFreeTime::refreshInfo()
     const qint64 used = show ? SecondsOf(cell->Used) : 0;
     const qint64 size = show ? SecondsOf(cell->Size) : 0;
     m_used->setText(show ? TimeText(cell->Used) : QString());
-    m_free->setText(show ? TimeText(std::max(0.0, cell->Size - cell->Used)) : QString());
+    // An overloaded block shows by how much, in red: clamped at zero it would look just
+    // full. A block without a size has no free time to speak of.
+    const qint64 free = size > 0 ? size - used : 0;
+    m_free->setText(!show ? QString()
+                    : free < 0 ? QStringLiteral("-") + TimeText(double(-free) / 86400.0)
+                               : TimeText(std::max(0.0, cell->Size - cell->Used)));
+    m_free->setStyleSheet(show && free < 0 ? QStringLiteral("color: #C00000; font-weight: bold") : QString());
     m_size->setText(show ? TimeText(cell->Size) : QString());
     m_gauge->setRange(0, int(std::max<qint64>(1, size)));
     m_gauge->setValue(int(std::min(used, std::max<qint64>(1, size))));
@@ -750,6 +756,9 @@ TFillMasterForm::TFillMasterForm(TBaseStore &store, double start, double stop, Q
     m_stop = DateEdit(QStringLiteral("FillStopDate"), QStringLiteral("Конец периода"), this);
     m_start->setDate(ToDate(start));
     m_stop->setDate(ToDate(stop));
+    // The period never ends before it starts: the stop date follows a later start.
+    m_stop->setMinimumDate(m_start->date());
+    connect(m_start, &QDateEdit::dateChanged, this, [this](QDate date) { m_stop->setMinimumDate(date); });
     period->addWidget(new QLabel(QStringLiteral("Период с"), this));
     period->addWidget(m_start);
     period->addWidget(new QLabel(QStringLiteral("по"), this));
