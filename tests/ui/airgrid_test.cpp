@@ -15,6 +15,7 @@
 
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,19 @@ TEST_F(AirGridWindowTest, TheFillMastersPeriodNeverEndsBeforeItStarts)
     start->setDate(QDate(2026, 3, 10)); // an earlier start leaves a later stop alone
     stop->setDate(QDate(2026, 3, 12));
     EXPECT_EQ(form.Request().Stop, Day(2026, 3, 12));
+}
+
+TEST_F(AirGridWindowTest, EveryMarkingCommandShowsAtTheDefaultSize)
+{
+    TCardRec card;
+    card.Description = u"spot"_s;
+    card.FilesTime = 30 / 86400.0;
+    TFreeTime window(*store, ui, &card);
+    window.Open(Monday());
+    window.resize(1200, 800); // the size it takes on a screen large enough
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(test::CrowdedToolBars(&window), QStringList());
 }
 
 // A value and its label show only while the box that sets it is ticked.

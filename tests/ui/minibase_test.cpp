@@ -13,6 +13,7 @@
 #include "listenv.h"
 #include "nextmodal.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,11 @@ TEST_F(MiniBaseWindowTest, TheWindowKeepsItsSectionFolderOptionAndColumnsBetween
     EXPECT_EQ(window->Files()->LastFolder(), tmp.filePath(u"Sound"_s));
     EXPECT_EQ(window->Files()->LastFilterIndex(), 1);
     EXPECT_EQ(window->Files()->View()->columnWidth(0), 123);
+}
+
+TEST_F(MiniBaseWindowTest, AnEditableSectionShowsEveryCommandAtTheDefaultSize)
+{
+    window->SelectSection(1);
+    QApplication::processEvents();
+    EXPECT_EQ(test::CrowdedToolBars(window.get()), QStringList());
 }

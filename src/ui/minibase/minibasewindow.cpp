@@ -96,7 +96,8 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
         m_files->SetColumnStore(m_store.ColumnFile(), QStringLiteral("MiniBase.List"));
     splitter->addWidget(m_tree);
     splitter->addWidget(m_files);
-    splitter->setSizes({240, 740});
+    // The file list's two rows of tools need about 750 pixels to show every command.
+    splitter->setSizes({230, 790});
     setCentralWidget(splitter);
 
     // The tree is rebuilt whenever the base changes; the node shown stays.
@@ -112,7 +113,7 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
     m_files->SetDefaultFadeType(DefaultFadeType());
     showNode(0);
     m_tree->setCurrentIndex(m_model->RootIndex());
-    resize(980, 600);
+    resize(1030, 600);
     restoreState();
 }
 
