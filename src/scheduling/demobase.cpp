@@ -383,6 +383,7 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
             }
         }
         NormaliseCard(card);
+        card.UseTax = true; // the station charges VAT, as its settings say
         CalculatePrice(card, blocks, lists.Prices, rates);
         const QString file = d.Folders.CardFolder + QStringLiteral("%1.card").arg(i + 1, 4, 10, QLatin1Char('0'));
         d.Check(WriteCard(file, card, &error), error);
