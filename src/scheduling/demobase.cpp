@@ -333,9 +333,10 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     // Each priced as the card editor prices it, so that bills and statements of the
     // demonstration show real amounts.
     const TTaxRates rates = TaxRatesOf(settings);
-    // Seconds of spots booked into each block of the 60 days, against the room the
-    // blocks leave for spots (their largest size, 360 s, less the two jingles).
-    constexpr double kSpotSeconds = 360 - 4 - 3.5;
+    // Seconds of spots booked into each block of the 60 days. A block is sold up to
+    // three quarters of its largest size (360 s): full, it would leave no room for a
+    // new spot, and the grid would show a sold-out station.
+    constexpr double kSpotSeconds = 270;
     QList<double> booked(60 * times.size(), 0.0);
     const double today = std::floor(NowDays());
     const char16_t *products[] = {u"скидки недели", u"новая модель", u"вклад «Надёжный»", u"открытие магазина",

@@ -81,6 +81,7 @@ TEST(DemoBaseTest, IsAStationWithBankDetailsOneJingleSourceAndNoOverbookedBlock)
     EXPECT_GT(airings, 3000) << "a base worth looking at";
     for (auto it = booked.cbegin(); it != booked.cend(); ++it) {
         ASSERT_TRUE(sizes.contains(it.key().second));
-        EXPECT_LE(it.value(), sizes.value(it.key().second)) << "an overbooked block at " << it.key().second;
+        // Sold up to three quarters, so that a new spot still finds room.
+        EXPECT_LE(it.value(), sizes.value(it.key().second) * 0.75) << "an overbooked block at " << it.key().second;
     }
 }
