@@ -28,7 +28,9 @@ bool AllowedInName(QChar c)
     const char16_t u = c.unicode();
     if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
         return true;
-    if (u == u'№' || (u >= u'А' && u <= u'я')) // Ё and ё lie outside А … я
+    // Ё, ё and the guillemets lie outside А … я but Windows-1251 holds them, and
+    // client names use them ("Пекарня Семёнова", «…»): dropping them misprints bills.
+    if (u == u'№' || (u >= u'А' && u <= u'я') || u == u'Ё' || u == u'ё' || u == u'«' || u == u'»')
         return true;
     return QStringView(u" ()-.@[]_").contains(c);
 }

@@ -39,6 +39,16 @@ TMiniBase &TMiniBaseStore::base()
     return m_context.MiniBase;
 }
 
+QString TMiniBaseStore::SettingsFile() const
+{
+    return m_context.Files.ProgramSettings;
+}
+
+QString TMiniBaseStore::ColumnFile() const
+{
+    return m_context.Files.ColumnWidths;
+}
+
 QString TMiniBaseStore::Folder() const
 {
     return m_context.MiniBaseSource.isEmpty() ? m_context.Folders.MiniBaseFolder : m_context.MiniBaseSource;

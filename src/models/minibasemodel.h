@@ -26,6 +26,10 @@ public:
     qsizetype Count() const { return Base().size(); }
     /// The folder the base is read from and written to.
     QString Folder() const;
+    /// The program settings file, where the window keeps its state, and the
+    /// columns settings file, where its list keeps its column widths.
+    QString SettingsFile() const;
+    QString ColumnFile() const;
 
     /// Writes the base into its folder. Refused (false with @p error) while the
     /// base in memory is only part of what its folder held: the rest would be lost.

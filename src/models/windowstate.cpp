@@ -19,6 +19,8 @@ TWindowValues ReadWindowValues(const QString &iniFile, const QString &section, c
             continue;
         if (def.typeId() == QMetaType::Bool)
             found.append({key, ini.ReadBool(section, key, def.toBool())});
+        else if (def.typeId() == QMetaType::QString)
+            found.append({key, ini.ReadString(section, key, def.toString())});
         else
             found.append({key, ini.ReadInteger(section, key, def.toInt())});
     }
@@ -35,6 +37,8 @@ bool WriteWindowValues(const QString &iniFile, const QString &section, const TWi
     for (const auto &[key, value] : values) {
         if (value.typeId() == QMetaType::Bool)
             ini.WriteBool(section, key, value.toBool());
+        else if (value.typeId() == QMetaType::QString)
+            ini.WriteString(section, key, value.toString());
         else
             ini.WriteInteger(section, key, value.toInt());
     }

@@ -10,12 +10,12 @@
 namespace spotrel {
 
 /// What a window keeps of itself in its section of the program settings file
-/// ("Left", "Top", a scale, a check box): integers and booleans by key.
+/// ("Left", "Top", a scale, a check box, a folder): integers, booleans and texts by key.
 using TWindowValues = QList<QPair<QString, QVariant>>;
 
 /// The values of @p keys found in @p section of @p iniFile, in the order asked;
 /// a missing key, or a file that is missing or unreadable, gives no value. The
-/// type of each default in @p keys says how the value is read (int or bool).
+/// type of each default in @p keys says how the value is read (int, bool or QString).
 TWindowValues ReadWindowValues(const QString &iniFile, const QString &section, const TWindowValues &keys);
 
 /// Writes @p values into @p section of @p iniFile, the rest of the file kept. An

@@ -54,7 +54,10 @@ QString ListHtmlFileName(const QString &fileName)
 QByteArray ListHtmlBytes(const TFileArray &entries, const QString &totalTimeText)
 {
     QStringList lines;
-    lines << QStringLiteral("<html><head><style><!--td { font-family: Arial; font-size: 10pt }"
+    // The page is written in Windows-1251: a browser must be told so, or it shows the
+    // Cyrillic titles as mojibake.
+    lines << QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                            "charset=windows-1251\"><style><!--td { font-family: Arial; font-size: 10pt }"
                             "--></style></head><body>");
     lines << QStringLiteral(
         "<table border=\"0\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">");

@@ -20,6 +20,8 @@ namespace {
 constexpr const char16_t *kHead[] = {
     u"<html>",
     u"<head>",
+    // Written in Windows-1251: without this a browser guesses and garbles the Cyrillic.
+    u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
     u"<style type=\"text/css\">",
     u"<!--",
     u"A:hover {COLOR: #ff0000}",

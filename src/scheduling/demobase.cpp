@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace spotrel {
@@ -143,12 +144,35 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     const char16_t *stems[] = {u"Автомир", u"Банк Северный", u"Вкусный дом", u"Доктор Плюс", u"Дом у реки",
                                u"Связь-Телеком", u"Турлайн", u"Модный квартал", u"Моторс", u"Кредит-Инвест",
                                u"Фермер", u"Клиника Здоровье", u"Новострой", u"Мобилайн", u"Путешествия"};
+    const char16_t *streets[] = {u"ул. Тверская", u"Ленинский пр-т", u"ул. Профсоюзная", u"ул. Новослободская",
+                                 u"Кутузовский пр-т", u"ул. Бауманская"};
+    const char16_t *directors[] = {u"Соколов Андрей Викторович", u"Морозова Елена Петровна",
+                                   u"Волков Дмитрий Сергеевич", u"Фёдорова Наталья Игоревна",
+                                   u"Лебедев Павел Андреевич"};
+    const char16_t *clientBanks[] = {u"ПАО «Сбербанк», г. Москва", u"Банк ВТБ (ПАО), г. Москва",
+                                     u"АО «Альфа-Банк», г. Москва"};
+    const char16_t *clientBiks[] = {u"044525225", u"044525187", u"044525593"};
+    const char16_t *clientCorr[] = {u"30101810400000000225", u"30101810700000000187", u"30101810200000000593"};
     for (int i = 0; i < 30; ++i) {
         TContrAgentRec c;
-        c.FirmName = QStringLiteral("ООО «%1%2»").arg(QString::fromUtf16(stems[i % 15]), i >= 15 ? QStringLiteral(" 2") : QString());
-        c.FirmNameFull = QStringLiteral("Общество с ограниченной ответственностью «%1»").arg(QString::fromUtf16(stems[i % 15]));
+        // The second branch of a client is a firm of its own, told apart by its city.
+        const QString stem = QString::fromUtf16(stems[i % 15]);
+        c.FirmName = i < 15 ? QStringLiteral("ООО «%1»").arg(stem) : QStringLiteral("ООО «%1-Подмосковье»").arg(stem);
+        c.FirmNameFull = QStringLiteral("Общество с ограниченной ответственностью «%1»")
+                             .arg(c.FirmName.mid(5, c.FirmName.size() - 6));
+        c.Address = i < 15 ? QStringLiteral("%1, г. Москва, %2, д. %3").arg(101000 + 17 * i).arg(QString::fromUtf16(streets[i % 6])).arg(3 + 2 * i)
+                           : QStringLiteral("%1, Московская обл., г. Химки, %2, д. %3").arg(141400 + i).arg(QString::fromUtf16(streets[i % 6])).arg(i - 10);
         c.Phone = QStringLiteral("+7 495 123-45-%1").arg(10 + i);
-        c.INN = QStringLiteral("77%1").arg(10000000 + i * 7919);
+        c.Email = QStringLiteral("reklama%1@example.ru").arg(i + 1);
+        c.Director = QString::fromUtf16(directors[i % 5]);
+        c.Person = c.Director;
+        const int bank = i % 3;
+        c.Bank = QString::fromUtf16(clientBanks[bank]);
+        c.BIK = QString::fromUtf16(clientBiks[bank]);
+        c.C_Account = QString::fromUtf16(clientCorr[bank]);
+        c.Account = QStringLiteral("407028108%1").arg(38000000000LL + 104729LL * i, 11, 10, QLatin1Char('0'));
+        c.INN = QStringLiteral("%1%2").arg(i < 15 ? 77 : 50).arg(10000000 + i * 7919);
+        c.OKPO = QStringLiteral("%1").arg(12345000 + i * 37);
         AddEntry(lists.ContrAgents, c);
     }
     const auto tariff = [&](const QString &name, double perSecond) {
@@ -205,6 +229,18 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     firm.Radio = QStringLiteral("Радио Волна 101.7 FM");
     firm.Adress = QStringLiteral("г. Москва, ул. Эфирная, д. 1");
     firm.Phone = QStringLiteral("+7 495 101-17-17");
+    firm.Email = QStringLiteral("reklama@radiovolna.example.ru");
+    firm.Chief = QStringLiteral("Орлов В. Н.");
+    firm.Accountant = QStringLiteral("Белова Т. А.");
+    firm.Cashier = QStringLiteral("Зайцева М. С.");
+    // Bank details, so that bills and invoices print filled boxes.
+    firm.Bank = QStringLiteral("ПАО «Сбербанк», г. Москва");
+    firm.BIK = QStringLiteral("044525225");
+    firm.C_Account = QStringLiteral("30101810400000000225");
+    firm.Account = QStringLiteral("40702810938000012345");
+    firm.INN = QStringLiteral("7705123456/770501001"); // INN/KPP
+    firm.OKPO = QStringLiteral("45678912");
+    firm.OKONH = QStringLiteral("83100");
     d.Check(SaveFirmData(d.Files, firm, &error), error);
 
     TColumnIDRecArray columns;
@@ -265,11 +301,10 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
         b.BlockDay = 0;
         b.GridColor = (hour >= 7 && hour < 10) || (hour >= 17 && hour < 20) ? 0xC0E0FF : 0xFFFFFF;
         b.ListType = ltJin;
-        b.StartJin = true;
+        // One source per jingle: the fixed file.
         b.StartJinFile = true;
         b.StartJinFileName = openJingle.Path;
         b.StartJinType = QStringLiteral("Джингл");
-        b.StopJin = true;
         b.StopJinFile = true;
         b.StopJinFileName = closeJingle.Path;
         b.StopJinType = QStringLiteral("Джингл");
@@ -298,6 +333,11 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     // Each priced as the card editor prices it, so that bills and statements of the
     // demonstration show real amounts.
     const TTaxRates rates = TaxRatesOf(settings);
+    // Seconds of spots booked into each block of the 60 days. A block is sold up to
+    // three quarters of its largest size (360 s): full, it would leave no room for a
+    // new spot, and the grid would show a sold-out station.
+    constexpr double kSpotSeconds = 270;
+    QList<double> booked(60 * times.size(), 0.0);
     const double today = std::floor(NowDays());
     const char16_t *products[] = {u"скидки недели", u"новая модель", u"вклад «Надёжный»", u"открытие магазина",
                                   u"бесплатная консультация", u"тариф «Безлимит»", u"горящие туры", u"распродажа"};
@@ -305,7 +345,8 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
         TCardRec card;
         InitCard(card);
         const TContrAgentRec &client = lists.ContrAgents.at(i % lists.ContrAgents.size());
-        card.Description = QStringLiteral("%1: %2").arg(client.FirmName, QString::fromUtf16(products[i % 8]));
+        // Only what the card editor's name filter keeps: the name is the one a user could type.
+        card.Description = QStringLiteral("%1 - %2").arg(client.FirmName, QString::fromUtf16(products[i % 8]));
         card.Firm = client.FirmName;
         card.Manager = lists.Managers.at(i % lists.Managers.size()).Name;
         card.Group = lists.Groups.at(i % lists.Groups.size()).Name;
@@ -320,18 +361,30 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
         card.Files = {d.Audio(QStringLiteral("Audio/Spots/%1.wav").arg(i + 1, 3, 10, QLatin1Char('0')), card.Description,
                               seconds, 300 + (i % 40) * 12)};
         card.FilesTime = EffectiveLength(card.Files.first());
+        const double spotSeconds = card.FilesTime * 86400.0;
         const int start = d.Random.bounded(20);
         const int length = 10 + d.Random.bounded(50);
         for (int offset = start; offset < std::min(60, start + length); ++offset) {
             const int airings = 1 + d.Random.bounded(4);
             for (int a = 0; a < airings; ++a) {
+                // A block that this spot would overfill, or that airs it already, is
+                // passed over: a sales department sells no more than a block holds.
+                const int slot = 14 + d.Random.bounded(30); // 07:00 … 21:30
+                double &used = booked[offset * times.size() + slot];
+                const bool taken = std::any_of(card.MaskTimes.cbegin(), card.MaskTimes.cend(), [&](const TCardTimeRec &m) {
+                    return m.Date == today + offset && m.Time == *ParseTimeText(times.at(slot));
+                });
+                if (taken || used + spotSeconds > kSpotSeconds)
+                    continue;
+                used += spotSeconds;
                 TCardTimeRec t;
                 t.Date = today + offset;
-                t.Time = *ParseTimeText(times.at(14 + d.Random.bounded(30))); // 07:00 … 21:30
+                t.Time = *ParseTimeText(times.at(slot));
                 card.MaskTimes.append(t);
             }
         }
         NormaliseCard(card);
+        card.UseTax = true; // the station charges VAT, as its settings say
         CalculatePrice(card, blocks, lists.Prices, rates);
         const QString file = d.Folders.CardFolder + QStringLiteral("%1.card").arg(i + 1, 4, 10, QLatin1Char('0'));
         d.Check(WriteCard(file, card, &error), error);

@@ -103,9 +103,9 @@ TEST(CardNameFilterTest, KeepsOnlyWhatAFileNameMayHold)
         {u"A/B:C?"_s, 6, u"ABC"_s, 3},
         {u"A/B:C?"_s, 2, u"ABC"_s, 1}, // only what lay before the caret moves it
         {u"№ 12 (Реклама) [x]_y-z.@"_s, 0, u"№ 12 (Реклама) [x]_y-z.@"_s, 0},
-        {u"Ёлка ёж"_s, 7, u"лка ж"_s, 5}, // Ё and ё lie outside А … я
+        {u"Пекарня Семёнова «Ёлка»"_s, 23, u"Пекарня Семёнова «Ёлка»"_s, 23}, // held by Windows-1251
         {u"a\tb\"c#d$e%f&g'h*i+j,k/l;m<n=o>p\\q^r`s{t|u}v~w"_s, 0, u"abcdefghijklmnopqrstuvw"_s, 0},
-        {u"Café«»"_s, 6, u"Caf"_s, 3},
+        {u"Café«»"_s, 6, u"Caf«»"_s, 5},
     };
     for (const Case &c : cases) {
         QString name = c.typed;

@@ -373,7 +373,8 @@ TEST_F(ForeignListTest, HtmlPageLayoutWithEscapedTitles)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("page.txt"))));
     const QByteArray bytes = FileBytes(path(QStringLiteral("page.htm")));
     EXPECT_EQ(bytes, Cp1251Lines({
-        QStringLiteral("<html><head><style><!--td { font-family: Arial; font-size: 10pt }--></style></head><body>"),
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+                       "<style><!--td { font-family: Arial; font-size: 10pt }--></style></head><body>"),
         QStringLiteral("<table border=\"0\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">"),
         QStringLiteral("<tr><td><b>Number:</b> 2<br><b>Time:</b> &lt;b&gt;</td></tr><tr><td bgcolor=\"#000000\"></td></tr></table><br>"),
         QStringLiteral("<div align=\"center\"><center> <table border=\"0\" width=\"90%\" cellspacing=\"1\" bgcolor=\"#808080\" cellpadding=\"2\">"),

@@ -53,7 +53,7 @@ TPlayListArray FixtureDay(const QString &textFile)
 }
 
 const QString kHead = QStringLiteral(
-    "<html>\n<head>\n<style type=\"text/css\">\n<!--\nA:hover {COLOR: #ff0000}\n"
+    "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\n<style type=\"text/css\">\n<!--\nA:hover {COLOR: #ff0000}\n"
     "A {TEXT-DECORATION: none;font-weight: bold;}\n"
     "{font-family: arial;font-size: 9pt; font-weight: none; font-style: none; text-transform: "
     "none; text-decoration: none;}\n"
@@ -140,8 +140,8 @@ protected:
 TEST_F(ScheduleHtmlTest, EntriesPageFollowsTheTemplateAndEscapesEveryText)
 {
     const QStringList lines = ScheduleHtmlLines(TScheduleHtmlKind::Entries, FixtureDay(m_textFile), PlainFadeTypes());
-    // 16 lines before the blocks, 11 per block, 6 per entry, 3 at the end.
-    EXPECT_EQ(lines.size(), 65);
+    // 17 lines before the blocks, 11 per block, 6 per entry, 3 at the end.
+    EXPECT_EQ(lines.size(), 66);
     const QString expected =
         kHead + BlockStart(QStringLiteral("10:00"))
         + EntryRows(1, QStringLiteral("10:00:00"), QStringLiteral("00:30"),

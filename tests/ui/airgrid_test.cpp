@@ -15,12 +15,14 @@
 
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSpinBox>
 #include <QTimer>
 #include <QApplication>
@@ -159,7 +161,8 @@ TEST_F(AirGridWindowTest, MarkingAWeekByMouseAndKeysWritesThePlan)
     Press(vp, QEvent::MouseButtonRelease, Centre(grid, 0, 0), Qt::NoButton);
     ASSERT_EQ(spots->topLevelItemCount(), 2);
     EXPECT_EQ(window.findChild<QLabel *>(u"UsedLabel"_s)->text(), u"00:01:10"_s);
-    EXPECT_EQ(window.findChild<QLabel *>(u"FreeLabel"_s)->text(), u"00:00:00"_s);
+    // Overloaded by 10 s: shown below zero, not clamped to a block that looks just full.
+    EXPECT_EQ(window.findChild<QLabel *>(u"FreeLabel"_s)->text(), u"-00:00:10"_s);
 
     window.findChild<QPushButton *>(u"OkBtn"_s)->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -254,6 +257,35 @@ TEST_F(AirGridWindowTest, FillMasterFromTheKeyMarksByItsRules)
     EXPECT_TRUE(window.Model().IsMarked(2, 0));
     EXPECT_FALSE(window.Model().IsMarked(0, 1));
     EXPECT_TRUE(window.Model().Modified());
+}
+
+TEST_F(AirGridWindowTest, TheFillMastersPeriodNeverEndsBeforeItStarts)
+{
+    TFillMasterForm form(*store, Monday(), Monday() + 6);
+    auto *start = form.findChild<QDateEdit *>(u"FillStartDate"_s);
+    auto *stop = form.findChild<QDateEdit *>(u"FillStopDate"_s);
+    ASSERT_TRUE(start && stop);
+    stop->setDate(QDate(2026, 3, 1)); // the day before the start
+    EXPECT_EQ(form.Request().Stop, Monday());
+    start->setDate(QDate(2026, 3, 20)); // a start after the stop takes the stop along
+    EXPECT_EQ(form.Request().Start, Day(2026, 3, 20));
+    EXPECT_EQ(form.Request().Stop, Day(2026, 3, 20));
+    start->setDate(QDate(2026, 3, 10)); // an earlier start leaves a later stop alone
+    stop->setDate(QDate(2026, 3, 12));
+    EXPECT_EQ(form.Request().Stop, Day(2026, 3, 12));
+}
+
+TEST_F(AirGridWindowTest, EveryMarkingCommandShowsAtTheDefaultSize)
+{
+    TCardRec card;
+    card.Description = u"spot"_s;
+    card.FilesTime = 30 / 86400.0;
+    TFreeTime window(*store, ui, &card);
+    window.Open(Monday());
+    window.resize(1200, 800); // the size it takes on a screen large enough
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(test::CrowdedToolBars(&window), QStringList());
 }
 
 // A value and its label show only while the box that sets it is ticked.

@@ -185,6 +185,28 @@ TEST_F(BlockDialogTest, OddValuesShowTheDefaultsAndAMissingTimeJoinsThePresets)
     EXPECT_EQ(d.CurrentBlock().ListType, ltNews);
 }
 
+TEST_F(BlockDialogTest, ATimeThePresetsLackIsShownNotLeftBlank)
+{
+    // A stop time of 00:00:00 is never made a preset, yet it is the block's.
+    WriteBlockFile({u"[PlayListSettings]"_s, u"BlockTime=08:30:00"_s});
+    {
+        TBlockSetProp d(*store, ScheduleOf(context).Blocks.first(), false, &ui);
+        auto *stop = d.Get<QComboBox>(u"BlockStopTime"_s);
+        EXPECT_EQ(stop->currentText(), u"00:00:00"_s);
+        EXPECT_EQ(stop->count(), 2) << "beside the presets, in time order";
+        EXPECT_EQ(stop->itemText(1), u"08:10:00"_s);
+        EXPECT_EQ(context.Lists.StopTimes, QStringList{u"08:10:00"_s}) << "not made a preset";
+    }
+    // A new block placed from a grid cell keeps the cell's time; an unset one stays blank.
+    TBlockRec made = NewBlockFor(0);
+    made.BlockTime = *ParseTimeText(u"08:15:00");
+    TBlockSetProp d(*store, made, true, &ui);
+    EXPECT_EQ(d.Get<QComboBox>(u"BlockTime"_s)->currentText(), u"08:15:00"_s);
+    EXPECT_EQ(d.Get<QComboBox>(u"BlockTime"_s)->itemText(2), u"08:30:00"_s);
+    EXPECT_EQ(d.Get<QComboBox>(u"BlockStopTime"_s)->currentIndex(), -1);
+    EXPECT_EQ(d.CurrentBlock().BlockTime, made.BlockTime);
+}
+
 TEST_F(BlockDialogTest, ChoicesShowTheirControlsAndSetTheirFlags)
 {
     TBlockRec block = NewBlockFor(3);

@@ -20,6 +20,7 @@
 
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -564,4 +565,17 @@ TEST_F(CardEditorWindowTest, InEnglishNothingRussianIsLeft)
     EXPECT_EQ(test::RussianCaptions(&dialog), "");
     QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(ui.told.last(), u"A card with this name already exists!"_s);
+}
+
+TEST_F(CardEditorWindowTest, TheFileListShowsEveryCommandAtTheDefaultSize)
+{
+    Load();
+    TCardRec card;
+    InitCard(card);
+    auto window = OpenWindow(card, false);
+    window->Pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Frame()->isVisible());
+    EXPECT_EQ(test::CrowdedToolBars(window.get()), QStringList());
+    EXPECT_TRUE(window->Frame()->FadeBox()->isVisible());
 }

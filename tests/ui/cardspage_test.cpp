@@ -380,8 +380,44 @@ TEST_F(CardsPageTest, ANewColumnSetAppliesAtOnceAndKeepsItsWidths)
     ASSERT_EQ(page->Model()->columnCount(), 2);
     EXPECT_EQ(page->List()->header()->sectionSize(0), 150);
     EXPECT_EQ(page->List()->model()->headerData(0, Qt::Horizontal).toString(), ColumnCaption(ciContrAgent));
-    page->List()->header()->resizeSection(1, 210);
-    EXPECT_EQ(context.Lists.CardColumns.at(1).Width, 210); // written with the set at closing
+    page->List()->header()->resizeSection(0, 210);
+    EXPECT_EQ(context.Lists.CardColumns.at(0).Width, 210); // written with the set at closing
+
+    // The last column fills the rest of the list: its stretched width is not kept,
+    // so that a column added after it still shows.
+    ASSERT_GT(page->List()->header()->sectionSize(1), 300);
+    EXPECT_EQ(context.Lists.CardColumns.at(1).Width, 90);
+    TColumnIDRecArray more = context.Lists.CardColumns;
+    more.append({ciGroup, 100, {}});
+    store->SetCardColumns(more);
+    EXPECT_EQ(page->List()->header()->sectionSize(1), 90);
+    EXPECT_LT(page->List()->header()->sectionPosition(2), page->List()->viewport()->width());
+}
+
+TEST_F(CardsPageTest, AFoldedPanelIsStoredAndComesBackFolded)
+{
+    Write(u"a"_s, 1);
+    Open();
+    auto *splitter = page->findChild<QSplitter *>();
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({150, 140, 700});
+    splitter->widget(0)->findChild<QPushButton *>()->click();
+    page->StoreState(context.Settings);
+    EXPECT_EQ(context.Settings.SectionPanel_Width, 20);
+    EXPECT_EQ(context.Settings.SectionWidth, 150);
+    EXPECT_EQ(context.Settings.GroupPanel_Width, 140);
+
+    // The next start: folded, and unfolding gives the width it had.
+    page = std::make_unique<TCardsPage>(*store, context.Settings, ui);
+    page->resize(1000, 600);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    page->Refresh();
+    splitter = page->findChild<QSplitter *>();
+    EXPECT_EQ(splitter->sizes().at(0), 20);
+    EXPECT_EQ(splitter->sizes().at(1), 140);
+    splitter->widget(0)->findChild<QPushButton *>()->click();
+    EXPECT_EQ(splitter->sizes().at(0), 150);
 }
 
 } // namespace

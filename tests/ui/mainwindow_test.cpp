@@ -11,6 +11,9 @@
 #include "scheduling/schedulestate.h"
 #include "ui/common/messagedialog.h"
 #include "ui/mainwindow/settingspage.h"
+#include "ui/cardeditor/cardeditor.h"
+#include "ui/minibase/minibasedialogs.h"
+#include "ui/minibase/minibasewindow.h"
 
 #include <gtest/gtest.h>
 
@@ -390,4 +393,60 @@ TEST_F(MainWindowTest, UpdateCommandShowsTheServerErrorFromTheConfiguredAddress)
     command->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
     EXPECT_TRUE(shown.contains(Translate(u"ServerError"))) << shown.toStdString();
+}
+
+TEST_F(MainWindowTest, CardEditorKeysOpenTheMiniBaseUsableWhileTheCardIsEdited)
+{
+    TSpotrel window(context);
+    ASSERT_TRUE(window.LoadDatabase());
+    TProListRec jingles;
+    jingles.Description = QStringLiteral("Джинглы");
+    TProListRec beds;
+    beds.Description = QStringLiteral("Подложки");
+    context.MiniBase = {jingles, beds};
+    context.MiniBaseLoaded = true;
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    bool editing = false;
+    int chosen = -1;
+    bool searching = false;
+    QTimer::singleShot(50, [&] {
+        auto *card = qobject_cast<TCard *>(QApplication::activeModalWidget());
+        if (!card)
+            return;
+        editing = true;
+        QTest::keyClick(card, Qt::Key_F2, Qt::ControlModifier); // other modifiers do nothing
+        TMiniBaseWindow *mini = window.MiniBaseWindow();
+        EXPECT_FALSE(mini->isVisible());
+        QTest::keyClick(card, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(mini->isVisible());
+        // A click in the mini base reaches it although the card editor is modal. It goes
+        // in as the window system's would, where a window a modal dialog blocks drops it.
+        QTreeView *tree = mini->Tree();
+        const QRect row = tree->visualRect(mini->TreeModel()->SectionIndex(2));
+        const QPoint at = tree->viewport()->mapTo(mini, row.center());
+        QTest::mouseClick(mini->windowHandle(), Qt::LeftButton, {}, at);
+        chosen = mini->Shown();
+        QTest::keyClick(card, Qt::Key_F3);
+        searching = mini->SearchDialog()->isVisible();
+        mini->SearchDialog()->close();
+        card->reject();
+    });
+    window.CardsPage()->AddCard();
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_TRUE(searching);
+    window.close();
+}
+
+TEST(ExternalPlayerDialog, OffersEveryFileWherePlayersHaveNoExtension)
+{
+    const QStringList filters = ExternalPlayerFilter().split(QStringLiteral(";;"));
+#ifdef Q_OS_WIN
+    EXPECT_EQ(filters.first(), QStringLiteral("EXE (*.exe)"));
+#else
+    EXPECT_EQ(filters.first(), Translate(u"AllFiles") + QStringLiteral(" (*)"));
+#endif
 }

@@ -13,6 +13,7 @@
 #include "listenv.h"
 #include "nextmodal.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -265,3 +267,37 @@ TEST(MiniBaseInEnglish, TheWindowAndItsDialogsShowNoRussianCaption)
 }
 
 } // namespace
+
+TEST_F(MiniBaseWindowTest, TheWindowKeepsItsSectionFolderOptionAndColumnsBetweenRuns)
+{
+    window.reset();
+    context.Files = SettingsFilesIn(tmp.filePath(u"Ini/"_s));
+    QDir().mkpath(tmp.filePath(u"Ini"_s));
+    window = std::make_unique<TMiniBaseWindow>(*store, ui);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SelectSection(2);
+    window->SetAutoSave(false);
+    window->Files()->SetLastFolder(tmp.filePath(u"Sound"_s), 1);
+    window->Files()->View()->setColumnWidth(0, 123);
+    window->close();
+    window.reset(); // the list's widths are written as it goes
+
+    const QString columns = test::FileText(context.Files.ColumnWidths);
+    EXPECT_TRUE(columns.contains(u"[MiniBase.List]"_s)) << columns.toStdString();
+
+    window = std::make_unique<TMiniBaseWindow>(*store, ui);
+    EXPECT_EQ(window->Shown(), 2);
+    EXPECT_EQ(window->Tree()->currentIndex(), window->TreeModel()->SectionIndex(2));
+    EXPECT_FALSE(window->AutoSave());
+    EXPECT_EQ(window->Files()->LastFolder(), tmp.filePath(u"Sound"_s));
+    EXPECT_EQ(window->Files()->LastFilterIndex(), 1);
+    EXPECT_EQ(window->Files()->View()->columnWidth(0), 123);
+}
+
+TEST_F(MiniBaseWindowTest, AnEditableSectionShowsEveryCommandAtTheDefaultSize)
+{
+    window->SelectSection(1);
+    QApplication::processEvents();
+    EXPECT_EQ(test::CrowdedToolBars(window.get()), QStringList());
+}

@@ -14,6 +14,7 @@
 #include "nextmodal.h"
 #include "englishtexts.h"
 #include "scriptedinteraction.h"
+#include "toolbarsfit.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,13 @@ TEST_F(PlManagerTest, TheManagerListsTheDayAndItsKeysChangeTheLists)
     // Closing after a change counts the time table again.
     m->accept();
     EXPECT_EQ(ReadTimeTableInfo(table.Folder + u"TimeTable.ini"_s).ListCount, 1);
+}
+
+TEST_F(PlManagerTest, EveryCommandShowsAtTheDefaultSize)
+{
+    List(At(9, 0));
+    auto m = Open(true);
+    EXPECT_EQ(test::CrowdedToolBars(m.get()), QStringList());
 }
 
 TEST_F(PlManagerTest, EditedFilesAreSavedWhenAnotherListIsChosenOnlyWithAutosave)

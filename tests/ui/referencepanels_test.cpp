@@ -113,3 +113,22 @@ TEST_F(ReferencePanels, SettingsPageGetsEveryPanelAndKeepsTheTaxRates)
     EXPECT_NE(prices->findChild<QDoubleSpinBox *>(QStringLiteral("Tax_NDS")), nullptr);
     EXPECT_EQ(prices->List()->model()->columnCount(), 3);
 }
+
+TEST_F(ReferencePanels, TheTariffsTimePricesShowWhole)
+{
+    TPriceRec price;
+    InitEntry(price);
+    price.Description = QStringLiteral("Прайм-тайм");
+    for (int length : {10, 15, 20, 30, 45, 60})
+        AddPriceLength(price, length, length * 60);
+    context.Lists.Prices = {price};
+    TReferencePanel panel(*storage, TListKind::Prices);
+    panel.resize(1100, 500); // the room the settings page gives it on a common screen
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QTreeView *list = panel.List();
+    const QString text = list->model()->index(0, 1).data().toString();
+    ASSERT_EQ(text, PriceTimeText(price));
+    EXPECT_GT(list->columnWidth(1), list->fontMetrics().horizontalAdvance(text) + 10);
+    EXPECT_GT(list->columnWidth(2), list->fontMetrics().horizontalAdvance(list->model()->index(0, 2).data().toString()));
+}

@@ -62,6 +62,23 @@ protected:
     {
         list->setCurrentIndex(list->model()->index(row, 0));
     }
+    // Adds a fade type by @p press; the properties that open on the new type are
+    // handed to @p act, or cancelled.
+    static void Adding(const std::function<void()> &press, std::function<void(TFileProperty &)> act = {})
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&opened, act] {
+            auto *dialog = qobject_cast<TFileProperty *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            if (act)
+                act(*dialog);
+            else
+                dialog->reject();
+        });
+        press();
+        EXPECT_TRUE(opened) << "no properties opened on the new type";
+    }
     QStringList FadeNamesOnDisk() const
     {
         TFileArray types;
@@ -84,7 +101,7 @@ TEST_F(SettingsPanelsTest, FadeTypesRefuseBadNamesAndKeepTheDefault)
     panel.NameEdit()->setText(u"  "_s);
     panel.Button(u"AddFadeBtn"_s)->click();
     panel.NameEdit()->setText(u"Джингл"_s);
-    QTest::keyClick(panel.NameEdit(), Qt::Key_Return);
+    Adding([&] { QTest::keyClick(panel.NameEdit(), Qt::Key_Return); });
     panel.NameEdit()->setText(u"джингл"_s);
     QTest::keyClick(panel.List(), Qt::Key_Plus, Qt::KeypadModifier);
     Select(panel.List(), 0);
@@ -107,7 +124,7 @@ TEST_F(SettingsPanelsTest, FadeTypesRefuseBadNamesAndKeepTheDefault)
     // Shift+Delete clears all but the default after its question.
     for (const QString &name : {u"A"_s, u"B"_s}) {
         panel.NameEdit()->setText(name);
-        panel.Add();
+        Adding([&] { panel.Add(); });
     }
     ASSERT_EQ(FadeNamesOnDisk().size(), 3);
     ui.asked.clear();
@@ -120,10 +137,26 @@ TEST_F(SettingsPanelsTest, FadeTypesRefuseBadNamesAndKeepTheDefault)
 TEST_F(SettingsPanelsTest, FadeTypePropertiesAreSavedAndATakenNameIsRefused)
 {
     TFadeTypesPanel panel(*store, ui);
-    for (const QString &name : {u"A"_s, u"B"_s}) {
-        panel.NameEdit()->setText(name);
-        panel.Add();
-    }
+    // Adding opens the new type's properties; what is set there is saved with it.
+    panel.NameEdit()->setText(u"A"_s);
+    Adding([&] { panel.Add(); }, [](TFileProperty &d) {
+        EXPECT_EQ(static_cast<QLineEdit *>(d.Control(u"TypeName"_s))->text(), u"A"_s);
+        d.SettingsBox(TSettingsField::StopLength)->setValue(4);
+        d.accept();
+    });
+    EXPECT_EQ(store->FadeTypes().at(1).Settings.StopLength, 4);
+    TFileArray onDisk;
+    ASSERT_TRUE(LoadFadeTypes(context.Files.DefFades, onDisk));
+    EXPECT_EQ(onDisk.at(1).Settings.StopLength, 4);
+    // Renamed there to a taken name, the type keeps the name it was added with.
+    panel.NameEdit()->setText(u"B"_s);
+    Adding([&] { panel.Add(); }, [](TFileProperty &d) {
+        static_cast<QLineEdit *>(d.Control(u"TypeName"_s))->setText(u"a"_s);
+        d.accept();
+    });
+    EXPECT_EQ(ui.told, QStringList{Translate(u"TypeNameAlreadyIs")});
+    EXPECT_EQ(FadeNamesOnDisk(), QStringList({QString(), u"A"_s, u"B"_s}));
+    ui.told.clear();
     // Runs once the type's dialog is open (it runs modal).
     const auto whenOpen = [](std::function<void(TFileProperty &)> work) {
         QTimer::singleShot(0, [work] {

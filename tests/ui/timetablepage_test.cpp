@@ -245,3 +245,18 @@ TEST_F(TimeTablePageTest, ProhibitionsRefuseByButtonAndByKey)
     EXPECT_EQ(view.seen, QStringList{u"spotrel::TListManager"_s});
     EXPECT_TRUE(readOnly);
 }
+
+TEST_F(TimeTablePageTest, ViewNeedsASelectedRowNotOnlyTheFocusFrame)
+{
+    CreateByKey(Qt::Key_Insert, Qt::NoModifier, d1, d1);
+    ASSERT_TRUE(page->Command(u"ViewTimeTableBtn"_s)->isEnabled());
+    // The row keeps the focus frame but is no longer selected.
+    page->List()->selectionModel()->clearSelection();
+    ASSERT_TRUE(page->List()->currentIndex().isValid());
+    EXPECT_FALSE(page->Command(u"ViewTimeTableBtn"_s)->isEnabled());
+    ModalHandler none;
+    QTest::keyClick(page->List(), Qt::Key_Return);
+    page->View();
+    QTest::qWait(60);
+    EXPECT_TRUE(none.seen.isEmpty()) << none.seen.join(u',').toStdString();
+}

@@ -194,6 +194,13 @@ void TFreeTime::buildControls()
     bar->setObjectName(QStringLiteral("MarkToolBar"));
     bar->setAccessibleName(QStringLiteral("Пометка блоков"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The commands are long words: on one row the last ones, the fill master among
+    // them, went behind the tool bar's "»" at the window's size. Columns, rows,
+    // the clipboard and the fill master take a second row.
+    auto *bar2 = new QToolBar(this);
+    bar2->setObjectName(QStringLiteral("MarkToolBar2"));
+    bar2->setAccessibleName(QStringLiteral("Пометка блоков"));
+    bar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
     TAirGridModel &m = *m_model;
     if (cardMode) {
         addCommand(bar, QStringLiteral("Инвертировать выбранные блоки"), QKeySequence(Qt::Key_Space),
@@ -206,17 +213,17 @@ void TFreeTime::buildControls()
                    [&m] { m.MarkAll(true); }, QStringLiteral("MarkAllAction"));
         addCommand(bar, QStringLiteral("Снять пометку со всех блоков"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                    [&m] { m.MarkAll(false); }, QStringLiteral("UnmarkAllAction"));
-        addCommand(bar, QStringLiteral("Пометить колонку"), QKeySequence(Qt::CTRL | Qt::Key_Down),
+        addCommand(bar2, QStringLiteral("Пометить колонку"), QKeySequence(Qt::CTRL | Qt::Key_Down),
                    [&m] { m.MarkColumns(true); }, QStringLiteral("MarkColumnAction"));
-        addCommand(bar, QStringLiteral("Снять пометку с колонки"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+        addCommand(bar2, QStringLiteral("Снять пометку с колонки"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
                    [&m] { m.MarkColumns(false); }, QStringLiteral("UnmarkColumnAction"));
-        addCommand(bar, QStringLiteral("Пометить ряд"), QKeySequence(Qt::CTRL | Qt::Key_Right),
+        addCommand(bar2, QStringLiteral("Пометить ряд"), QKeySequence(Qt::CTRL | Qt::Key_Right),
                    [&m] { m.MarkRows(true); }, QStringLiteral("MarkRowAction"));
-        addCommand(bar, QStringLiteral("Снять пометку с ряда"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
+        addCommand(bar2, QStringLiteral("Снять пометку с ряда"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
                    [&m] { m.MarkRows(false); }, QStringLiteral("UnmarkRowAction"));
-        addCommand(bar, QStringLiteral("Копировать выделение"), QKeySequence(Qt::CTRL | Qt::Key_C),
+        addCommand(bar2, QStringLiteral("Копировать выделение"), QKeySequence(Qt::CTRL | Qt::Key_C),
                    [&m] { m.CopySelection(); }, QStringLiteral("CopyAction"));
-        addCommand(bar, QStringLiteral("Вставить выделение"), QKeySequence(Qt::CTRL | Qt::Key_V),
+        addCommand(bar2, QStringLiteral("Вставить выделение"), QKeySequence(Qt::CTRL | Qt::Key_V),
                    [&m] { m.PasteSelection(); }, QStringLiteral("PasteAction"));
         m_paste = findChild<QAction *>(QStringLiteral("PasteAction"));
         auto *fill = new QAction(QStringLiteral("Мастер заполнения"), this);
@@ -224,10 +231,12 @@ void TFreeTime::buildControls()
         fill->setShortcut(QKeySequence(Qt::Key_F));
         connect(fill, &QAction::triggered, this, &TFreeTime::openFillMaster);
         addAction(fill);
-        bar->addAction(fill);
+        bar2->addAction(fill);
     }
     bar->setVisible(cardMode);
+    bar2->setVisible(cardMode);
     layout->addWidget(bar);
+    layout->addWidget(bar2);
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("InfoSplitter"));
@@ -502,7 +511,13 @@ void TFreeTime::refreshInfo()
     const qint64 used = show ? SecondsOf(cell->Used) : 0;
     const qint64 size = show ? SecondsOf(cell->Size) : 0;
     m_used->setText(show ? TimeText(cell->Used) : QString());
-    m_free->setText(show ? TimeText(std::max(0.0, cell->Size - cell->Used)) : QString());
+    // An overloaded block shows by how much, in red: clamped at zero it would look just
+    // full. A block without a size has no free time to speak of.
+    const qint64 free = size > 0 ? size - used : 0;
+    m_free->setText(!show ? QString()
+                    : free < 0 ? QStringLiteral("-") + TimeText(double(-free) / 86400.0)
+                               : TimeText(std::max(0.0, cell->Size - cell->Used)));
+    m_free->setStyleSheet(show && free < 0 ? QStringLiteral("color: #C00000; font-weight: bold") : QString());
     m_size->setText(show ? TimeText(cell->Size) : QString());
     m_gauge->setRange(0, int(std::max<qint64>(1, size)));
     m_gauge->setValue(int(std::min(used, std::max<qint64>(1, size))));
@@ -750,6 +765,9 @@ TFillMasterForm::TFillMasterForm(TBaseStore &store, double start, double stop, Q
     m_stop = DateEdit(QStringLiteral("FillStopDate"), QStringLiteral("Конец периода"), this);
     m_start->setDate(ToDate(start));
     m_stop->setDate(ToDate(stop));
+    // The period never ends before it starts: the stop date follows a later start.
+    m_stop->setMinimumDate(m_start->date());
+    connect(m_start, &QDateEdit::dateChanged, this, [this](QDate date) { m_stop->setMinimumDate(date); });
     period->addWidget(new QLabel(QStringLiteral("Период с"), this));
     period->addWidget(m_start);
     period->addWidget(new QLabel(QStringLiteral("по"), this));

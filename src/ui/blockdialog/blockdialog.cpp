@@ -555,15 +555,26 @@ QWidget *TBlockSetProp::buildMorePage()
 
 void TBlockSetProp::fillTimes(QComboBox *box, const QStringList &times, double selected)
 {
+    // A time the presets still lack (they could not be saved, or the time is not one a
+    // preset is made for) is shown all the same, in its place: an empty box would read
+    // as "no time" while OK keeps the block's. Only a new block's unset time stays empty.
+    const QString text = TimeText(selected);
+    QStringList shown = times;
+    if (!shown.contains(text) && !(m_isNew && selected == 0)) {
+        qsizetype at = 0;
+        while (at < shown.size() && shown.at(at) < text)
+            ++at;
+        shown.insert(at, text);
+    }
     const QSignalBlocker block(box);
     box->clear();
-    for (const QString &t : times) {
+    for (const QString &t : shown) {
         box->addItem(t);
         // Full hours stand out on a light grey ground.
         if (t.endsWith(QStringLiteral(":00:00")))
             box->setItemData(box->count() - 1, QColor(0xEE, 0xEE, 0xEE), Qt::BackgroundRole);
     }
-    box->setCurrentIndex(int(times.indexOf(TimeText(selected))));
+    box->setCurrentIndex(int(shown.indexOf(text)));
 }
 
 double TBlockSetProp::chosenTime(const QComboBox *box) const

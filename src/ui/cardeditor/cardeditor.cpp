@@ -155,7 +155,7 @@ TCard::TCard(TBaseStore &store, TProgramSettings &settings, TUserInteraction &ui
     layout->addLayout(buttons);
 
     fillLists();
-    resize(780, 640); // the file list's tool bar fits
+    resize(830, 640); // the file list's two rows of tools fit, the fade type box among them
     restoreState();
 }
 

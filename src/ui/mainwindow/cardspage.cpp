@@ -71,6 +71,9 @@ QString NoneNodeText(bool sections)
     return sections ? Translate(u"Без раздела") : Translate(u"Без группы");
 }
 
+// The width of a folded section or group panel.
+constexpr int kFoldedWidth = 20;
+
 QWidget *FoldablePanel(QWidget *parent, QTreeWidget *tree, QPushButton *&button)
 {
     auto *panel = new QWidget(parent);
@@ -206,8 +209,14 @@ TCardsPage::TCardsPage(TBaseStore &store, TProgramSettings &settings, TUserInter
         if (const std::optional<TColumnIDRecArray> set = EditColumnSet(this, m_store.Lists().CardColumns))
             m_store.SetCardColumns(*set);
     });
-    connect(m_list->header(), &QHeaderView::sectionResized, this,
-            [this](int index, int, int width) { m_store.SetCardColumnWidth(index, width); });
+    // The last column is stretched over the rest of the list: that width is the
+    // window's, not the user's, and kept it would push columns added later off-screen.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int index, int, int width) {
+        const QHeaderView *header = m_list->header();
+        if (header->stretchLastSection() && index == header->count() - 1)
+            return;
+        m_store.SetCardColumnWidth(index, width);
+    });
 
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(m_caption, 1);
@@ -272,11 +281,14 @@ void TCardsPage::Refresh()
 {
     // The settings are read by now: the sort column and the panel widths they keep.
     m_sortBox->setCurrentIndex(std::clamp(m_settings.ViewSortBox_ItemIndexSave, 0, kColumnCount - 1));
-    m_sectionWidth = m_settings.SectionPanel_Width;
-    m_groupWidth = m_settings.GroupPanel_Width;
+    // A panel folded at closing comes back folded, its unfolded width remembered apart.
+    const auto restore = [](int shown, int remembered, int &width) {
+        width = shown > kFoldedWidth ? shown : remembered;
+        return shown > kFoldedWidth ? shown : kFoldedWidth;
+    };
     QList<int> sizes = m_splitter->sizes();
-    sizes[0] = m_sectionWidth;
-    sizes[1] = m_groupWidth;
+    sizes[0] = restore(m_settings.SectionPanel_Width, m_settings.SectionWidth, m_sectionWidth);
+    sizes[1] = restore(m_settings.GroupPanel_Width, m_settings.GroupWidth, m_groupWidth);
     m_splitter->setSizes(sizes);
     applyColumns();
     buildTrees();
@@ -287,9 +299,17 @@ void TCardsPage::Refresh()
 void TCardsPage::StoreState(TProgramSettings &settings) const
 {
     settings.ViewSortBox_ItemIndexSave = m_sortBox->currentIndex();
+    // A folded panel is stored folded, with the width it unfolds to; a splitter
+    // never laid out (sizes 0) keeps what the settings hold.
     const QList<int> sizes = m_splitter->sizes();
-    settings.SectionPanel_Width = sizes[0] > 20 ? sizes[0] : m_sectionWidth;
-    settings.GroupPanel_Width = sizes[1] > 20 ? sizes[1] : m_groupWidth;
+    const auto store = [](int size, int remembered, int &shown, int &unfolded) {
+        if (size <= 0)
+            return;
+        shown = size > kFoldedWidth ? size : kFoldedWidth;
+        unfolded = size > kFoldedWidth ? size : remembered;
+    };
+    store(sizes[0], m_sectionWidth, settings.SectionPanel_Width, settings.SectionWidth);
+    store(sizes[1], m_groupWidth, settings.GroupPanel_Width, settings.GroupWidth);
 }
 
 // ---- Trees -------------------------------------------------------------------
@@ -358,9 +378,9 @@ void TCardsPage::foldPanel(QWidget *panel, int &rememberedWidth)
 {
     QList<int> sizes = m_splitter->sizes();
     const int at = m_splitter->indexOf(panel);
-    if (sizes[at] > 20) {
+    if (sizes[at] > kFoldedWidth) {
         rememberedWidth = sizes[at];
-        sizes[at] = 20;
+        sizes[at] = kFoldedWidth;
     } else {
         sizes[at] = rememberedWidth <= 30 ? 130 : rememberedWidth;
     }

@@ -30,6 +30,7 @@
 #include "ui/preview/soundplayer.h"
 #include "ui/reportwizard/reportswindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -49,6 +50,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace spotrel {
 
@@ -114,6 +116,7 @@ TSpotrel::~TSpotrel()
     // What this window handed the other windows goes with it.
     TContainerFrame::SetDefaultPropertiesHook({});
     TCard::SetMediaPlanHook({});
+    TCard::SetHelperHook({});
     // The pages show the store's data: they go before it does.
     delete m_pages;
 }
@@ -222,6 +225,21 @@ void TSpotrel::buildMenu()
     // mode on the editor's working copy.
     TCard::SetMediaPlanHook([self = QPointer<TSpotrel>(this)](QWidget *parent, TCardRec &workingCopy) {
         return self && EditMediaPlan(parent, *self->m_store, workingCopy);
+    });
+    // F2, Shift+F2 and F3 in the card editor: the mini explorer, the mini base and its search.
+    TCard::SetHelperHook([self = QPointer<TSpotrel>(this)](QWidget *parent, TCardHelperKey key) {
+        if (!self)
+            return;
+        switch (key) {
+        case TCardHelperKey::MiniExplorer:
+            // As its menu command does, and only while that is offered.
+            if (QAction *explorer = self->findChild<QAction *>(QStringLiteral("MiniExplorerItem"));
+                explorer && explorer->isEnabled())
+                explorer->trigger();
+            break;
+        case TCardHelperKey::MiniBase: self->OpenMiniBase(parent); break;
+        case TCardHelperKey::MiniBaseSearch: self->OpenMiniBaseSearch(parent); break;
+        }
     });
     // "Properties" in any file list opens the file properties dialog on a copy of
     // the entry, against the base's fade types as they are then.
@@ -475,15 +493,10 @@ void TSpotrel::wireMiniBase(QMenu *tools)
     for (QAction *a : tools->actions()) {
         if (a->text() == u"Мини База") {
             a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this] {
-                TMiniBaseWindow *window = MiniBaseWindow();
-                window->show();
-                window->raise();
-                window->activateWindow();
-            });
+            connect(a, &QAction::triggered, this, [this] { OpenMiniBase(); });
         } else if (a->text() == u"Поиск по Мини Базе") {
             a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this] { MiniBaseWindow()->OpenSearch(); });
+            connect(a, &QAction::triggered, this, [this] { OpenMiniBaseSearch(); });
         }
     }
 }
@@ -509,6 +522,43 @@ bool TSpotrel::closeDespite(const QStringList &problems)
                                   + Translate(u"Закрыть программу без сохранения этих изменений?"),
                               TMessageKind::Error, mbYes | mbNo | mbDestructive)
            == mrYes;
+}
+
+void TSpotrel::keepUsableOver(QWidget *over)
+{
+    // Qt blocks every window but a modal dialog's own while it runs. Opened from
+    // the card editor (modal), the mini base is hung on it so that files can be
+    // taken from it while the card is edited; opened otherwise, on this window.
+    TMiniBaseWindow *window = MiniBaseWindow();
+    QWidget *owner = over && over->window()->isModal() ? over->window() : this;
+    owner->winId();
+    window->winId();
+    QWindow *wanted = owner->windowHandle();
+    QWindow *handle = window->windowHandle();
+    if (!handle || !wanted || handle->transientParent() == wanted)
+        return;
+    // Whether a window is blocked is settled when it shows.
+    const bool shown = window->isVisible();
+    if (shown)
+        window->hide();
+    handle->setTransientParent(wanted);
+    if (shown)
+        window->show();
+}
+
+void TSpotrel::OpenMiniBase(QWidget *over)
+{
+    keepUsableOver(over);
+    TMiniBaseWindow *window = MiniBaseWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TSpotrel::OpenMiniBaseSearch(QWidget *over)
+{
+    keepUsableOver(over);
+    MiniBaseWindow()->OpenSearch();
 }
 
 void TSpotrel::closeEvent(QCloseEvent *event)

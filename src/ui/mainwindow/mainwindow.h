@@ -76,6 +76,10 @@ public:
 
     /// The mini base window ("Мини База"), made on first use.
     TMiniBaseWindow *MiniBaseWindow();
+    /// Shows the mini base, or its search; with @p over (a window that may be
+    /// modal, the card editor) usable while that window runs.
+    void OpenMiniBase(QWidget *over = nullptr);
+    void OpenMiniBaseSearch(QWidget *over = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +88,7 @@ protected:
 private:
     void buildMenu();
     void wireMiniBase(QMenu *tools);
+    void keepUsableOver(QWidget *over);
     QWidget *buildCardsPage();
     QWidget *buildTimeTablePage();
     void applySettingsToWindow();

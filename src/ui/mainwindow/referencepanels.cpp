@@ -80,7 +80,14 @@ TReferencePanel::TReferencePanel(TBaseStore &store, TListKind kind, QWidget *par
     colors->setSourceModel(new TReferenceListModel(store, kind, colors));
     m_list->setModel(colors);
     m_list->header()->setStretchLastSection(true);
-    if (colors->columnCount() > 1) {
+    if (kind == TListKind::Prices) {
+        // The time prices ("10=350 15=525 …") are the long column: it takes the room
+        // the panel has, the word price only what its numbers need.
+        m_list->header()->setStretchLastSection(false);
+        m_list->header()->resizeSection(0, 220);
+        m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+        m_list->header()->resizeSection(2, 140);
+    } else if (colors->columnCount() > 1) {
         m_list->header()->resizeSection(0, 220);
         m_list->header()->resizeSection(1, 220);
     }

@@ -54,6 +54,16 @@ QString Native(const QString &path)
 
 } // namespace
 
+QString ExternalPlayerFilter()
+{
+    const QString all = Translate(u"AllFiles") + QStringLiteral(" (*)");
+#ifdef Q_OS_WIN
+    return QStringLiteral("EXE (*.exe);;") + all;
+#else
+    return all;
+#endif
+}
+
 TSettingsPage::TSettingsPage(TProgramContext &context, QWidget *parent, TBaseStore *store, TUserInteraction *ui)
     : QWidget(parent), m_context(context), m_store(store), m_ui(ui)
 {
@@ -222,7 +232,7 @@ QWidget *TSettingsPage::buildFolderPanel()
     browsePlayer->setText(QStringLiteral("…"));
     connect(browsePlayer, &QToolButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QString(), m_playerPath->text(),
-                                                          QStringLiteral("EXE (*.exe);;All files (*)"));
+                                                          ExternalPlayerFilter());
         if (!file.isEmpty())
             m_playerPath->setText(Native(file));
     });

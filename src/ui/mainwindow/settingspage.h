@@ -26,6 +26,10 @@ class TFirmPanel;
 class TSPHMSTimePicker;
 class TUserInteraction;
 
+/// The filters of the dialog that picks the external player. On Windows a player
+/// is an ".exe"; elsewhere programs have no extension, so every file is offered.
+QString ExternalPlayerFilter();
+
 /// The settings page of the main window: a navigation tree and one panel at a
 /// time. Controls are named after their settings keys (control name + "_" +
 /// property), so the settings file and translation files address them alike.

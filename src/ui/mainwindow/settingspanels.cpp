@@ -171,6 +171,18 @@ void TFadeTypesPanel::Add()
     InitFileItem(type);
     type.FilePropType = name;
     type.FilePropColor = kNoFileColor;
+    // A new type is set up at once: its properties open on it. Cancelled, the type
+    // stays with the defaults; a name changed there to one already taken is refused.
+    TFileItem edited = type;
+    if (EditFadeType(this, edited, false, &m_ui)) {
+        const bool taken = std::any_of(types.cbegin() + 1, types.cend(), [&edited](const TFileItem &t) {
+            return t.FilePropType.compare(edited.FilePropType, Qt::CaseInsensitive) == 0;
+        });
+        if (taken)
+            m_ui.Inform(Translate(u"TypeNameAlreadyIs"), TMessageKind::Warning);
+        else
+            type = edited;
+    }
     types.append(type);
     save(types);
     m_name->clear();

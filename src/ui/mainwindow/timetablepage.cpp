@@ -85,7 +85,7 @@ void TTimeTablePage::UpdateCommands()
     const bool selected = !SelectedFolders().isEmpty();
     Command(QStringLiteral("CreateTimeTableBtn"))->setEnabled(!s.DoNotCreateTimeTable_Chk_Checked);
     Command(QStringLiteral("DeleteTimeTableBtn"))->setEnabled(!s.DoNotEditTimeTable_Chk_Checked && selected);
-    Command(QStringLiteral("ViewTimeTableBtn"))->setEnabled(m_list->currentIndex().isValid());
+    Command(QStringLiteral("ViewTimeTableBtn"))->setEnabled(viewedIndex().isValid());
     Command(QStringLiteral("ExportTimeTableBtn"))->setEnabled(!s.DoNotExportTimeTable_Chk_Checked && selected);
 }
 
@@ -144,9 +144,19 @@ void TTimeTablePage::Delete()
     m_list->setFocus();
 }
 
+QModelIndex TTimeTablePage::viewedIndex() const
+{
+    // The focus frame stays on a row whose selection was taken away (Ctrl+click,
+    // Ctrl+Space): only a selected row is viewed.
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid() || !m_list->selectionModel() || !m_list->selectionModel()->isRowSelected(current.row()))
+        return {};
+    return current;
+}
+
 void TTimeTablePage::View()
 {
-    const QModelIndex current = m_list->currentIndex();
+    const QModelIndex current = viewedIndex();
     if (!current.isValid())
         return;
     const QString folder = current.siblingAtColumn(0).data(FileNameRole).toString();

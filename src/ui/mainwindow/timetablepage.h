@@ -47,6 +47,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QModelIndex viewedIndex() const;
+
     TBaseStore &m_store;
     TProgramContext &m_context;
     const TExportFormats &m_formats;

@@ -4,12 +4,14 @@
 
 #include "foundations/translation.h"
 #include "foundations/userinteraction.h"
+#include "models/windowstate.h"
 #include "ui/filelist/containerframe.h"
 #include "ui/filelist/containernew.h"
 #include "ui/minibase/minibasedialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -26,6 +28,13 @@ QString &DefaultFadeType()
     static QString name;
     return name;
 }
+
+// The window's section of the program settings and its keys.
+const QString kStateSection = QStringLiteral("MiniBase");
+const QString kBaseIndex = QStringLiteral("BaseIndex");
+const QString kLastFolder = QStringLiteral("LastFolder");
+const QString kLastFilter = QStringLiteral("LastFilterIndex");
+const QString kAutoSave = QStringLiteral("AutoSave_Checked");
 
 } // namespace
 
@@ -82,9 +91,13 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
     m_files = new TContainerFrame(splitter);
     m_files->setObjectName(QStringLiteral("BaseFiles"));
     m_files->SetInteraction(&m_ui);
+    // Its own column widths, not those of the other file lists.
+    if (!m_store.ColumnFile().isEmpty())
+        m_files->SetColumnStore(m_store.ColumnFile(), QStringLiteral("MiniBase.List"));
     splitter->addWidget(m_tree);
     splitter->addWidget(m_files);
-    splitter->setSizes({240, 740});
+    // The file list's two rows of tools need about 750 pixels to show every command.
+    splitter->setSizes({230, 790});
     setCentralWidget(splitter);
 
     // The tree is rebuilt whenever the base changes; the node shown stays.
@@ -100,7 +113,8 @@ TMiniBaseWindow::TMiniBaseWindow(TMiniBaseStore &store, TUserInteraction &ui, QW
     m_files->SetDefaultFadeType(DefaultFadeType());
     showNode(0);
     m_tree->setCurrentIndex(m_model->RootIndex());
-    resize(980, 600);
+    resize(1030, 600);
+    restoreState();
 }
 
 TMiniBaseWindow::~TMiniBaseWindow() = default;
@@ -318,9 +332,41 @@ void TMiniBaseWindow::BaseReplaced()
     rebuild(0);
 }
 
+void TMiniBaseWindow::restoreState()
+{
+    const QString file = m_store.SettingsFile();
+    if (file.isEmpty())
+        return;
+    const TWindowValues values =
+        ReadWindowValues(file, kStateSection, {{kBaseIndex, 0}, {kLastFolder, QString()}, {kLastFilter, 0},
+                                               {kAutoSave, true}});
+    QHash<QString, QVariant> v;
+    for (const auto &[key, value] : values)
+        v.insert(key, value);
+    SetAutoSave(v.value(kAutoSave, true).toBool());
+    m_files->SetLastFolder(v.value(kLastFolder).toString(), v.value(kLastFilter, 0).toInt());
+    // A section that is gone since (the base was changed elsewhere) leaves the root shown.
+    const int section = v.value(kBaseIndex, 0).toInt();
+    if (section > 0)
+        SelectSection(section);
+}
+
+void TMiniBaseWindow::storeState()
+{
+    const QString file = m_store.SettingsFile();
+    if (file.isEmpty())
+        return;
+    WriteWindowValues(file, kStateSection,
+                      {{kBaseIndex, std::max(m_shown, 0)},
+                       {kLastFolder, m_files->LastFolder()},
+                       {kLastFilter, m_files->LastFilterIndex()},
+                       {kAutoSave, AutoSave()}});
+}
+
 void TMiniBaseWindow::closeEvent(QCloseEvent *event)
 {
     keepShown();
+    storeState();
     DefaultFadeType() = m_files->Mode().DefaultFadeType;
     if (AutoSave()) {
         QString error;

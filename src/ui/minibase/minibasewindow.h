@@ -67,6 +67,10 @@ private:
     void keepShown();
     void rebuild(int select);
     void copyOrMoveDialog(bool move);
+    /// The node shown, the add dialog's folder and filter and the autosave option,
+    /// from and to the program settings.
+    void restoreState();
+    void storeState();
 
     TMiniBaseStore &m_store;
     TUserInteraction &m_ui;

@@ -245,7 +245,9 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     rightLayout->addWidget(m_files, 1);
     splitter->addWidget(left);
     splitter->addWidget(right);
-    splitter->setSizes({600, 620});
+    // The file list's two rows of tools need about 750 pixels, the lists' tools 500:
+    // narrower, their last commands go behind the tool bars' "»".
+    splitter->setSizes({500, 780});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
@@ -283,7 +285,7 @@ TListManager::TListManager(const TTimeTableRec &table, const TPlayListEnv &env, 
     if (m_container->Model()->rowCount() > 0)
         SelectRow(0);
     updateCommands();
-    resize(1240, 820);
+    resize(1300, 820);
 }
 
 TListManager::~TListManager() = default;
