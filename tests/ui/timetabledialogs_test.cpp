@@ -270,6 +270,9 @@ TEST_F(TimeTableDialogsTest, AutomaticModeCreatesOverwritesAndExportsSilently)
     EXPECT_TRUE(Info(QStringLiteral("2024-05-01")).contains(u"ListCount=1\r\n"));
     EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("2024-05-01-1")));
     EXPECT_FALSE(QDir(target).entryList(QDir::Files).isEmpty());
+    // The day keeps its airing file; the player's folder gets only playlists.
+    EXPECT_TRUE(QFileInfo::exists(Root() + QStringLiteral("2024-05-01/Airings.ini")));
+    EXPECT_FALSE(QDir(target).entryList(QDir::Files).contains(QStringLiteral("Airings.ini"), Qt::CaseInsensitive));
 }
 
 TEST_F(TimeTableDialogsTest, DeletingBeforeADateKeepsThatDate)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/mainwindow/mainwindow.h"
 
+#include "asrun/airings.h"
 #include "foundations/errorreport.h"
 #include "foundations/timetext.h"
 #include "scheduling/schedulestate.h"
@@ -347,7 +348,7 @@ void TSpotrel::updateTitle()
         TDialogInteraction ui(this, [](bool withBar, bool cancellable) -> std::unique_ptr<TProgress> {
             return std::make_unique<TWindowProgress>(withBar, cancellable);
         });
-        const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, ui);
+        const TAutoExportOutcome out = RunAutoExport(m_context, m_formats, now, ui, AiringsHook(m_context));
         QStringList problems = out.Created.Report.Lines() + out.Created.Errors;
         if (out.Exported.TargetMissing)
             problems.append(Translate(u"Не удается найти каталог для экспорта"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "ui/timetabledialogs/timetablecontroller.h"
+#include "asrun/airings.h"
 
 #include "database/startup.h"
 #include "export/autoexport.h"
@@ -80,7 +81,8 @@ TCreateRun RunCreateTimeTables(TProgramContext &context, const TExportFormats &f
                                const TTimeTableRequest &request, bool automatic, TUserInteraction &ui)
 {
     TCreateRun run;
-    run.Created = CreateTimeTables(context, request, automatic, TExistingTimeTable::Ask, ui);
+    // Each day written gets its airing file, which the as-run matching reads.
+    run.Created = CreateTimeTables(context, request, automatic, TExistingTimeTable::Ask, ui, AiringsHook(context));
     if (run.Created.Created.isEmpty()) {
         // Nothing written because the disk refused is that error, not a lack of cards.
         if (!run.Created.Errors.isEmpty())
