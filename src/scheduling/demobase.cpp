@@ -149,10 +149,10 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     const char16_t *directors[] = {u"Соколов Андрей Викторович", u"Морозова Елена Петровна",
                                    u"Волков Дмитрий Сергеевич", u"Фёдорова Наталья Игоревна",
                                    u"Лебедев Павел Андреевич"};
-    const char16_t *clientBanks[] = {u"ПАО «Сбербанк», г. Москва", u"Банк ВТБ (ПАО), г. Москва",
-                                     u"АО «Альфа-Банк», г. Москва"};
-    const char16_t *clientBiks[] = {u"044525225", u"044525187", u"044525593"};
-    const char16_t *clientCorr[] = {u"30101810400000000225", u"30101810700000000187", u"30101810200000000593"};
+    const char16_t *clientBanks[] = {u"АО «Банк Столичный расчетный», г. Москва", u"ООО «Волга-Кредит», г. Москва",
+                                     u"АО «Эфир-Банк», г. Москва"};
+    const char16_t *clientBiks[] = {u"044525901", u"044525902", u"044525903"};
+    const char16_t *clientCorr[] = {u"30101810000000000901", u"30101810000000000902", u"30101810000000000903"};
     for (int i = 0; i < 30; ++i) {
         TContrAgentRec c;
         // The second branch of a client is a firm of its own, told apart by its city.
@@ -234,9 +234,9 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     firm.Accountant = QStringLiteral("Белова Т. А.");
     firm.Cashier = QStringLiteral("Зайцева М. С.");
     // Bank details, so that bills and invoices print filled boxes.
-    firm.Bank = QStringLiteral("ПАО «Сбербанк», г. Москва");
-    firm.BIK = QStringLiteral("044525225");
-    firm.C_Account = QStringLiteral("30101810400000000225");
+    firm.Bank = QStringLiteral("АО «Эфир-Банк», г. Москва");
+    firm.BIK = QStringLiteral("044525903");
+    firm.C_Account = QStringLiteral("30101810000000000903");
     firm.Account = QStringLiteral("40702810938000012345");
     firm.INN = QStringLiteral("7705123456/770501001"); // INN/KPP
     firm.OKPO = QStringLiteral("45678912");
