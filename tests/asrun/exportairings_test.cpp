@@ -358,7 +358,8 @@ TEST_F(ExportAiringsTest, WithoutAnAiringFileTheDayExportsAsItAlwaysDid)
             continue;
         }
         // The shipped text formats without an airing file: what they gave before they
-        // knew of airings, the CSV with its new column empty.
+        // knew of airings; the CSV with its new column empty, and each row dated with
+        // its list's day where the entry's time of day alone gave 30.12.1899.
         const QMap<QString, QByteArray> before = without.value(QStringLiteral("before-") + e.name);
         ASSERT_EQ(now.keys(), before.keys());
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -366,8 +367,10 @@ TEST_F(ExportAiringsTest, WithoutAnAiringFileTheDayExportsAsItAlwaysDid)
             if (e.name.startsWith(QStringLiteral("export_csv"))) {
                 QStringList lines = Lines(expected);
                 lines[0] += QStringLiteral(";Id выхода");
-                for (qsizetype i = 1; i < lines.size(); ++i)
-                    lines[i] += u';';
+                for (qsizetype i = 1; i < lines.size(); ++i) {
+                    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("30.12.1899;"))) << lines[i].toStdString();
+                    lines[i] = QStringLiteral("10.04.2025") + lines[i].mid(10) + u';';
+                }
                 expected = test::Cp1251Lines(lines);
             }
             EXPECT_TRUE(now.value(it.key()) == expected)
