@@ -7,7 +7,6 @@
 #include "foundations/storedpath.h"
 #include "foundations/valueformat.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -15,16 +14,24 @@ namespace spotrel {
 
 namespace {
 
+QString Slashed(QString path)
+{
+    return path.replace(u'\\', u'/');
+}
+
 QString ListKey(const QString &listFileName)
 {
-    return QFileInfo(QDir::fromNativeSeparators(listFileName)).fileName().toCaseFolded();
+    return QFileInfo(Slashed(listFileName)).fileName().toCaseFolded();
 }
 
 // Paths as the player's machine compares them: letter case and slashes ignored.
 bool SamePath(const QString &a, const QString &b)
 {
-    return QDir::fromNativeSeparators(a).compare(QDir::fromNativeSeparators(b), Qt::CaseInsensitive) == 0;
+    return Slashed(a).compare(Slashed(b), Qt::CaseInsensitive) == 0;
 }
+
+// The file's own section ("Date", "Count"), never an airing.
+constexpr QStringView kHeaderSection = u"Airings";
 
 } // namespace
 
@@ -70,6 +77,8 @@ bool TDayAirings::Read(const QString &folder, QString *error)
         if (IsSectionLine(line)) {
             finish();
             id = line.trimmed().mid(1).chopped(1).trimmed();
+            if (id.compare(kHeaderSection, Qt::CaseInsensitive) == 0)
+                id.clear();
             continue;
         }
         const QStringView key = KeyOfLine(line);

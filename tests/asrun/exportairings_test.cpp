@@ -139,9 +139,10 @@ protected:
     /// The day's lists in export order (by name).
     QStringList lists() const
     {
-        QStringList names = QDir(day).entryList({QStringLiteral("*.spl"), QStringLiteral("*.fpl"), QStringLiteral("*.mpl"), QStringLiteral("*.ppl"),
-                                                 QStringLiteral("*.jpl"), QStringLiteral("*.npl"), QStringLiteral("*.hpl")},
-                                                QDir::Files);
+        const QStringList masks = {QStringLiteral("*.spl"), QStringLiteral("*.fpl"), QStringLiteral("*.mpl"),
+                                   QStringLiteral("*.ppl"), QStringLiteral("*.jpl"), QStringLiteral("*.npl"),
+                                   QStringLiteral("*.hpl")};
+        QStringList names = QDir(day).entryList(masks, QDir::Files);
         names.sort(Qt::CaseInsensitive);
         return names;
     }
