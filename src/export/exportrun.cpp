@@ -153,10 +153,11 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
 
     // The airing file beside the lists gives their spot entries' airing fields.
     // A day without one exports as before; one that cannot be read is said, and
-    // the lists still go out, without ids.
+    // the lists still go out, without ids. The player's own lists have no such
+    // fields and never depend on it.
     QHash<QString, TDayAirings> airingsIn; // folder -> its airings
     QList<TEntryAirings> airings(files.size());
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    for (qsizetype i = 0; i < files.size() && !wholeTargets; ++i) {
         const QFileInfo list(files.at(i));
         const QString folder = list.absolutePath();
         if (!airingsIn.contains(folder)) {
