@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "export/entryairings.h"
 #include "playlists/playlist.h"
 #include "scheduling/generation.h"
 #include "scheduling/timetablecreate.h"
@@ -71,8 +72,8 @@ using TAiringArray = QList<TAiring>;
 TAiringArray MakeDayAirings(const QList<TPlayListRec> &lists, const QList<TSpotEntrySources> &spots,
                             const TFileArray &fadeTypes, QStringList *problems = nullptr);
 
-/// The name of a day's airing file, beside "TimeTable.ini".
-inline constexpr QStringView kAiringsFileName = u"Airings.ini";
+/// The name of a day's airing file, beside "TimeTable.ini" (the export reads it too).
+inline constexpr QStringView kAiringsFileName = kDayAiringsFileName;
 
 /// The airing file's lines: a section "[Airings]" (Date, Count), then one section
 /// per airing named by its id.

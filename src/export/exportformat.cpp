@@ -33,6 +33,7 @@ struct FieldSource
 {
     const TPlayListRec *List = nullptr;
     const TFileItem *File = nullptr;
+    const TEntryAiring *Airing = nullptr; // the entry's planned airing, when it is one
     TEntryTimes Times;
     int ListIndex = 0;
     int FileIndex = 0;
@@ -160,7 +161,20 @@ QString FieldValue(const IXMLNode &field, const FieldSource &src)
             value = f->Song;
         else if (is(u"FileIndex"))
             value = QString::number(increment + src.FileIndex);
+        else if (src.Airing && is(u"AiringId"))
+            value = src.Airing->AiringId;
+        else if (src.Airing && is(u"CardNumber"))
+            value = src.Airing->CardNumber;
+        else if (src.Airing && is(u"ClientName"))
+            value = src.Airing->ClientName;
+        else if (src.Airing && is(u"CardDescription"))
+            value = src.Airing->CardDescription;
     }
+    // A field that only some entries have (an airing id) may stand on a line or
+    // in an element of its own: "skipempty" drops the whole field, its before
+    // and after texts included, where the value is empty.
+    if (value.isEmpty() && a.Value(u"skipempty").compare(u"Y", Qt::CaseInsensitive) == 0)
+        return {};
 
     if (const TXMLAttribute *escape = a.Find(u"escape"))
         value = Escaped(value, escape->Value);
@@ -344,7 +358,8 @@ bool ReplacesWholeTarget(const TExportFormat &format)
 
 QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, const TExportFormat &format,
                        const QString &targetFolder,
-                       int nameVariant, bool nameOnly, bool firstTime, int listIndex, QString *error, QString *skipped)
+                       int nameVariant, bool nameOnly, bool firstTime, int listIndex, QString *error, QString *skipped,
+                       const TEntryAirings &airings)
 {
     TPlayListRec record = original;
     const QList<TEntryTimes> times = ComputeListTimes(record, env.FadeTypes);
@@ -472,6 +487,8 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
         for (qsizetype i = 0; i < record.Files.size(); ++i) {
             FieldSource src = listSource;
             src.File = &record.Files.at(i);
+            if (i < airings.size())
+                src.Airing = &airings.at(i);
             src.Times = times.at(i);
             src.FileIndex = int(i);
             src.TargetFile = target;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #pragma once
 
+#include "export/entryairings.h"
 #include "playlists/playlist.h"
 
 #include <QList>
@@ -38,6 +39,12 @@ QString CheckExportTemplate(const IXMLNode &root);
 inline constexpr QStringView kPlayerType = u"Castrel v.1.x";
 inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";
 
+/// Besides the fields of the list and its entries, a template's "file" may print
+/// the entry's planned airing: "AiringId", "CardNumber", "ClientName" and
+/// "CardDescription", empty for an entry that is no planned spot. A field with
+/// skipempty="Y" writes nothing at all, its strbefore and strafter included,
+/// where its value is empty, so an id can have a line or an element of its own.
+///
 /// Exports one playlist through @p format into @p targetFolder: the player's own
 /// file for the built-in types, or the template's text inserted into the target
 /// text file. With @p nameOnly it only works out the target name. @p firstTime
@@ -47,11 +54,12 @@ inline constexpr QStringView kPlayerDemoType = u"Castrel v.1.x Demo";
 /// applied (the target stays as it was) and @p error says which template and why,
 /// as it does for a failed write; @p skipped says why a list was left out as the
 /// template asks (no target to add to, no mark line in it).
-/// The entries' times come from the fade types of @p env.
+/// The entries' times come from the fade types of @p env; @p airings, parallel
+/// to the record's files when given, fill the airing fields of its spot entries.
 QString ExportPlayList(const TPlayListRec &record, const TPlayListEnv &env, const TExportFormat &format,
                        const QString &targetFolder,
                        int nameVariant, bool nameOnly, bool firstTime, int listIndex = 0, QString *error = nullptr,
-                       QString *skipped = nullptr);
+                       QString *skipped = nullptr, const TEntryAirings &airings = {});
 
 /// Whether @p format writes the player's own files, each export replacing its
 /// target whole (text formats add to theirs). False for a template that cannot be read.

@@ -151,6 +151,23 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
         }
     }
 
+    // The airing file beside the lists gives their spot entries' airing fields.
+    // A day without one exports as before; one that cannot be read is said, and
+    // the lists still go out, without ids. The player's own lists have no such
+    // fields and never depend on it.
+    QHash<QString, TDayAirings> airingsIn; // folder -> its airings
+    QList<TEntryAirings> airings(files.size());
+    for (qsizetype i = 0; i < files.size() && !wholeTargets; ++i) {
+        const QFileInfo list(files.at(i));
+        const QString folder = list.absolutePath();
+        if (!airingsIn.contains(folder)) {
+            QString problem;
+            if (!airingsIn[folder].Read(folder, &problem))
+                out.Problems.append(problem);
+        }
+        airings[i] = airingsIn.value(folder).ForList(list.fileName(), records.at(i));
+    }
+
     const auto progress = m_ui.StartProgress(true, false);
     progress->SetStatus(QStringLiteral("Экспорт плейлистов..."));
     progress->SetMax(int(files.size()));
@@ -183,7 +200,7 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
             }
         }
         const QString written = ExportPlayList(record, env, format, target, m_settings.FileNameIndex, false, first, int(i),
-                                               &out.Error, &skipped);
+                                               &out.Error, &skipped, airings.at(i));
         if (!out.Error.isEmpty())
             return false;
         if (written.isEmpty() || !QFileInfo(written).isFile()) {

@@ -41,6 +41,8 @@ struct TExportOutcome
 /// per-target bookkeeping (which targets got their first list, which folders
 /// were cleaned) spans the whole run: exporting several time tables cleans each
 /// folder once, so a later day never deletes what an earlier day just wrote.
+/// The airing file a day's folder holds beside its lists (TDayAirings) fills the
+/// airing fields of their spot entries; without one those fields stay empty.
 class TExportRun
 {
 public:

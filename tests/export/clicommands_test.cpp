@@ -7,6 +7,7 @@
 #include "database/folders.h"
 
 #include "clirun.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,6 +88,27 @@ TEST(CliOnDemoBase, WeekOfTimeTablesExportedArchivedAndRestored)
         EXPECT_EQ(r.Code, 0) << i << r.Err.toStdString();
         EXPECT_FALSE(Files(target).isEmpty()) << i;
     }
+    // The CSV carries, in its last column, the id of every airing the creation
+    // planned in the two days, and nothing else.
+    const auto airingIds = [](const QString &text, const QRegularExpression &re) {
+        QSet<QString> ids;
+        for (auto it = re.globalMatch(text); it.hasNext();)
+            ids.insert(it.next().captured(1));
+        return ids;
+    };
+    const QRegularExpression section(QStringLiteral("^\\[([0-9A-F]{8}-[0-9-]+)\\]\r?$"),
+                                     QRegularExpression::MultilineOption);
+    const QSet<QString> planned = airingIds(spotrel::test::FileText(oldest + QStringLiteral("Airings.ini")), section)
+                                  + airingIds(spotrel::test::FileText(newest + QStringLiteral("Airings.ini")), section);
+    EXPECT_FALSE(planned.isEmpty());
+    const qsizetype csv = formats.Out.split(u'\n').indexOf(QRegularExpression(QStringLiteral("\\d+\\tCSV:.*")));
+    ASSERT_GE(csv, 0);
+    const QString csvFolder = tmp.filePath(QStringLiteral("out") + formats.Out.split(u'\n').at(csv).section(u'\t', 0, 0));
+    QSet<QString> exported;
+    for (const QString &file : Files(csvFolder))
+        exported += airingIds(spotrel::test::FileText(csvFolder + u'/' + file),
+                              QRegularExpression(QStringLiteral(";([0-9A-F]{8}-[0-9-]+)\\r?$"), QRegularExpression::MultilineOption));
+    EXPECT_EQ(exported, planned);
 
     // Archive the base, lose it, restore it.
     const QString zip = tmp.filePath(QStringLiteral("base.zip"));

@@ -92,6 +92,9 @@ TEST_F(ExportTest, FieldWidthsCaseAndEscapes)
         {"start time", "<field id=\"FileStartTime\" format=\"hh:nn:ss\"/>", "08:00:00"},
         {"timechange moves times", "<field id=\"ListStartTime\" format=\"hh:nn\" timechange=\"-3600\"/>", "07:00"},
         {"seconds as number", "<field id=\"FileTimeSec\" format=\"0.0\"/>", "10,0"},
+        {"skipempty drops an empty field whole", "<field id=\"AiringId\" skipempty=\"Y\" strbefore=\"[\" width=\"4\"/>", ""},
+        {"skipempty keeps a value", "<field id=\"FileTitle\" skipempty=\"y\" strbefore=\"[\" strafter=\"]\"/>", "[Jingle]"},
+        {"airing fields without an airing", "<field id=\"CardNumber\" strbefore=\"a\" strafter=\"b\"/>", "ab"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
