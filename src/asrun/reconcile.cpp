@@ -336,7 +336,8 @@ bool ImportDayLog(const QString &folder, double date, const TDayLog &log, const 
     } else {
         result.Change = store.HasLog() ? TImportChange::Replaced : TImportChange::New;
         for (const TDecision &d : store.Decisions) {
-            const bool applies = ids.contains(d.Airing)
+            // A day whose airing file is missing says nothing about which airings are gone.
+            const bool applies = (ids.isEmpty() || ids.contains(d.Airing))
                                  && (!NamesLine(d.Kind) || FindLine(d, digests, log.SourceLines) >= 0);
             (applies ? result.Kept : result.Dropped).append(d);
         }
@@ -564,6 +565,19 @@ TDayCounts CountDay(const TFinalDay &day)
             ++c.NotASpot;
     }
     return c;
+}
+
+bool MarkDayExported(const QString &folder, double date, QString *error)
+{
+    TReconcileStore store;
+    QStringList problems;
+    if (!ReadReconcileStore(folder, &store, &problems, error))
+        return false;
+    if (store.Exported)
+        return true;
+    store.Date = date;
+    store.Exported = true;
+    return WriteReconcileStore(folder, store, error);
 }
 
 TDayState DayState(const TReconcileStore &store, const TFinalDay *day)

@@ -107,7 +107,8 @@ struct TDayImportOutcome
 
 /// Stores @p log as the day's imported log in @p folder. The same log again
 /// writes nothing; another log replaces the stored one and keeps the decisions
-/// whose airing is still planned (@p planned) and whose line, when they name
+/// whose airing is still planned (@p planned; an empty plan, a day whose airing
+/// file is missing, drops none for that) and whose line, when they name
 /// one, is still in the log.
 bool ImportDayLog(const QString &folder, double date, const TDayLog &log, const TAiringArray &planned,
                   TDayImportOutcome *outcome, QString *error = nullptr);
@@ -157,6 +158,9 @@ struct TDayCounts
     int Questionable = 0, Unplanned = 0, NotASpot = 0;
 };
 TDayCounts CountDay(const TFinalDay &day);
+
+/// Records that the day's lists went to the player (the store's "Exported").
+bool MarkDayExported(const QString &folder, double date, QString *error = nullptr);
 
 /// The state of a day: planned, exported (the store says so), log imported, reconciled.
 TDayState DayState(const TReconcileStore &store, const TFinalDay *day);

@@ -217,8 +217,15 @@ bool LoadDay(const TTimeTableRec &day, const TImportFormats &formats, const QStr
             TCliRun::Err(QStringLiteral("spotrel-cli: %1: the import template \"%2\" is gone").arg(DateToText(day.Date), v->Store.Format));
             return false;
         }
-        if (!ReadDayLog(day.Folder, v->Store, *format, &v->Records, &digests, &error))
+        error.clear();
+        const bool read = ReadDayLog(day.Folder, v->Store, *format, &v->Records, &digests, &error);
+        if (!error.isEmpty())
             problems << error;
+        if (!read) {
+            for (const QString &p : problems)
+                TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);
+            return false;
+        }
     }
     for (const QString &p : problems)
         TCliRun::Err(QStringLiteral("spotrel-cli: ") + p);

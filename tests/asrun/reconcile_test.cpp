@@ -135,6 +135,9 @@ TEST(ReconcileStore, ReimportKeepsWhatStillApplies)
          TImportChange::Replaced, {1, 2, 3}},
         {"the linked line corrected", {original.SourceFile, original.Format, {2, 3, 4}, {l1, l2 + " ", l3}}, plan,
          TImportChange::Replaced, {1, 2, 3}},
+        {"a day whose airing file is missing drops nothing for it",
+         {original.SourceFile, original.Format, {2, 3, 4, 5}, {"10.04.2025;08:59:00;5;;J;;/j.mp3;", l1, l2, l3}},
+         {}, TImportChange::Replaced, {0, 1, 2, 3}},
         {"an airing no longer planned", {original.SourceFile, original.Format, {2, 3, 4, 5}, {l1, l2, l3, l3}},
          withoutC, TImportChange::Replaced, {0, 1, 3}},
     };
@@ -186,12 +189,17 @@ TEST(ReconcileStore, StoredLogIsReadBackWithItsOriginalLineNumbers)
                                   QStringLiteral("import_t.xml"), &format, &error))
         << error.toStdString();
     QTemporaryDir dir;
+    TReconcileStore s;
+    QStringList problems;
+    ASSERT_TRUE(MarkDayExported(dir.path(), kDate));
+    ASSERT_TRUE(ReadReconcileStore(dir.path(), &s, &problems));
+    EXPECT_EQ(DayState(s, nullptr), TDayState::Exported);
     const TDayLog log{QStringLiteral("x.csv"), QStringLiteral("import_t.xml"), {5, 9},
                       {"10.04.2025;09:00:00;30;/s/a.mp3", "10.04.2025;09:01:00;20;/s/b.mp3"}};
     ASSERT_TRUE(ImportDayLog(dir.path(), kDate, log, {}, nullptr));
-    TReconcileStore s;
-    QStringList problems;
     ASSERT_TRUE(ReadReconcileStore(dir.path(), &s, &problems));
+    EXPECT_TRUE(s.Exported); // the import keeps what the store knew
+    EXPECT_EQ(DayState(s, nullptr), TDayState::LogImported);
     TAsRunRecords records;
     QStringList digests;
     ASSERT_TRUE(ReadDayLog(dir.path(), s, format, &records, &digests, &error)) << error.toStdString();
