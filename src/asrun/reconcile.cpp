@@ -499,10 +499,12 @@ TFinalDay ApplyDecisions(double day, const TAiringArray &planned, const TAsRunRe
             if (f.Line == line) {
                 release(line);
             } else {
-                // The line is not this airing: it no longer waits on it.
+                // The line is not this airing: it no longer waits on it. With one
+                // candidate left it still waits for a person: ruling one card out
+                // does not make the other one right.
                 TLineOutcome &l = out.Lines[line];
                 l.Candidates.removeAll(a);
-                if (l.Status == TLineStatus::Questionable && l.Candidates.size() <= 1)
+                if (l.Status == TLineStatus::Questionable && l.Candidates.isEmpty())
                     l.Status = TLineStatus::Unplanned;
             }
             break;

@@ -283,6 +283,18 @@ TEST(ReconcileDecisions, DecisionsGiveTheFinalStatusesAndTheDayState)
     EXPECT_EQ(n.Credited, 1);
     EXPECT_EQ(n.Unplanned, 1);
 
+    // Ruling a card out of a questionable line leaves it waiting for the other;
+    // ruling both out makes it a line outside the plan, and the airings wait on the other line.
+    const TDecisionKind unlink = TDecisionKind::Unlink;
+    const TFinalDay one = ApplyDecisions(kDate, plan, records, digests, match, {Decide(unlink, plan.at(0).Id, "same", 2)});
+    EXPECT_EQ(one.Lines.at(0).Status, TLineStatus::Questionable);
+    EXPECT_EQ(one.Lines.at(0).Candidates, QList<qsizetype>{1});
+    const TFinalDay both = ApplyDecisions(kDate, plan, records, digests, match,
+                                          {Decide(unlink, plan.at(0).Id, "same", 2), Decide(unlink, plan.at(1).Id, "same", 2)});
+    EXPECT_EQ(both.Lines.at(0).Status, TLineStatus::Unplanned);
+    EXPECT_EQ(both.Lines.at(2).Status, TLineStatus::Questionable);
+    EXPECT_EQ(both.Airings.at(0).Status, TAiringStatus::Undecided);
+
     // Linking a line to another airing takes it from the first one; the later decision wins.
     TDecisions relinked = decisions;
     relinked << Decide(TDecisionKind::Link, plan.at(3).Id, "c", 3);
