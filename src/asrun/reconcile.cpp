@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -147,6 +148,60 @@ QList<QByteArrayView> SplitLogLines(QByteArrayView bytes)
     if (start < n)
         lines.append(bytes.sliced(start));
     return lines;
+}
+
+bool ReadLogLines(const QString &file, const QSet<qsizetype> &wanted, QHash<qsizetype, QByteArray> *lines,
+                  QString *error)
+{
+    lines->clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
+        return false;
+    }
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    QByteArray current;
+    qsizetype number = 1;
+    bool afterCr = false, open = false;
+    bool keep = wanted.contains(number);
+    const auto endLine = [&] {
+        if (keep)
+            lines->insert(number, current);
+        current.clear();
+        ++number;
+        keep = wanted.contains(number);
+        open = false;
+    };
+    while (true) {
+        const qint64 n = f.read(piece.data(), piece.size());
+        if (n < 0) {
+            if (error)
+                *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(file), f.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = piece.at(i);
+            if (afterCr) {
+                afterCr = false;
+                if (c == '\n')
+                    continue; // the LF of a CR LF
+            }
+            if (c == '\r' || c == '\n') {
+                endLine();
+                afterCr = c == '\r';
+                continue;
+            }
+            open = true;
+            if (keep)
+                current.append(c);
+        }
+    }
+    if (open)
+        endLine();
+    return true;
 }
 
 QStringList ReconcileFileLines(const TReconcileStore &s)

@@ -7,6 +7,8 @@
 #include "asrun/matching.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,12 @@ QString LogLineDigest(QByteArrayView line);
 /// The lines of a log's bytes as the as-run reader numbers them (CR, LF or
 /// CR LF end a line; a last line without its end counts), without their ends.
 QList<QByteArrayView> SplitLogLines(QByteArrayView bytes);
+
+/// The bytes of the lines numbered @p wanted (1-based, as SplitLogLines counts)
+/// of @p file, read a piece at a time so a log of a gigabyte costs only those
+/// lines. False with @p error when the file cannot be read.
+bool ReadLogLines(const QString &file, const QSet<qsizetype> &wanted, QHash<qsizetype, QByteArray> *lines,
+                  QString *error = nullptr);
 
 struct TReconcileStore
 {

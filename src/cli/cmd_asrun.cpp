@@ -85,12 +85,18 @@ int Import(TCliRun &run, QStringList args)
     }
     const QString templateName = QFileInfo(format->TemplateFile).fileName();
 
-    QByteArray bytes;
+    // Read twice, a piece at a time: once through the template, once for the
+    // bytes of the lines it read, which are kept as the proof.
     QString error;
-    if (!ReadWholeFile(file, &bytes, &error))
+    TAsRunRead read;
+    if (!ReadAsRunFile(file, *format, &read, &error))
         return TCliRun::Fail(error);
-    const TAsRunRead read = ReadAsRun(bytes, fileName, *format);
-    const QList<QByteArrayView> raw = SplitLogLines(bytes);
+    QSet<qsizetype> wanted;
+    for (const TAsRunRecord &r : read.Records)
+        wanted.insert(r.Line);
+    QHash<qsizetype, QByteArray> raw;
+    if (!ReadLogLines(file, wanted, &raw, &error))
+        return TCliRun::Fail(error);
     TCliRun::Out(QStringLiteral("%1\t%2\t%3 lines, %4 read, %5 skipped, %6 unreadable")
                      .arg(Native(file), templateName)
                      .arg(read.Lines)
@@ -119,7 +125,7 @@ int Import(TCliRun &run, QStringList args)
         day.SourceFile = fileName;
         day.Format = templateName;
         day.SourceLines.append(r.Line);
-        day.Lines.append(r.Line - 1 < raw.size() ? raw.at(r.Line - 1).toByteArray() : QByteArray());
+        day.Lines.append(raw.value(r.Line));
     }
     bool incomplete = read.ProblemCount > 0;
     if (!undated.isEmpty()) {

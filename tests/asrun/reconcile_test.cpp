@@ -101,6 +101,17 @@ TEST(ReconcileStore, LinesAreSplitAsTheReaderNumbersThem)
     EXPECT_EQ(lines.at(2), "c");
     EXPECT_EQ(lines.at(3), "");
     EXPECT_EQ(lines.at(4), "d"); // a last line cut before its end still counts
+
+    // Read from a file a piece at a time, the numbering is the same.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("log.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\r\nb\rc\n\nd");
+    f.close();
+    QHash<qsizetype, QByteArray> read;
+    ASSERT_TRUE(ReadLogLines(file, {2, 3, 4, 5, 9}, &read));
+    EXPECT_EQ(read, (QHash<qsizetype, QByteArray>{{2, "b"}, {3, "c"}, {4, ""}, {5, "d"}}));
 }
 
 /// Importing a day's log again: the same log changes nothing, a corrected one
