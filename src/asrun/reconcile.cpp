@@ -25,6 +25,8 @@ constexpr double kDay = 86400.0;
 constexpr QStringView kHeaderSection = u"Reconcile";
 constexpr QStringView kLogSection = u"Log";
 constexpr QStringView kDecisionPrefix = u"Decision ";
+// More lines than a year of a busy station's logs in one day is damage, not a log.
+constexpr qint64 kMaxStoredLines = 50'000'000;
 
 const QList<QPair<TDecisionKind, QStringView>> &KindNames()
 {
@@ -215,11 +217,18 @@ QStringList ReconcileFileLines(const TReconcileStore &s)
         lines << QStringLiteral("File=") + OneLineValue(s.SourceFile);
         lines << QStringLiteral("Format=") + OneLineValue(s.Format);
         lines << QStringLiteral("Lines=") + QString::number(s.SourceLines.size());
-        QStringList numbers;
-        numbers.reserve(s.SourceLines.size());
-        for (const qsizetype n : s.SourceLines)
-            numbers << QString::number(n);
-        lines << QStringLiteral("Source=") + numbers.join(u',');
+        // Runs of consecutive numbers as "first-last": a log of a busy day is
+        // mostly one run, and the line stays short.
+        QStringList runs;
+        for (qsizetype i = 0; i < s.SourceLines.size();) {
+            qsizetype j = i;
+            while (j + 1 < s.SourceLines.size() && s.SourceLines.at(j + 1) == s.SourceLines.at(j) + 1)
+                ++j;
+            runs << (j > i ? QStringLiteral("%1-%2").arg(s.SourceLines.at(i)).arg(s.SourceLines.at(j))
+                           : QString::number(s.SourceLines.at(i)));
+            i = j + 1;
+        }
+        lines << QStringLiteral("Source=") + runs.join(u',');
         lines << QStringLiteral("Digest=") + s.LogDigest;
     }
     for (qsizetype i = 0; i < s.Decisions.size(); ++i) {
@@ -320,13 +329,19 @@ bool ReadReconcileStore(const QString &folder, TReconcileStore *out, QStringList
             } else if (key == u"Source") {
                 out->SourceLines.clear();
                 for (const QStringView part : QStringView(value).split(u',', Qt::SkipEmptyParts)) {
-                    const auto n = TextToInteger(part);
-                    if (!n || *n < 1) {
+                    const qsizetype dash = part.indexOf(u'-');
+                    const auto first = TextToInteger(dash < 0 ? part : part.left(dash));
+                    const auto last = dash < 0 ? first : TextToInteger(part.mid(dash + 1));
+                    const qsizetype before = out->SourceLines.isEmpty() ? 0 : out->SourceLines.last();
+                    // Numbers rise through the file; anything else is damage, not a log.
+                    if (!first || !last || *first <= before || *last < *first
+                        || *last - *first > kMaxStoredLines - out->SourceLines.size()) {
                         bad("line numbers");
                         out->SourceLines.clear();
                         break;
                     }
-                    out->SourceLines.append(*n);
+                    for (qint64 n = *first; n <= *last; ++n)
+                        out->SourceLines.append(n);
                 }
             } else if (key == u"Digest") {
                 out->LogDigest = value;

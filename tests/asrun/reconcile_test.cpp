@@ -25,6 +25,12 @@ QByteArray Bytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+bool WriteBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 TAiring Planned(const char *card, int h, int n, int order, const char *file, double seconds)
 {
     TAiring a;
@@ -53,7 +59,7 @@ TEST(ReconcileStore, RoundTripsInItsOwnFileAndSkipsWhatItDoesNotKnow)
     s.Exported = true;
     s.SourceFile = QStringLiteral("2025-04-10.csv");
     s.Format = QStringLiteral("import_csv.xml");
-    s.SourceLines = {2, 3, 7};
+    s.SourceLines = {2, 3, 4, 7, 9, 10};
     s.LogDigest = LogLineDigest("x");
     s.Decisions = {Decide(TDecisionKind::Link, id, "line one", 2), Decide(TDecisionKind::Credit, id),
                    Decide(TDecisionKind::Note, id, {}, 0, QStringLiteral("Клиент согласен на перенос"))};
@@ -63,6 +69,7 @@ TEST(ReconcileStore, RoundTripsInItsOwnFileAndSkipsWhatItDoesNotKnow)
     EXPECT_TRUE(written.contains("\r\n"));
     EXPECT_FALSE(written.contains("\n[") && !written.contains("\r\n["));
     EXPECT_TRUE(written.contains("\xCA\xEB\xE8\xE5\xED\xF2")); // "Клиент" in Windows-1251
+    EXPECT_TRUE(written.contains("\r\nSource=2-4,7,9-10\r\n"));
 
     TReconcileStore back;
     QStringList problems;
@@ -86,6 +93,14 @@ TEST(ReconcileStore, RoundTripsInItsOwnFileAndSkipsWhatItDoesNotKnow)
     QString error;
     EXPECT_FALSE(WriteReconcileStore(dir.path(), s, &error));
     EXPECT_EQ(Bytes(file), before);
+
+    // Damaged line numbers are named and not used, whatever they claim.
+    for (const char *source : {"5-3", "3,2", "1-99999999999", "x", "0"}) {
+        ASSERT_TRUE(WriteBytes(file, "[Log]\r\nFile=a.csv\r\nSource=" + QByteArray(source) + "\r\n"));
+        ASSERT_TRUE(ReadReconcileStore(dir.path(), &back, &problems));
+        EXPECT_TRUE(back.SourceLines.isEmpty()) << source;
+        EXPECT_TRUE(problems.last().contains(QStringLiteral("line numbers"))) << source;
+    }
 
     // No file: an empty store, not an error.
     QTemporaryDir empty;
