@@ -81,7 +81,8 @@ int Import(TCliRun &run, QStringList args)
                 break;
             }
         if (!format)
-            return TCliRun::Fail(QStringLiteral("no import template fits the name \"%1\": name one with --format").arg(fileName));
+            return TCliRun::Fail(QStringLiteral("no import template in \"%1\" fits the name \"%2\": name one with --format")
+                                     .arg(Native(c.Folders.ImportFormats), fileName));
     }
     const QString templateName = QFileInfo(format->TemplateFile).fileName();
 
