@@ -562,7 +562,7 @@ public:
         : m_settings(f.SettingsFolder), m_forms(f.ProgramFolder + QStringLiteral("ReportForms/")),
           m_settingsHoldsProgram(Within(f.ProgramFolder, f.SettingsFolder))
     {
-        for (const QString &other : {f.DefinitionFile, f.DefaultSettings, f.ExportFormats, f.LanguageFolder, f.ProgramTemp,
+        for (const QString &other : {f.DefinitionFile, f.DefaultSettings, f.ExportFormats, f.ImportFormats, f.LanguageFolder, f.ProgramTemp,
                                      f.DefaultReportForms, f.CardFolder, f.TrashFolder, f.TimeTableFolder, f.ReportFolder,
                                      f.ArchiveFolder, f.MiniBaseFolder, f.ReportFormsFolder})
             if (!Within(m_settings, other) && !Within(m_forms, other))

@@ -108,6 +108,7 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems,
     f.DefinitionFile = FindFileIgnoringCase(p, QStringLiteral("Spotrel.def"));
     f.DefaultSettings = p + QStringLiteral("Ini_Def/");
     f.ExportFormats = p + QStringLiteral("ExportFormats/");
+    f.ImportFormats = p + QStringLiteral("ImportFormats/");
     f.LanguageFolder = p + QStringLiteral("Language");
     f.ProgramTemp = p + QStringLiteral("Temp/");
     f.DefaultReportForms = p + QStringLiteral("DefReportForms/");
@@ -233,6 +234,7 @@ QList<QPair<QString, QString>> FolderRoles(const TFolderTable &f)
         {QStringLiteral("definition-file"), f.DefinitionFile},
         {QStringLiteral("default-settings"), f.DefaultSettings},
         {QStringLiteral("export-formats"), f.ExportFormats},
+        {QStringLiteral("import-formats"), f.ImportFormats},
         {QStringLiteral("language"), f.LanguageFolder},
         {QStringLiteral("program-temp"), f.ProgramTemp},
         {QStringLiteral("default-report-forms"), f.DefaultReportForms},

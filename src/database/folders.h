@@ -15,6 +15,7 @@ struct TFolderTable
     QString DefinitionFile;      // P + "Spotrel.def"
     QString DefaultSettings;     // P + "Ini_Def/"
     QString ExportFormats;       // P + "ExportFormats/"
+    QString ImportFormats;       // P + "ImportFormats/": templates of the players' as-run logs
     QString LanguageFolder;      // P + "Language" (no trailing separator)
     QString ProgramTemp;         // P + "Temp/"
     QString DefaultReportForms;  // P + "DefReportForms/"

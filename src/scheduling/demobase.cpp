@@ -117,6 +117,12 @@ bool MakeDemoBase(const QString &folder, int cardCount, const QString &templates
     for (const QString &name : QDir(shipped).entryList({QStringLiteral("export*.xml")}, QDir::Files))
         if (!QFileInfo::exists(d.Folders.ExportFormats + name))
             QFile::copy(shipped + name, d.Folders.ExportFormats + name);
+    // And the import templates that read the players' as-run logs back.
+    const QString imports = QDir(shipped + QStringLiteral("../ImportFormats")).absolutePath() + u'/';
+    QDir().mkpath(d.Folders.ImportFormats);
+    for (const QString &name : QDir(imports).entryList({QStringLiteral("import*.xml")}, QDir::Files))
+        if (!QFileInfo::exists(d.Folders.ImportFormats + name))
+            QFile::copy(imports + name, d.Folders.ImportFormats + name);
     // So are the default report forms, which start-up copies into the base's forms folder.
     const QString forms = QDir(shipped + QStringLiteral("../DefReportForms")).absolutePath() + u'/';
     QDir().mkpath(d.Folders.DefaultReportForms);

@@ -48,6 +48,7 @@ TEST_F(UserBaseTest, AnInstalledProgramKeepsTheBaseInTheUsersFolderUnlessToldOth
     EXPECT_EQ(f.SettingsFolder, user + QStringLiteral("Ini/"));
     EXPECT_EQ(f.CardFolder, user + QStringLiteral("Ads/"));
     EXPECT_EQ(f.ExportFormats, P() + QStringLiteral("ExportFormats/")); // shipped files stay with the program
+    EXPECT_EQ(f.ImportFormats, P() + QStringLiteral("ImportFormats/"));
     EXPECT_EQ(f.ProgramTemp, user + QStringLiteral("Temp/"));
 
     // Without a user folder, or in a program folder of one user, the base stays beside the program.
