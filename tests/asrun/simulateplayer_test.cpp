@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <QSet>
 
 #include <cmath>
@@ -15,9 +17,7 @@
 namespace spotrel {
 namespace {
 
-// 10.04.2025 as days since 30.12.1899, written out: a global computed by a
-// function of another file may be initialised before that file's own constants.
-constexpr double kDay = 45757;
+const double kDay = DateToDays(QDate(2025, 4, 10));
 const QString kShipped = QStringLiteral(SPOTREL_SOURCE_DIR "/data/ImportFormats");
 
 double At(int h, int n, int s = 0) { return ((h * 60 + n) * 60 + s) / 86400.0; }
@@ -156,6 +156,13 @@ QString Named(TLineStatus s)
     case TLineStatus::NotASpot: return QStringLiteral("not a spot");
     }
     return {};
+}
+
+TEST(Dates, AGlobalDateIsRightWhileTheProgramStarts)
+{
+    // kDay was computed before main(), possibly before the date functions' own file was set up
+    EXPECT_EQ(kDay, 45757.0);
+    EXPECT_EQ(DaysToDate(kDay), QDate(2025, 4, 10));
 }
 
 TEST_F(SimulatedDay, TheSameSeedPlaysTheSameDay)
