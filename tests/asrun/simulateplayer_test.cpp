@@ -18,6 +18,7 @@ namespace spotrel {
 namespace {
 
 const double kDay = DateToDays(QDate(2025, 4, 10));
+const QString kStartUpMoment = MomentText(45757 + 0.5);
 const QString kShipped = QStringLiteral(SPOTREL_SOURCE_DIR "/data/ImportFormats");
 
 double At(int h, int n, int s = 0) { return ((h * 60 + n) * 60 + s) / 86400.0; }
@@ -158,11 +159,12 @@ QString Named(TLineStatus s)
     return {};
 }
 
-TEST(Dates, AGlobalDateIsRightWhileTheProgramStarts)
+TEST(Dates, DatesMadeWhileTheProgramStartsAreRight)
 {
-    // kDay was computed before main(), possibly before the date functions' own file was set up
+    // both were computed before main(), possibly before the files of the functions were set up
     EXPECT_EQ(kDay, 45757.0);
     EXPECT_EQ(DaysToDate(kDay), QDate(2025, 4, 10));
+    EXPECT_EQ(kStartUpMoment, QStringLiteral("10.04.2025 12:00:00")) << kStartUpMoment.toStdString();
 }
 
 TEST_F(SimulatedDay, TheSameSeedPlaysTheSameDay)
