@@ -4,9 +4,13 @@
 
 #include "foundations/textcodec.h"
 #include "foundations/valueformat.h"
+#include "scheduling/generation.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +128,57 @@ std::optional<TSimLayout> SimLayoutByName(QStringView name)
         if (name.compare(SimLayoutName(l), Qt::CaseInsensitive) == 0)
             return l;
     return std::nullopt;
+}
+
+QList<TSimItem> DayOtherItems(double day, const QList<TPlayListRec> &lists, const TAiringArray &airings,
+                              const TFileArray &fadeTypes)
+{
+    QSet<std::pair<QString, int>> spots;
+    for (const TAiring &a : airings)
+        spots.insert({a.List.toCaseFolded(), a.Entry});
+    QList<TSimItem> items;
+    for (TPlayListRec list : lists) {
+        PlanTimes(list, fadeTypes);
+        const QString name = QFileInfo(list.FileName).fileName().toCaseFolded();
+        const double date = list.StartDate > 0 ? std::floor(list.StartDate) : std::floor(day);
+        for (qsizetype e = 0; e < list.Files.size(); ++e) {
+            const TFileItem &entry = list.Files.at(e);
+            if (entry.Path.isEmpty() || spots.contains({name, int(e)}))
+                continue;
+            items.append({date + entry.PlanStart, entry.PlanEnd - entry.PlanStart, entry.Path,
+                          entry.Title.isEmpty() ? QFileInfo(entry.Path).completeBaseName() : entry.Title});
+        }
+    }
+    return items;
+}
+
+bool ReadSimDay(const QString &folder, const TPlayListEnv &env, TSimDay *day, QString *error)
+{
+    const QDir dir(folder);
+    TAiringsFile airings;
+    if (!ReadAiringsFile(dir.filePath(kAiringsFileName.toString()), &airings, &day->Problems, error))
+        return false;
+    day->Date = airings.Date;
+    day->Planned = airings.Airings;
+    QSet<QString> suffixes;
+    for (const TAiring &a : std::as_const(airings.Airings))
+        suffixes.insert(QFileInfo(a.List).suffix().toCaseFolded());
+    QList<TPlayListRec> lists;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (!suffixes.contains(info.suffix().toCaseFolded()))
+            continue;
+        TPlayListRec list;
+        QString readError;
+        if (!ReadPlayList(info.filePath(), list, env, &readError)) {
+            if (error)
+                *error = readError.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(info.filePath()))
+                                             : readError;
+            return false;
+        }
+        lists.append(list);
+    }
+    day->Others = DayOtherItems(day->Date, lists, day->Planned, env.FadeTypes);
+    return true;
 }
 
 TSimulatedLog SimulatePlayer(double day, const TAiringArray &planned, const QList<TSimItem> &others,

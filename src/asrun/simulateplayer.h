@@ -52,6 +52,12 @@ struct TSimItem
     QString Title;
 };
 
+/// The entries of a day's lists that are no planned airing (music, jingles),
+/// at the moments the lists plan them with @p fadeTypes. A list without a date is
+/// taken to be of @p day. Text-only entries are left out.
+QList<TSimItem> DayOtherItems(double day, const QList<TPlayListRec> &lists, const TAiringArray &airings,
+                              const TFileArray &fadeTypes);
+
 struct TSimOptions
 {
     unsigned Faults = SimAllFaults;
@@ -92,6 +98,20 @@ struct TSimulatedLog
     double ClockOffsetSeconds = 0;
     unsigned Occurred = 0;    // the faults that did happen
 };
+
+/// A day as the player would play it, read from its time-table folder.
+struct TSimDay
+{
+    double Date = 0;
+    TAiringArray Planned;     // the airing file
+    QList<TSimItem> Others;   // the other entries of the folder's lists
+    QStringList Problems;     // sections of the airing file that could not be used
+};
+
+/// Reads the airing file of the time table in @p folder and every list beside it
+/// of the kind the airings name. False with @p error when the folder has no
+/// readable airing file or a list cannot be read.
+bool ReadSimDay(const QString &folder, const TPlayListEnv &env, TSimDay *day, QString *error);
 
 /// Plays @p day: the @p planned airings (as the day's airing file gives them) and
 /// the @p others of its lists, through @p layout, with the faults of @p options
