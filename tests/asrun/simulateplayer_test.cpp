@@ -193,7 +193,7 @@ TEST_F(SimulatedDay, MatchingFindsWhatReallyAiredWhateverTheFaults)
     };
     for (const Case &c : cases) {
         const TImportFormat format = Shipped(c.layout);
-        for (quint32 seed = 1; seed <= 8; ++seed) {
+        for (quint32 seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE(QStringLiteral("%1%2, seed %3")
                              .arg(SimLayoutName(c.layout), c.ids ? QString() : QStringLiteral(" without ids"))
                              .arg(seed)
@@ -249,7 +249,8 @@ TEST_F(SimulatedDay, MatchingFindsWhatReallyAiredWhateverTheFaults)
                 if (decided) {
                     EXPECT_EQ(got.Line, truth.Line) << "airing " << a;
                     const double length = log.Plan.at(a).Length * 86400;
-                    const double offset = (log.Lines.at(truth.Line).LoggedAt - log.Plan.at(a).Planned) * 86400;
+                    const double offset =
+                        double(std::llround((log.Lines.at(truth.Line).LoggedAt - log.Plan.at(a).Planned) * 86400));
                     TAiringStatus status = TAiringStatus::Aired;
                     if (c.layout != TSimLayout::TimePath && truth.PlayedSeconds < match.ShortShare * length)
                         status = TAiringStatus::AiredShort;
