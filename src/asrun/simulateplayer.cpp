@@ -264,10 +264,11 @@ TSimulatedLog SimulatePlayer(double day, const TAiringArray &planned, const QLis
             t.Faults &= ~(SimCutShort | SimDuplicate);
     }
 
-    const QString replacement = QStringLiteral("%1\\Замена\\замена.mp3")
-                                    .arg(options.Drives.isEmpty() ? QStringLiteral("C:")
-                                                                  : options.Drives.first().Player.chopped(
-                                                                        options.Drives.first().Player.endsWith(u'\\') ? 1 : 0));
+    // What an operator plays instead: a file of no card, on the player's first drive.
+    QString drive = options.Drives.isEmpty() ? QStringLiteral("C:") : options.Drives.first().Player;
+    if (drive.endsWith(u'\\') || drive.endsWith(u'/'))
+        drive.chop(1);
+    const QString replacement = drive + QStringLiteral("\\Замена\\замена.mp3");
     const qint64 clock = qint64(log.ClockOffsetSeconds);
     for (const TBreak &b : std::as_const(breaks)) {
         qint64 saved = 0; // seconds the cut spots gave back: the rest of the break moves up
@@ -373,9 +374,10 @@ TSimulatedLog SimulatePlayer(double day, const TAiringArray &planned, const QLis
         switch (layout) {
         case TSimLayout::Csv: {
             const QDate on = DaysToDate(std::floor(double(Seconds(line.LoggedAt)) / kDaySeconds));
-            const QString text = on.toString(QStringLiteral("dd.MM.yyyy")) + u';' + Clock(logged) + u';'
-                                 + QString::number(line.PlayedSeconds, 'f', 1).replace(u'.', u',') + u';' + CsvField(lists.at(i)) + u';'
-                                 + CsvField(titles.at(i)) + u';' + u';' + line.Path + u';' + ids.at(i);
+            const QString length = QString::number(line.PlayedSeconds, 'f', 1).replace(u'.', u',');
+            const QString text = on.toString(QStringLiteral("dd.MM.yyyy")) + u';' + Clock(logged) + u';' + length + u';'
+                                 + CsvField(lists.at(i)) + u';' + CsvField(titles.at(i)) + u';' + u';' + line.Path + u';'
+                                 + ids.at(i);
             log.Bytes += Encoded(text, other) + "\r\n";
             break;
         }

@@ -126,9 +126,11 @@ protected:
             if (line.Airing >= 0) {
                 QList<qsizetype> candidates;
                 QSet<QString> cards;
+                // the log's times are exact to the second, and the window allows for it
+                const double window = match.ToleranceSeconds + 1;
                 for (qsizetype b = 0; b < log.Plan.size(); ++b)
                     if (log.Plan.at(b).File.compare(log.Plan.at(line.Airing).File, Qt::CaseInsensitive) == 0
-                        && std::abs(line.LoggedAt - log.Plan.at(b).Planned) * 86400 <= match.ToleranceSeconds + 1) { // times exact to the second
+                        && std::abs(line.LoggedAt - log.Plan.at(b).Planned) * 86400 <= window) {
                         candidates.append(b);
                         cards.insert(log.Plan.at(b).Card);
                     }
