@@ -357,7 +357,7 @@ TSimulatedLog SimulatePlayer(double day, const TAiringArray &planned, const QLis
     switch (layout) {
     case TSimLayout::Csv:
         log.FileName = date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");
-        log.Bytes = QStringLiteral("Дата;Время;Длительность, с;Блок;Название;Исполнитель;Файл;Id\r\n").toUtf8();
+        log.Bytes = QStringLiteral("Дата;Время;Длительность, с;Блок;Название;Исполнитель;Файл;Id выхода\r\n").toUtf8();
         break;
     case TSimLayout::TimePath:
         log.FileName = date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");

@@ -21,7 +21,7 @@ namespace spotrel {
 
 /// The as-run layouts it writes, one per shipped import template.
 enum class TSimLayout {
-    Csv,      // import_csv.xml: "date;time;length;list;title;artist;path;id" with a header line
+    Csv,      // import_csv.xml: the lines of the CSV export ("date;time;length;list;title;artist;path;id") as played
     TimePath, // import_timepath.xml: "hh:mm:ss path", no length and no id
     Fixed110, // import_fixed110.xml: 110 fixed columns with the returned id, no path
 };
