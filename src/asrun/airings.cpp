@@ -22,7 +22,9 @@ namespace spotrel {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// A constant, not built at start-up: globals of other files may make ids while
+// the program starts.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019); // 30.12.1899
 
 QString DigitsOf(qint64 value, int width)
 {

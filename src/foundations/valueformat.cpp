@@ -120,7 +120,10 @@ std::optional<double> TextToFloat(QStringView text)
 // ---------------------------------------------------------------- dates
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// 30.12.1899 as a constant, not built at start-up: other files' globals (tables
+// of dates, test fixtures) call these functions while the program starts, and a
+// date built at start-up may not exist yet when they do.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 }
 
 double DateToDays(QDate date)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "asrun/airings.h"
+#include "asrun/importformat.h"
+#include "asrun/matching.h"
+#include "asrun/simulateplayer.h"
 
 #include "database/cardfile.h"
 #include "database/startup.h"
@@ -234,6 +237,41 @@ TEST_F(DayAiringsTest, TheDaysOtherFilesAreByteIdenticalWithOrWithoutAirings)
     EXPECT_EQ(with.size(), 3); // TimeTable.ini and two playlists
     for (auto it = without.cbegin(); it != without.cend(); ++it)
         EXPECT_TRUE(with.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+TEST_F(DayAiringsTest, ACreatedDayPlaysIntoALogThatMatchesItsPlan)
+{
+    const TCreateResult r = create(hook());
+    ASSERT_EQ(r.Created.size(), 1);
+    TSimDay day;
+    QString error;
+    ASSERT_TRUE(ReadSimDay(r.Created.first().Folder, context.PlayListEnv(), &day, &error)) << error.toStdString();
+    EXPECT_EQ(day.Date, d1);
+    ASSERT_EQ(day.Planned.size(), 4);
+    // the opening and closing jingles of both breaks, at their planned moments
+    ASSERT_EQ(day.Others.size(), 4);
+    EXPECT_EQ(QFileInfo(day.Others.at(0).File).fileName(), QStringLiteral("open.wav"));
+    EXPECT_EQ(MomentText(day.Others.at(0).Start), MomentText(d1 + Secs(8 * 3600)));
+    EXPECT_EQ(QFileInfo(day.Others.at(1).File).fileName(), QStringLiteral("close.wav"));
+    EXPECT_EQ(MomentText(day.Others.at(1).Start), MomentText(d1 + Secs(8 * 3600 + 48)));
+
+    TImportFormat format;
+    ASSERT_TRUE(LoadImportFormat(QStringLiteral(SPOTREL_SOURCE_DIR "/data/ImportFormats/import_csv.xml"), &format, &error));
+    TSimOptions clean;
+    clean.Faults = 0;
+    const TSimulatedLog log = SimulatePlayer(day.Date, day.Planned, day.Others, TSimLayout::Csv, 1, clean);
+    const TAsRunRead read = ReadAsRun(log.Bytes, log.FileName, format);
+    ASSERT_EQ(read.Records.size(), 8);
+    QStringList cardFiles;
+    for (const TCardRec &c : context.Cards.Base)
+        for (const TFileItem &f : c.Files)
+            cardFiles.append(f.Path);
+    const TMatchResult m = MatchDay(day.Date, day.Planned, read.Records, cardFiles);
+    for (const TAiringOutcome &o : m.Airings) {
+        EXPECT_EQ(o.Status, TAiringStatus::Aired);
+        EXPECT_EQ(o.By, TMatchedBy::Id);
+    }
+    EXPECT_EQ(m.Lines.at(0).Status, TLineStatus::NotASpot);
 }
 
 TEST(AiringsFile, ReaderKeepsWhatItCanAndNamesTheRest)
