@@ -58,6 +58,83 @@ QStringList CardFilesIn(const QString &folder, QStringList *problems)
     return files;
 }
 
+// Reads slots 0 … count-1 on as many threads as the machine has cores, in
+// order of the slots, while the thread that made it takes the slots in as
+// they are done (WaitFor). A read touches nothing but its own slot's data, so
+// the readers share nothing with the taking thread but the flags below.
+// However it is left (early, or by an exception from a window event), the
+// readers stop and are waited for before what they use goes away.
+class TParallelReads
+{
+public:
+    TParallelReads(qsizetype count, std::function<void(qsizetype)> read)
+        : m_count(count), m_read(std::move(read)), m_finished(size_t(std::max<qsizetype>(count, 0)), 0)
+    {
+        const int threads = int(std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount())));
+        m_readers.reserve(size_t(std::max(threads, 0)));
+        for (int i = 0; i < threads; ++i)
+            m_readers.emplace_back([this] { Run(); });
+    }
+
+    ~TParallelReads()
+    {
+        m_stop = true;
+        for (std::thread &t : m_readers)
+            t.join();
+    }
+
+    TParallelReads(const TParallelReads &) = delete;
+    TParallelReads &operator=(const TParallelReads &) = delete;
+
+    /// Waits until slot @p j is read, letting the window events run meanwhile.
+    /// False when the user cancelled while it waited.
+    bool WaitFor(qsizetype j, TProgress *progress, TUserInteraction *ui)
+    {
+        for (;;) {
+            {
+                std::unique_lock guard(m_lock);
+                if (m_slotDone.wait_for(guard, std::chrono::milliseconds(40),
+                                        [&] { return m_finished[size_t(j)] != 0; }))
+                    return true;
+            }
+            if (ui)
+                ui->ProcessEvents();
+            if (progress && progress->Cancelled())
+                return false;
+        }
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            const qsizetype j = m_next.fetch_add(1);
+            if (j >= m_count || m_stop.load()) {
+                // Whoever waits for a slot another reader finished quietly
+                // learns of it here at the latest.
+                const std::lock_guard guard(m_lock);
+                m_slotDone.notify_one();
+                return;
+            }
+            m_read(j);
+            const std::lock_guard guard(m_lock);
+            m_finished[size_t(j)] = 1;
+            // Waking the taking thread for every slot would cost more than taking it in.
+            if ((j & 15) == 15)
+                m_slotDone.notify_one();
+        }
+    }
+
+    const qsizetype m_count;
+    const std::function<void(qsizetype)> m_read;
+    std::vector<char> m_finished; // guarded by m_lock
+    std::atomic<qsizetype> m_next {0};
+    std::atomic<bool> m_stop {false};
+    std::mutex m_lock;
+    std::condition_variable m_slotDone;
+    std::vector<std::thread> m_readers; // last: started when all above is ready
+};
+
 bool LoadFolder(const QString &folder, const QString &status, const TCardEnv &env,
                 TCardRecArray &into, TUserInteraction &ui, QStringList *problems)
 {
@@ -68,15 +145,35 @@ bool LoadFolder(const QString &folder, const QString &status, const TCardEnv &en
         progress->SetMax(int(files.size()));
     }
     into.reserve(files.size());
-    TCardRec card;
-    QString error;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (ReadCardHeader(files[i], card, env, &error)) {
+    // The headers are read by every core into cards of their own and join the
+    // collection here, in the order of the files, with the problems in the
+    // same order; a reader consults no lists, and the names a card brings
+    // join them here.
+    const qsizetype count = files.size();
+    std::vector<TCardRec> read(static_cast<size_t>(count));
+    QStringList why(count); // empty when the header was read
+    const TCardEnv readerEnv {env.CardFolder, nullptr};
+    TParallelReads readers(
+        count, [fileNames = files.constData(), cardsOut = read.data(), reasons = why.data(), &readerEnv](qsizetype j) {
+            QString error;
+            if (!ReadCardHeader(fileNames[j], cardsOut[j], readerEnv, &error))
+                reasons[j] = error.isEmpty()
+                                 ? QStringLiteral("\"%1\": no description, not a card").arg(Native(fileNames[j]))
+                                 : error;
+        });
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!readers.WaitFor(i, progress.get(), &ui))
+            return false;
+        TCardRec &card = read[size_t(i)];
+        // As reading the header adds them, also for a file that is no card.
+        if (env.Lists) {
+            AddMissingName(env.Lists->Groups, card.Group);
+            AddMissingName(env.Lists->Sections, card.Section);
+        }
+        if (why.at(i).isEmpty()) {
             into.append(std::move(card));
         } else if (problems) {
-            problems->append(error.isEmpty()
-                                 ? QStringLiteral("\"%1\": no description, not a card").arg(Native(files[i]))
-                                 : error);
+            problems->append(why.at(i));
         }
         if (progress) {
             progress->StepBy(1);
@@ -214,73 +311,25 @@ bool EnsureCardsLoaded(TCardRecArray &cards, const QList<qsizetype> &indices, co
     }
     const qsizetype count = files.size();
 
-    // The readers share nothing with this thread but their own slots: they get
-    // the file names up front and read into cards of their own, which join the
-    // array here, in order, as they come. Window events may run meanwhile and
-    // see the array as it is. The card reader consults no fade types, and the
-    // names a card brings to the lists join them here.
+    // The readers get the file names up front and read into cards of their
+    // own, which join the array here, in order, as they come. Window events
+    // may run meanwhile and see the array as it is. The card reader consults
+    // no fade types, and the names a card brings to the lists join them here.
     std::vector<TCardRec> fresh(static_cast<size_t>(count));
     QStringList why(count);
-    std::vector<char> finished(static_cast<size_t>(count), 0); // guarded by lock
-    std::atomic<qsizetype> next {0};
-    std::atomic<bool> stop {false};
-    std::mutex lock;
-    std::condition_variable slotDone;
     const TCardEnv readerEnv {env.CardFolder, nullptr};
-    const auto reader = [&, fileNames = files.constData(), cardsOut = fresh.data(), reasons = why.data(),
-                         flags = finished.data()] {
-        for (;;) {
-            const qsizetype j = next.fetch_add(1);
-            if (j >= count || stop.load()) {
-                // Whoever waits for a card another reader finished quietly
-                // learns of it here at the latest.
-                const std::lock_guard guard(lock);
-                slotDone.notify_one();
-                return;
-            }
-            QString error;
-            if (!ReadCard(fileNames[j], cardsOut[j], readerEnv, &error))
-                reasons[j] = error.isEmpty() ? fileNames[j] : error;
-            const std::lock_guard guard(lock);
-            flags[j] = 1;
-            // Waking this thread for every card would cost more than placing it.
-            if ((j & 15) == 15)
-                slotDone.notify_one();
-        }
-    };
-    const int threads = int(std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount())));
-    std::vector<std::thread> readers;
-    // However this function is left (early, or by an exception from a window
-    // event), the readers stop and are waited for before what they use goes away.
-    struct TJoin
-    {
-        std::atomic<bool> &halt;
-        std::vector<std::thread> &running;
-        ~TJoin()
-        {
-            halt = true;
-            for (std::thread &t : running)
-                t.join();
-        }
-    } join {stop, readers};
-    readers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        readers.emplace_back(reader);
+    TParallelReads readers(count, [fileNames = files.constData(), cardsOut = fresh.data(), reasons = why.data(),
+                                   &readerEnv](qsizetype j) {
+        QString error;
+        if (!ReadCard(fileNames[j], cardsOut[j], readerEnv, &error))
+            reasons[j] = error.isEmpty() ? fileNames[j] : error;
+    });
 
     for (qsizetype k = 0; k < indices.size(); ++k) {
         const qsizetype j = slotOf.at(k);
         if (j >= 0) {
-            for (;;) {
-                {
-                    std::unique_lock guard(lock);
-                    if (slotDone.wait_for(guard, std::chrono::milliseconds(40), [&] { return finished[size_t(j)] != 0; }))
-                        break;
-                }
-                if (ui)
-                    ui->ProcessEvents();
-                if (progress && progress->Cancelled())
-                    return false;
-            }
+            if (!readers.WaitFor(j, progress, ui))
+                return false;
             if (progress) {
                 progress->StepBy(1);
                 if (progress->Cancelled())

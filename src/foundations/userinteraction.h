@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace spotrel {
@@ -39,6 +40,46 @@ public:
     virtual void StepBy(int delta) = 0;
     /// True once the user asked to stop; the operation decides where it stops.
     virtual bool Cancelled() const = 0;
+};
+
+/// Paces the drawing of a progress display. Work reports its progress up to
+/// thousands of times a second, and a display that draws every report at once
+/// (as it must while the work keeps its thread busy) spends more time drawing
+/// than the work takes; so a display draws at most once per interval. A change
+/// that comes when the last drawing is an interval old is drawn at once; a
+/// change that comes sooner waits, and the display draws it when it is due
+/// (by a timer) or with the first change after that, so the last state always
+/// shows.
+class TProgressPace
+{
+public:
+    /// Five drawings a second: the bar still moves smoothly to the eye.
+    static constexpr int kIntervalMs = 200;
+    /// Milliseconds from a fixed point; a steady clock unless given.
+    using Clock = std::function<qint64()>;
+
+    explicit TProgressPace(int intervalMs = kIntervalMs, Clock clock = {});
+
+    /// Reports a change of the state shown. True when the display is to draw
+    /// it now (that counts as drawn); false when it waits.
+    bool Changed();
+    /// True when a change waits and its time has come (that counts as drawn):
+    /// the display then draws. For the timer that DueInMs sets.
+    bool WaitingIsDue();
+    /// True while a change waits to be drawn.
+    bool Waiting() const { return m_waiting; }
+    /// Milliseconds until a waiting change is due; 0 when it is due now.
+    int DueInMs() const;
+
+private:
+    qint64 Now() const;
+    bool TakeTurn(qint64 now);
+
+    int m_interval;
+    Clock m_clock;
+    bool m_drawn = false; // nothing drawn yet: the first change draws at once
+    qint64 m_lastDrawn = 0;
+    bool m_waiting = false;
 };
 
 /// The questions and notices that logic operations need from a person.

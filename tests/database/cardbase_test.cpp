@@ -141,6 +141,66 @@ TEST_F(CardBaseTest, LoadFillsBaseAndTrashSortedAndNamesWhatItLeftOut)
     EXPECT_EQ(cards.Trash.size(), 1);
 }
 
+// The headers are read by several threads at once; the load must still give
+// what reading them one by one gives: every card, the problems in the order of
+// the files, each naming its file, and the names the cards bring to the lists.
+TEST_F(CardBaseTest, LoadKeepsTheOrderOfTheFilesWhileReadingInParallel)
+{
+    constexpr int kCards = 240;
+    QStringList expectedProblems;
+    QStringList expectedGroups;
+    QStringList expectedDescriptions;
+    for (int i = 0; i < kCards; ++i) {
+        const QString name = QStringLiteral("c%1.card").arg(i, 3, 10, QLatin1Char('0'));
+        if (i % 17 == 5) {
+            test::PutBytes(cards.CardFolder + name, "[Header]\r\nGroup=Lost\r\nPriority=4\r\n");
+            expectedProblems.append(QDir::toNativeSeparators(cards.CardFolder + name));
+            continue;
+        }
+        TCardRec card;
+        card.Description = QStringLiteral("Card %1").arg(i, 3, 10, QLatin1Char('0'));
+        card.Priority = i;
+        card.Group = QStringLiteral("G%1").arg((i * 7) % 11);
+        card.Section = QStringLiteral("S%1").arg((i * 5) % 13);
+        QString error;
+        ASSERT_TRUE(WriteCard(cards.CardFolder + name, card, &error)) << error.toStdString();
+        if (!expectedGroups.contains(card.Group))
+            expectedGroups.append(card.Group);
+        expectedDescriptions.append(card.Description);
+    }
+    expectedGroups.append(QStringLiteral("Lost"));
+    expectedGroups.sort();
+
+    for (int round = 0; round < 3; ++round) {
+        TReferenceLists lists;
+        cards.Lists = &lists;
+        RecordingInteraction ui;
+        QStringList problems;
+        ASSERT_TRUE(LoadAllCards(cards, ui, &problems));
+        EXPECT_EQ(descriptions(cards.Base), expectedDescriptions);
+        EXPECT_EQ(ui.steps, kCards);
+        for (const TCardRec &card : cards.Base) {
+            const int i = card.Description.mid(5).toInt();
+            EXPECT_EQ(card.Priority, i);
+            EXPECT_EQ(card.FileName, cards.CardFolder + QStringLiteral("c%1.card").arg(i, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(card.Group, QStringLiteral("G%1").arg((i * 7) % 11));
+            EXPECT_FALSE(card.Loaded);
+        }
+        ASSERT_EQ(problems.size(), expectedProblems.size());
+        for (qsizetype k = 0; k < problems.size(); ++k)
+            EXPECT_TRUE(problems[k].contains(expectedProblems[k])) << problems[k].toStdString();
+        // The lists keep their names sorted; a file that is no card still
+        // brings its group, as reading its header does.
+        QStringList groups;
+        for (const TGroupRec &g : lists.Groups)
+            groups.append(g.Name);
+        groups.sort();
+        EXPECT_EQ(groups, expectedGroups);
+        EXPECT_EQ(lists.Sections.size(), 13);
+    }
+    cards.Lists = nullptr;
+}
+
 TEST_F(CardBaseTest, UniqueAndNewNames)
 {
     const QString f = cards.CardFolder;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,44 @@ TEST(ProgressWindow, StatusAndBar)
     // A step past the end fills the bar rather than leaving it where it was.
     display->StepBy(5);
     EXPECT_EQ(display->Position(), 10);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+TEST(ProgressWindow, ManyStepsDrawAFewTimesASecondAndTheLastStateShows)
+{
+    const auto display = ShowProgress(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(display.get()));
+    PaintCounter paints;
+    display->Bar()->installEventFilter(&paints);
+
+    constexpr int kSteps = 20000;
+    display->SetMax(kSteps);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kSteps; ++i)
+        display->StepBy(1);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(display->Position(), kSteps);
+    EXPECT_GE(paints.count, 1); // the first change shows at once
+    EXPECT_LE(paints.count, took / TProgressPace::kIntervalMs + 2) << "in " << took << " ms";
+
+    // The last step waits for its turn and is drawn once window events run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display->Bar()->value() == kSteps; }, 2000));
+    EXPECT_EQ(display->Bar()->maximum(), kSteps);
 }
 
 TEST(ProgressWindow, WindowProgressReportsTheCancel)

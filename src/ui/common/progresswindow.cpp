@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace spotrel {
 
 using namespace Qt::StringLiterals;
@@ -44,8 +47,8 @@ TProcessDisplay::TProcessDisplay(bool noBar, std::function<void()> cancelHandler
 
     m_bar = new QProgressBar(this);
     m_bar->setFixedHeight(kBarHeight);
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
+    m_bar->setRange(0, m_max);
+    m_bar->setValue(m_position);
     m_bar->setTextVisible(false);
     m_bar->setVisible(!noBar);
     layout->addWidget(m_bar);
@@ -67,6 +70,14 @@ TProcessDisplay::TProcessDisplay(bool noBar, std::function<void()> cancelHandler
     const int content = (noBar ? 0 : kBarHeight) + (m_cancelHandler ? kCancelRowHeight : 0)
                         + kStatusHeight;
     setFixedSize(kWidth, content + 2 * kTopMargin);
+
+    m_drawLater.setSingleShot(true);
+    connect(&m_drawLater, &QTimer::timeout, this, [this] {
+        if (m_pace.WaitingIsDue())
+            Draw();
+        else if (m_pace.Waiting())
+            m_drawLater.start(m_pace.DueInMs());
+    });
 }
 
 void TProcessDisplay::showEvent(QShowEvent *event)
@@ -97,6 +108,17 @@ void TProcessDisplay::OnCancelClicked()
 
 void TProcessDisplay::Refresh()
 {
+    if (m_pace.Changed())
+        Draw();
+    else if (!m_drawLater.isActive())
+        m_drawLater.start(m_pace.DueInMs());
+}
+
+void TProcessDisplay::Draw()
+{
+    m_drawLater.stop();
+    m_bar->setRange(std::min(0, m_max), m_max);
+    m_bar->setValue(m_position);
     if (isVisible())
         repaint();
 }
@@ -115,20 +137,22 @@ void TProcessDisplay::SetStatus(const QString &text)
 
 void TProcessDisplay::SetMax(int max)
 {
-    m_bar->setMaximum(max);
+    m_max = max;
+    m_position = std::clamp(m_position, std::min(0, m_max), m_max);
     Refresh();
 }
 
 void TProcessDisplay::SetPosition(int position)
 {
     // Out of range the bar would ignore the value; a clamped bar still moves.
-    m_bar->setValue(qBound(m_bar->minimum(), position, m_bar->maximum()));
+    m_position = std::clamp(position, std::min(0, m_max), m_max);
     Refresh();
 }
 
 void TProcessDisplay::StepBy(int delta)
 {
-    SetPosition(m_bar->value() + delta);
+    SetPosition(int(std::clamp<qint64>(qint64(m_position) + delta, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max())));
 }
 
 QString TProcessDisplay::Status() const
@@ -138,12 +162,12 @@ QString TProcessDisplay::Status() const
 
 int TProcessDisplay::Max() const
 {
-    return m_bar->maximum();
+    return m_max;
 }
 
 int TProcessDisplay::Position() const
 {
-    return m_bar->value();
+    return m_position;
 }
 
 std::unique_ptr<TProcessDisplay> ShowProgress(bool noBar, std::function<void()> cancelHandler)

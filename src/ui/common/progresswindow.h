@@ -4,6 +4,7 @@
 
 #include "foundations/userinteraction.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +16,11 @@ class QPushButton;
 
 namespace spotrel {
 
-/// The window long operations show while they keep the main thread busy. Every
-/// change repaints at once, because no event loop runs until the work is done.
+/// The window long operations show while they keep the main thread busy. A
+/// change is drawn at once, because no event loop runs until the work is done,
+/// but at most a few times a second (TProgressPace): a change that comes sooner
+/// is drawn when its turn comes, by a timer while window events run or with the
+/// next change. The getters give the state as set, drawn or not.
 /// The user cannot close it; its owner destroys it when the work ends.
 class TProcessDisplay : public QWidget
 {
@@ -47,12 +51,18 @@ protected:
 private:
     void OnCancelClicked();
     void Refresh();
+    void Draw();
 
     QLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QWidget *m_cancelRow = nullptr;
     QPushButton *m_cancel = nullptr;
     std::function<void()> m_cancelHandler;
+    // The bar's state as set; the bar itself shows it when it is drawn.
+    int m_max = 100;
+    int m_position = 0;
+    TProgressPace m_pace;
+    QTimer m_drawLater;
 };
 
 /// Creates the progress window and shows it at once: not modal, above every
