@@ -16,7 +16,17 @@
 #include <QMap>
 
 namespace spotrel {
+
+// In their own file: the player simulator for tests and demonstrations.
+QString AsRunSimulateSynopsis();
+int AsRunSimulateCommand(TCliRun &run, const QStringList &args);
+
 namespace {
+
+QString AsRunSynopsis()
+{
+    return QStringLiteral("asrun import FILE [--format NAME] [--force]\n  ") + AsRunSimulateSynopsis();
+}
 
 QString Native(const QString &path)
 {
@@ -60,7 +70,7 @@ int Import(TCliRun &run, QStringList args)
     const TProgramContext &c = run.Context;
     const auto formatName = TakeOption(args, QStringLiteral("--format"));
     if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
-        return TCliRun::Usage(QStringLiteral("asrun import FILE [--format NAME] [--force]"));
+        return TCliRun::Usage(AsRunSynopsis());
     const QString file = QDir::current().absoluteFilePath(args.first());
     const QString fileName = QFileInfo(file).fileName();
 
@@ -330,8 +340,11 @@ int Reconcile(TCliRun &run, QStringList args)
 int CmdAsRun(TCliRun &run, const QStringList &given)
 {
     QStringList args = given;
-    if (args.isEmpty() || args.takeFirst() != u"import")
-        return TCliRun::Usage(QStringLiteral("asrun import FILE [--format NAME] [--force]"));
+    const QString sub = args.isEmpty() ? QString() : args.takeFirst();
+    if (sub == u"simulate")
+        return AsRunSimulateCommand(run, args);
+    if (sub != u"import")
+        return TCliRun::Usage(AsRunSynopsis());
     if (const auto refused = RefuseWhileProgramRuns(run, args))
         return *refused;
     return Import(run, args);
@@ -344,8 +357,7 @@ int CmdReconcile(TCliRun &run, const QStringList &args)
 
 } // namespace
 
-SPOTREL_CLI_COMMAND(asrun, {QStringLiteral("asrun"), QStringLiteral("asrun import FILE [--format NAME] [--force]"),
-                            &CmdAsRun});
+SPOTREL_CLI_COMMAND(asrun, {QStringLiteral("asrun"), AsRunSynopsis(), &CmdAsRun});
 SPOTREL_CLI_COMMAND(reconcile, {QStringLiteral("reconcile"),
                                 QStringLiteral("reconcile --from DATE --to DATE [--day DATE [--lines]]"),
                                 &CmdReconcile});

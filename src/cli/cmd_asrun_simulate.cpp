@@ -11,13 +11,18 @@
 #include <QFileInfo>
 
 namespace spotrel {
-namespace {
 
-const QString kSynopsis = QStringLiteral(
-    "asrun simulate DAYFOLDER|DATE --format csv|timepath|fixed110 [--seed N] --out FILE|FOLDER\n"
-    "               [--faults all|none|dropped,late,short,replaced,duplicate,clock,shared,encoding]\n"
-    "               [--no-ids] [--drive PLAYER=LOCAL]   a player's log of the day with seeded faults;\n"
-    "               prints what really aired");
+// A function, not a global: the command table is filled while globals are made.
+QString AsRunSimulateSynopsis()
+{
+    return QStringLiteral(
+        "asrun simulate DAYFOLDER|DATE --format csv|timepath|fixed110 [--seed N] --out FILE|FOLDER\n"
+        "               [--faults all|none|dropped,late,short,replaced,duplicate,clock,shared,encoding]\n"
+        "               [--no-ids] [--drive PLAYER=LOCAL]   a player's log of the day with seeded faults;\n"
+        "               prints what really aired");
+}
+
+namespace {
 
 struct TFaultName
 {
@@ -73,7 +78,7 @@ int Simulate(TCliRun &run, QStringList args)
     const auto drive = TakeOption(args, QStringLiteral("--drive"));
     const bool noIds = TakeFlag(args, QStringLiteral("--no-ids"));
     if (args.size() != 1 || !format || !out)
-        return TCliRun::Usage(kSynopsis);
+        return TCliRun::Usage(AsRunSimulateSynopsis());
 
     QString name = *format;
     if (name.startsWith(u"import_", Qt::CaseInsensitive))
@@ -146,19 +151,11 @@ int Simulate(TCliRun &run, QStringList args)
     return kCliOk;
 }
 
-int CmdAsRun(TCliRun &run, const QStringList &args)
-{
-    if (!args.isEmpty() && args.first() == u"simulate")
-        return Simulate(run, args.mid(1));
-    // The other "asrun" subcommands live in their own file under the same name.
-    for (const TCliCommand &c : CliCommands())
-        if (c.Name == u"asrun" && c.Synopsis != kSynopsis)
-            return c.Run(run, args);
-    return TCliRun::Usage(kSynopsis);
-}
-
 } // namespace
 
-SPOTREL_CLI_COMMAND(asrun_simulate, {QStringLiteral("asrun"), kSynopsis, &CmdAsRun});
+int AsRunSimulateCommand(TCliRun &run, const QStringList &args)
+{
+    return Simulate(run, args);
+}
 
 } // namespace spotrel
