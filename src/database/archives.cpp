@@ -5,6 +5,7 @@
 #include "foundations/atomicfile.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,7 +101,7 @@ TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
 {
     TArchiveResult result;
     if (!QDir().mkpath(QFileInfo(zipPath).absolutePath())) {
-        result.Error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(zipPath));
+        result.Error = TranslateFormat(u"Не удается создать папку для «%s»", {Native(zipPath)});
         return result;
     }
 
@@ -135,7 +136,7 @@ TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
             } else {
                 QFile f(e.Source);
                 if (!f.open(QIODevice::ReadOnly)) {
-                    result.Error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(e.Source), f.errorString());
+                    result.Error = TranslateFormat(u"Не удается прочитать «%s»: %s", {Native(e.Source), f.errorString()});
                     break;
                 }
                 contents.push_back(f.readAll());
@@ -151,7 +152,8 @@ TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
                 }
             }
             if (index < 0) {
-                result.Error = QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(e.Name, Native(zipPath), ZipError(archive));
+                result.Error = TranslateFormat(u"Не удается добавить «%s» в архив «%s»: %s",
+                                               {e.Name, Native(zipPath), ZipError(archive)});
                 break;
             }
         }
@@ -162,7 +164,7 @@ TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
             return result;
         }
         if (zip_close(archive) != 0) {
-            result.Error = QStringLiteral("Cannot write \"%1\": %2").arg(Native(zipPath), ZipError(archive));
+            result.Error = TranslateFormat(u"Не удается записать «%s»: %s", {Native(zipPath), ZipError(archive)});
             zip_discard(archive);
             zip_source_free(buffer);
             zip_error_fini(&error);
@@ -179,7 +181,7 @@ TArchiveResult WriteArchive(const QList<Entry> &entries, const QString &zipPath)
         zip_source_free(buffer);
         zip_error_fini(&error);
         if (bytes.isEmpty()) {
-            result.Error = QStringLiteral("Cannot write \"%1\"").arg(Native(zipPath));
+            result.Error = TranslateFormat(u"Не удается записать «%s»", {Native(zipPath)});
             return result;
         }
     }
@@ -242,13 +244,14 @@ constexpr zip_uint64_t kRatioFloor = zip_uint64_t(1) << 20; // small entries may
 QString AbsurdSize(const zip_stat_t &st, zip_uint64_t unpackedSoFar)
 {
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return QStringLiteral("its size is not recorded");
+        return Translate(u"его размер не записан");
     if (st.size > kMaxEntrySize)
-        return QStringLiteral("it would unpack to %1 bytes, more than %2").arg(st.size).arg(kMaxEntrySize);
+        return TranslateFormat(u"распакованный, он занял бы %d байт, больше %d", {qulonglong(st.size), qulonglong(kMaxEntrySize)});
     if (st.size > kRatioFloor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > kMaxRatio)
-        return QStringLiteral("it would unpack %1 bytes into %2, more than %3 times").arg(st.comp_size).arg(st.size).arg(kMaxRatio);
+        return TranslateFormat(u"из %d байт он распаковался бы в %d, больше чем в %d раз",
+                               {qulonglong(st.comp_size), qulonglong(st.size), qulonglong(kMaxRatio)});
     if (unpackedSoFar + st.size > kMaxTotalSize)
-        return QStringLiteral("the archive would unpack to more than %1 bytes").arg(kMaxTotalSize);
+        return TranslateFormat(u"распакованный архив занял бы больше %d байт", {qulonglong(kMaxTotalSize)});
     return {};
 }
 
@@ -267,7 +270,7 @@ public:
         QDir().mkpath(m_folder);
         if (!QFile::rename(path, aside) && !(QFile::copy(path, aside) && QFile::remove(path))) {
             QFile::remove(aside);
-            *error = QStringLiteral("Cannot move \"%1\" aside").arg(Native(path));
+            *error = TranslateFormat(u"Не удается временно переместить «%s»", {Native(path)});
             return false;
         }
         m_moved.append({path, aside});
@@ -297,7 +300,7 @@ private:
 bool Place(const Staged &s, QString *error)
 {
     if (!QDir().mkpath(QFileInfo(s.Destination).absolutePath())) {
-        *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(s.Destination));
+        *error = TranslateFormat(u"Не удается создать папку для «%s»", {Native(s.Destination)});
         return false;
     }
     std::error_code ec;
@@ -307,7 +310,7 @@ bool Place(const Staged &s, QString *error)
         QFile staged(s.StagedPath);
         if (!staged.open(QIODevice::ReadOnly) || !WriteFileAtomic(s.Destination, staged.readAll(), error)) {
             if (error->isEmpty())
-                *error = QStringLiteral("Cannot write \"%1\"").arg(Native(s.Destination));
+                *error = TranslateFormat(u"Не удается записать «%s»", {Native(s.Destination)});
             return false;
         }
     }
@@ -329,7 +332,7 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        result.Error = QStringLiteral("Cannot open the archive \"%1\": %2").arg(Native(zipPath), ZipError(&error));
+        result.Error = TranslateFormat(u"Не удается открыть архив «%s»: %s", {Native(zipPath), ZipError(&error)});
         zip_error_fini(&error);
         return result;
     }
@@ -338,7 +341,7 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
     QDir().mkpath(stagingParent);
     QTemporaryDir staging(stagingParent + QStringLiteral("/.restore-XXXXXX"));
     if (!staging.isValid()) {
-        result.Error = QStringLiteral("Cannot create a staging folder in \"%1\"").arg(Native(stagingParent));
+        result.Error = TranslateFormat(u"Не удается создать временную папку в «%s»", {Native(stagingParent)});
         return result;
     }
 
@@ -368,27 +371,24 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, index, 0, &st) != 0) {
-            result.Error = QStringLiteral("\"%1\": cannot read the entry \"%2\": %3")
-                               .arg(Native(zipPath), shown, ZipError(archive));
+            result.Error = TranslateFormat(u"«%s»: не удается прочитать элемент «%s»: %s", {Native(zipPath), shown, ZipError(archive)});
             return result;
         }
         if (const QString absurd = AbsurdSize(st, unpacked); !absurd.isEmpty()) {
-            result.Error = QStringLiteral("\"%1\" was not restored: the entry \"%2\" is refused: %3")
-                               .arg(Native(zipPath), shown, absurd);
+            result.Error = TranslateFormat(u"«%s» не восстановлен: элемент «%s» отклонен: %s", {Native(zipPath), shown, absurd});
             return result;
         }
         unpacked += st.size;
         zip_file_t *file = zip_fopen_index(archive, index, 0);
         if (!file) {
-            result.Error = QStringLiteral("\"%1\": cannot read the entry \"%2\": %3")
-                               .arg(Native(zipPath), shown, ZipError(archive));
+            result.Error = TranslateFormat(u"«%s»: не удается прочитать элемент «%s»: %s", {Native(zipPath), shown, ZipError(archive)});
             return result;
         }
         const QString stagedPath = staging.path() + QStringLiteral("/%1").arg(staged.size());
         QFile out(stagedPath);
         if (!out.open(QIODevice::WriteOnly)) {
             zip_fclose(file);
-            result.Error = QStringLiteral("Cannot write \"%1\": %2").arg(Native(stagedPath), out.errorString());
+            result.Error = TranslateFormat(u"Не удается записать «%s»: %s", {Native(stagedPath), out.errorString()});
             return result;
         }
         // The bytes are counted while inflating: a size that disagrees with the
@@ -413,13 +413,13 @@ TArchiveResult Restore(const QString &zipPath, const QString &stagingParent, con
         out.close();
         if (!writeError.isEmpty()) {
             // The staging disk, not the archive, failed (a full disk, say).
-            result.Error = QStringLiteral("\"%1\" was not restored: cannot unpack the entry \"%2\" into \"%3\": %4")
-                               .arg(Native(zipPath), shown, Native(stagedPath), writeError);
+            result.Error = TranslateFormat(u"«%s» не восстановлен: не удается распаковать элемент «%s» в «%s»: %s",
+                                           {Native(zipPath), shown, Native(stagedPath), writeError});
             return result;
         }
         if (n < 0 || total != st.size) {
-            result.Error = QStringLiteral("\"%1\" is damaged: the entry \"%2\" does not read back (%3)")
-                               .arg(Native(zipPath), shown, readError.isEmpty() ? QStringLiteral("size") : readError);
+            result.Error = TranslateFormat(u"«%s» поврежден: элемент «%s» не читается (%s)",
+                                           {Native(zipPath), shown, readError.isEmpty() ? Translate(u"размер") : readError});
             return result;
         }
         QDateTime modified;
@@ -642,7 +642,8 @@ TArchiveResult ArchiveBase(const TFolderTable &folders, const QString &zipPath)
 {
     if (!QFileInfo(folders.CardFolder).isDir()) {
         TArchiveResult r;
-        r.Error = QStringLiteral("Не найдена папка с карточками роликов \"%1\".").arg(Native(folders.CardFolder));
+        r.Error = TranslateFormat(u"Не найдена папка с карточками роликов %s.",
+                                  {QLatin1Char('"') + Native(folders.CardFolder) + QLatin1Char('"')});
         return r;
     }
     QList<Entry> entries;

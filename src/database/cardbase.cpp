@@ -158,7 +158,7 @@ bool LoadFolder(const QString &folder, const QString &status, const TCardEnv &en
             QString error;
             if (!ReadCardHeader(fileNames[j], cardsOut[j], readerEnv, &error))
                 reasons[j] = error.isEmpty()
-                                 ? QStringLiteral("\"%1\": no description, not a card").arg(Native(fileNames[j]))
+                                 ? TranslateFormat(u"«%s»: нет описания, это не карточка", {Native(fileNames[j])})
                                  : error;
         });
     for (qsizetype i = 0; i < count; ++i) {
@@ -205,8 +205,7 @@ bool IsDirectlyIn(const QString &file, const QString &folder)
 
 QString NotInFolder(const QString &file, const QString &folder)
 {
-    return QStringLiteral("\"%1\" is not a card file of \"%2\"; it was left alone")
-        .arg(Native(file), Native(folder));
+    return TranslateFormat(u"«%s» не является файлом карточки из «%s»; файл оставлен как есть", {Native(file), Native(folder)});
 }
 
 QString MoveFailedText(QStringView head, const QString &from, const QString &to)
@@ -223,7 +222,7 @@ bool InRange(const TCardRecArray &list, qsizetype index)
 
 QString OutOfRange(qsizetype index)
 {
-    return QStringLiteral("No card at index %1").arg(index);
+    return TranslateFormat(u"Нет карточки с номером %d", {index});
 }
 
 bool KeyIsPriority(QByteArrayView line, qsizetype &valueStart)
@@ -566,7 +565,7 @@ bool SwapCards(TCardBase &cards, qsizetype a, qsizetype b, QString *error, TCard
     }
     if (!InRange(cards.Base, ia) || !InRange(cards.Base, ib)) {
         if (error)
-            *error = QStringLiteral("The cards to exchange are not in the base");
+            *error = Translate(u"Карточек, которые нужно поменять местами, нет в базе");
         return false;
     }
     if (ia == ib)

@@ -1140,9 +1140,9 @@ bool WriteCard(const QString &file, TCardRec &card, QString *error)
 {
     if (!card.Loaded && QFileInfo::exists(file)) {
         if (error)
-            *error = QStringLiteral("\"%1\": the card's files and media plan were not read; "
-                                    "writing it would drop them")
-                         .arg(QDir::toNativeSeparators(file));
+            *error = TranslateFormat(
+                u"«%s»: файлы и медиаплан карточки не были прочитаны, и запись карточки потеряла бы их",
+                {QDir::toNativeSeparators(file)});
         return false;
     }
     NormaliseCard(card);

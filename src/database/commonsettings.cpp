@@ -56,7 +56,7 @@ TCommonSettings::TCommonSettings(const QString &programFolder, const QString &ex
         // Given now by whoever starts the program, so refused rather than
         // replaced: made as it stands it would be a folder of that literal name.
         if (!PathCanExistHere(DataFolder)) {
-            m_error = QStringLiteral("The data folder \"%1\" (Data=) cannot exist on this system.").arg(dataParameter);
+            m_error = TranslateFormat(u"Папка данных «%s» (Data) невозможна в этой системе.", {dataParameter});
             return;
         }
     } else if (QFileInfo(ProgramFolder + QStringLiteral("Ini")).isDir()) {
@@ -92,8 +92,8 @@ TCommonSettings::TCommonSettings(const QString &programFolder, const QString &ex
             continue;
         QFile source(fi.filePath());
         if (!source.copy(target)) {
-            m_error = QStringLiteral("Copy \"%1\".\r\n%2").arg(QDir::toNativeSeparators(fi.filePath()),
-                                                              source.errorString());
+            m_error = TranslateFormat(u"Не удается скопировать «%s»", {QDir::toNativeSeparators(fi.filePath())})
+                      + QStringLiteral("\r\n") + source.errorString();
             return;
         }
     }

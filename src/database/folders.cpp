@@ -5,6 +5,7 @@
 #include "foundations/foldernames.h"
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,8 @@ void SetMovableDefaults(TFolderTable &f)
 // The message for a stored folder that cannot exist here.
 QString ForeignFolderProblem(const QString &role, const QString &stored, const QString &used)
 {
-    return QStringLiteral("the %1 \"%2\" cannot exist on this system; \"%3\" is used instead")
-        .arg(role, stored, QDir::toNativeSeparators(used));
+    return TranslateFormat(u"%s «%s» невозможна в этой системе; вместо нее используется «%s»",
+                           {role, stored, QDir::toNativeSeparators(used)});
 }
 
 QString Resolve(const TFolderTable &f, const QString &text, const QString &fallback, const QString &role,
@@ -116,7 +117,7 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems,
     bool named = false;
     const QFileInfo definition(f.DefinitionFile);
     if (definition.exists() && !definition.isFile()) {
-        f.DefinitionError = QStringLiteral("\"%1\" is not a file").arg(QDir::toNativeSeparators(f.DefinitionFile));
+        f.DefinitionError = TranslateFormat(u"«%s» не является файлом", {QDir::toNativeSeparators(f.DefinitionFile)});
     } else if (definition.isFile()) {
         const TIniFile32 def(f.DefinitionFile);
         f.DefinitionError = def.LoadError();
@@ -127,7 +128,7 @@ TFolderTable ResolveFolders(const QString &programFolder, QStringList *problems,
             if (PathCanExistHere(folder))
                 f.SettingsFolder = folder;
             else if (problems)
-                problems->append(ForeignFolderProblem(QStringLiteral("settings folder"), stored, f.SettingsFolder));
+                problems->append(ForeignFolderProblem(Translate(u"папка настроек"), stored, f.SettingsFolder));
         }
     }
     if (!named && !userFolder.isEmpty() && !QFileInfo(p + QStringLiteral("Ini")).isDir()
@@ -179,16 +180,16 @@ void ApplyFolderSettings(TFolderTable &f, const TFolderTexts &t, QStringList *pr
 {
     TFolderTable defaults = f;
     SetMovableDefaults(defaults);
-    f.CardFolder = Resolve(f, t.Ads, defaults.CardFolder, QStringLiteral("card folder"), problems);
+    f.CardFolder = Resolve(f, t.Ads, defaults.CardFolder, Translate(u"папка карточек"), problems);
     f.TrashFolder = f.CardFolder + QStringLiteral("Trash/");
-    f.TimeTableFolder = Resolve(f, t.TimeTable, defaults.TimeTableFolder, QStringLiteral("time-table folder"),
+    f.TimeTableFolder = Resolve(f, t.TimeTable, defaults.TimeTableFolder, Translate(u"папка расписаний"),
                                 problems);
-    f.ReportFolder = Resolve(f, t.Report, defaults.ReportFolder, QStringLiteral("report folder"), problems);
-    f.ArchiveFolder = Resolve(f, t.Archive, defaults.ArchiveFolder, QStringLiteral("archive folder"), problems);
-    f.MiniBaseFolder = Resolve(f, t.MiniBase, defaults.MiniBaseFolder, QStringLiteral("mini-base folder"),
+    f.ReportFolder = Resolve(f, t.Report, defaults.ReportFolder, Translate(u"папка отчетов"), problems);
+    f.ArchiveFolder = Resolve(f, t.Archive, defaults.ArchiveFolder, Translate(u"папка архива"), problems);
+    f.MiniBaseFolder = Resolve(f, t.MiniBase, defaults.MiniBaseFolder, Translate(u"папка мини-базы"),
                                problems);
     f.ReportFormsFolder = Resolve(f, t.ReportForms, defaults.ReportFormsFolder,
-                                  QStringLiteral("report-forms folder"), problems);
+                                  Translate(u"папка форм отчетов"), problems);
 }
 
 QStringList EnsureFolders(const TFolderTable &f)

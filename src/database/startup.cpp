@@ -43,9 +43,9 @@ bool InitializeProgram(TProgramContext &c, const QString &programFolder, const Q
         // The definition names the settings folder, and with it the start password:
         // going on would open another folder with defaults and no password.
         if (error)
-            *error = QStringLiteral("The definition file \"%1\" could not be read, so the settings folder "
-                                    "it names is unknown; the program stops.\r\n%2")
-                         .arg(QDir::toNativeSeparators(c.Folders.DefinitionFile), c.Folders.DefinitionError);
+            *error = TranslateFormat(u"Не удалось прочитать файл определений «%s», поэтому неизвестна папка настроек, которую он указывает; программа завершает работу.",
+                                     {QDir::toNativeSeparators(c.Folders.DefinitionFile)})
+                     + QStringLiteral("\r\n") + c.Folders.DefinitionError;
         return false;
     }
     c.Files = SettingsFilesIn(c.Folders.SettingsFolder);
@@ -74,9 +74,9 @@ void MarkUnread(TProgramContext &c, const QString &file)
 // The message for a settings file that is kept as it is because start could not read it.
 QString KeptUnread(const QString &file)
 {
-    return QStringLiteral("\"%1\" was not saved: it could not be read at start, and writing it now "
-                          "would replace what it holds")
-        .arg(Native(file));
+    return TranslateFormat(
+        u"«%s» не сохранен: при запуске его не удалось прочитать, и запись сейчас заменила бы его содержимое",
+        {Native(file)});
 }
 
 } // namespace

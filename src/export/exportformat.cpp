@@ -10,6 +10,7 @@
 #include "foundations/settingsstore.h"
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
 #include "playlists/fileitem.h"
@@ -274,17 +275,13 @@ QString CheckExportTemplate(const IXMLNode &root)
             const TXMLAttributeList &a = field->Attributes;
             for (const QStringView name : {QStringView(u"width"), QStringView(u"backwidth")}) {
                 if (const auto width = TextToInteger(a.Value(name)); width && *width > kExportFieldWidthMax)
-                    return QStringLiteral("the field \"%1\" in \"%2\" asks for %3 %4, more than %5")
-                        .arg(a.Value(u"id"), element->Name, name.toString())
-                        .arg(*width)
-                        .arg(kExportFieldWidthMax);
+                    return TranslateFormat(u"поле «%s» в «%s» задает %s %d, больше допустимых %d",
+                                           {a.Value(u"id"), element->Name, name.toString(), *width, kExportFieldWidthMax});
             }
             if (const auto increment = TextToInteger(a.Value(u"increment"));
                 increment && (*increment > kExportIncrementMax || *increment < -kExportIncrementMax))
-                return QStringLiteral("the field \"%1\" in \"%2\" asks for increment %3, beyond %4 either way")
-                    .arg(a.Value(u"id"), element->Name)
-                    .arg(*increment)
-                    .arg(kExportIncrementMax);
+                return TranslateFormat(u"поле «%s» в «%s» задает increment %d, а допускается не больше %d в любую сторону",
+                                       {a.Value(u"id"), element->Name, *increment, kExportIncrementMax});
         }
     }
     return {};
@@ -298,13 +295,13 @@ TExportFormats LoadExportFormats(const QString &folder, QStringList *problems)
         const QString path = QDir(folder).filePath(name);
         TXMLParser xml;
         if (!xml.LoadFromFile(path) && problems)
-            problems->append(QStringLiteral("\"%1\": %2").arg(Native(path), xml.ErrorText().section(u'\r', 0, 0)));
+            problems->append(QStringLiteral("«%1»: %2").arg(Native(path), xml.ErrorText().section(u'\r', 0, 0)));
         const IXMLNode *root = xml.Root();
         if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
             continue;
         if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty()) {
             if (problems)
-                problems->append(QStringLiteral("\"%1\": %2").arg(Native(path), problem));
+                problems->append(QStringLiteral("«%1»: %2").arg(Native(path), problem));
             continue;
         }
         TExportFormat f;
@@ -327,16 +324,16 @@ const IXMLNode *ReadTemplate(const TExportFormat &format, TXMLParser &xml, QStri
 {
     const auto fail = [&](const QString &why) -> const IXMLNode * {
         if (error)
-            *error = QStringLiteral("The export template \"%1\" cannot be used: %2").arg(Native(format.TemplateFile), why);
+            *error = TranslateFormat(u"Шаблон экспорта «%s» нельзя использовать: %s", {Native(format.TemplateFile), why});
         return nullptr;
     };
     if (!QFileInfo(format.TemplateFile).isFile())
-        return fail(QStringLiteral("the file does not exist"));
+        return fail(Translate(u"файл не существует"));
     if (!xml.LoadFromFile(format.TemplateFile))
         return fail(xml.ErrorText().section(u'\r', 0, 0));
     const IXMLNode *root = xml.Root();
     if (!root || root->Name.compare(u"export", Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("its root element is not \"export\""));
+        return fail(Translate(u"его корневой элемент не «export»"));
     if (const QString problem = CheckExportTemplate(*root); !problem.isEmpty())
         return fail(problem);
     return root;
@@ -377,9 +374,8 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
     const auto variants = root->ChildrenNamed(u"filename", Qt::CaseInsensitive);
     if (nameVariant < 0 || size_t(nameVariant) >= variants.size()) {
         if (error)
-            *error = QStringLiteral("The export template \"%1\" has no file name variant %2")
-                         .arg(Native(format.TemplateFile))
-                         .arg(nameVariant);
+            *error = TranslateFormat(u"В шаблоне экспорта «%s» нет варианта имени файла %d",
+                                     {Native(format.TemplateFile), nameVariant});
         return {};
     }
     const IXMLNode *nameElement = variants[size_t(nameVariant)];
@@ -390,16 +386,16 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
     static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     if (relativeName.contains(controls)) {
         if (error)
-            *error = QStringLiteral("\"%1\": the file name \"%2\" holds a line break or another control character")
-                         .arg(Native(format.TemplateFile), QString(relativeName).replace(controls, QStringLiteral(" ")));
+            *error = TranslateFormat(u"«%s»: имя файла «%s» содержит перевод строки или другой управляющий символ",
+                                     {Native(format.TemplateFile), QString(relativeName).replace(controls, QStringLiteral(" "))});
         return {};
     }
     if (relativeName.isEmpty() || relativeName.split(separators).contains(QStringLiteral(".."))
         || relativeName.startsWith(u'/') || relativeName.startsWith(u'\\')
         || (relativeName.size() > 1 && relativeName.at(1) == u':')) {
         if (error)
-            *error = QStringLiteral("\"%1\": the file name \"%2\" leaves the export folder")
-                         .arg(Native(format.TemplateFile), relativeName);
+            *error = TranslateFormat(u"«%s»: имя файла «%s» выводит за пределы папки экспорта",
+                                     {Native(format.TemplateFile), relativeName});
         return {};
     }
     QString target = WithTrailingSeparator(targetFolder) + ToNativePath(relativeName);
@@ -433,8 +429,8 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
     const bool exists = QFileInfo(target).isFile();
     if ((!marker.isEmpty() || !autoCreate) && !exists) {
         if (skipped)
-            *skipped = QStringLiteral("\"%1\" does not exist and the export template \"%2\" only adds to an existing file")
-                           .arg(Native(target), Native(format.TemplateFile));
+            *skipped = TranslateFormat(u"«%s» не существует, а шаблон экспорта «%s» только дописывает существующий файл",
+                                       {Native(target), Native(format.TemplateFile)});
         return {};
     }
     if (nameOnly)
@@ -466,8 +462,8 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
         }
         if (found < 0) {
             if (skipped)
-                *skipped = QStringLiteral("\"%1\" has no line \"%2\" (the mark of the export template \"%3\")")
-                               .arg(Native(target), marker, Native(format.TemplateFile));
+                *skipped = TranslateFormat(u"В «%s» нет строки «%s» (метки шаблона экспорта «%s»)",
+                                           {Native(target), marker, Native(format.TemplateFile)});
             return {};
         }
         if (autoDelete) {
@@ -501,7 +497,7 @@ QString ExportPlayList(const TPlayListRec &original, const TPlayListEnv &env, co
     const QString text = header + JoinLinesCrLf(lines) + bottom;
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(target));
+            *error = TranslateFormat(u"Не удается создать папку для «%s»", {Native(target)});
         return {};
     }
     QByteArray bytes;

@@ -4,6 +4,7 @@
 
 #include "foundations/atomicfile.h"
 #include "foundations/storedpath.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 
@@ -89,7 +90,7 @@ bool TExportRun::clearOld(const QString &folder, const QString &extension, QStri
             continue;
         QFile f(fi.filePath());
         if (!f.remove()) {
-            *error = QStringLiteral("Cannot delete the old list \"%1\": %2").arg(Native(fi.filePath()), f.errorString());
+            *error = TranslateFormat(u"Не удается удалить старый лист «%s»: %s", {Native(fi.filePath()), f.errorString()});
             return false;
         }
     }
@@ -100,19 +101,19 @@ QString TExportRun::overlapOf(const QStringList &timeTables) const
 {
     // Exporting into the time tables themselves (or copying there) would clear
     // and overwrite the very lists being exported.
-    QList<QPair<QString, QString>> named = {{QStringLiteral("the export folder"), TargetFolder()}};
+    QList<QPair<QString, QString>> named = {{Translate(u"папка экспорта"), TargetFolder()}};
     if (!CopyFolder().isEmpty())
-        named.append({QStringLiteral("the copy folder"), CopyFolder()});
+        named.append({Translate(u"папка копий"), CopyFolder()});
     const qsizetype written = named.size();
     if (!m_settings.TimeTableFolder.isEmpty())
-        named.append({QStringLiteral("the time-table folder"), m_settings.TimeTableFolder});
+        named.append({Translate(u"папка расписаний"), m_settings.TimeTableFolder});
     for (const QString &t : timeTables)
-        named.append({QStringLiteral("the time table"), t});
+        named.append({Translate(u"расписание"), t});
     for (qsizetype i = 0; i < written; ++i) {
         for (qsizetype j = i + 1; j < named.size(); ++j) {
             if (Overlap(named[i].second, named[j].second))
-                return QStringLiteral("Nothing was exported: %1 \"%2\" and %3 \"%4\" may not contain one another")
-                    .arg(named[i].first, Native(named[i].second), named[j].first, Native(named[j].second));
+                return TranslateFormat(u"Ничего не экспортировано: %s «%s» и %s «%s» не должны быть вложены друг в друга",
+                                       {named[i].first, Native(named[i].second), named[j].first, Native(named[j].second)});
         }
     }
     return {};
@@ -146,7 +147,7 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
     for (qsizetype i = 0; i < files.size(); ++i) {
         QString readError;
         if (!ReadPlayList(files.at(i), records[i], env, &readError)) {
-            out.Error = readError.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(Native(files.at(i))) : readError;
+            out.Error = readError.isEmpty() ? TranslateFormat(u"Не удается прочитать «%s»", {Native(files.at(i))}) : readError;
             return false;
         }
     }
@@ -217,9 +218,9 @@ bool TExportRun::exportOne(const QString &timeTableFolder, const TExportFormat &
             const QString copyName = ToNativePath(copy + MakeRelativePath(target, written));
             QFile source(written);
             if (!QDir().mkpath(QFileInfo(copyName).absolutePath()))
-                out.Error = QStringLiteral("Cannot create the folder of \"%1\"").arg(Native(copyName));
+                out.Error = TranslateFormat(u"Не удается создать папку для «%s»", {Native(copyName)});
             else if (!source.open(QIODevice::ReadOnly))
-                out.Error = QStringLiteral("Cannot read \"%1\": %2").arg(Native(written), source.errorString());
+                out.Error = TranslateFormat(u"Не удается прочитать «%s»: %s", {Native(written), source.errorString()});
             else
                 WriteFileAtomic(copyName, source.readAll(), &out.Error);
             if (!out.Error.isEmpty())
@@ -247,7 +248,7 @@ TExportOutcome TExportRun::ExportTimeTables(const QStringList &folders, bool aut
 
     if (m_formats.isEmpty()) {
         // Without a template there is nothing to export with: no list goes out.
-        out.Problems.append(QStringLiteral("No export format is installed: no list was exported"));
+        out.Problems.append(Translate(u"Не установлен ни один формат экспорта: листы не экспортированы"));
     } else {
         // No valid choice: the first format.
         const int formatIndex = m_settings.TypeIndex >= 0 && m_settings.TypeIndex < m_formats.size() ? m_settings.TypeIndex : 0;

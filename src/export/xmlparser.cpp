@@ -3,6 +3,7 @@
 #include "export/xmlparser.h"
 
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include <QFile>
 
@@ -113,11 +114,11 @@ bool TXMLParser::LoadFromFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        refuse(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+        refuse(TranslateFormat(u"Не удается прочитать «%s»: %s", {path, f.errorString()}));
         return false;
     }
     if (f.size() > kXmlMaxBytes) {
-        refuse(QStringLiteral("\"%1\" is larger than %2 bytes").arg(path).arg(kXmlMaxBytes));
+        refuse(TranslateFormat(u"Файл «%s» больше %d байт", {path, kXmlMaxBytes}));
         return false;
     }
     return LoadFromBytes(f.read(kXmlMaxBytes + 1));
@@ -126,7 +127,7 @@ bool TXMLParser::LoadFromFile(const QString &path)
 bool TXMLParser::LoadFromBytes(const QByteArray &bytes)
 {
     if (bytes.size() > kXmlMaxBytes) {
-        refuse(QStringLiteral("The document is larger than %1 bytes").arg(kXmlMaxBytes));
+        refuse(TranslateFormat(u"Документ больше %d байт", {kXmlMaxBytes}));
         return false;
     }
     return LoadFromText(FromCp1251(bytes));
@@ -143,7 +144,7 @@ void TXMLParser::refuse(const QString &message)
 void TXMLParser::fail(const QString &message, qsizetype position)
 {
     const qsizetype from = std::max<qsizetype>(0, position - 20);
-    m_error = message + QStringLiteral(" near ") + m_text.mid(from, 50) + QStringLiteral("\r\nError position=")
+    m_error = TranslateFormat(u"%s рядом с: %s", {message, m_text.mid(from, 50)}) + QStringLiteral("\r\nError position=")
               + QString::number(position) + QStringLiteral("\r\n") + writeDocument(kXmlErrorDocumentChars);
 }
 
@@ -152,24 +153,24 @@ bool TXMLParser::parseAttributes(QStringView text, qsizetype position, TXMLAttri
     QStringView rest = text.trimmed();
     while (!rest.isEmpty()) {
         if (into.Count() >= kXmlMaxAttributes) {
-            fail(QStringLiteral("More than %1 attributes in one element").arg(kXmlMaxAttributes), position);
+            fail(TranslateFormat(u"Больше %d атрибутов в одном элементе", {kXmlMaxAttributes}), position);
             return false;
         }
         const qsizetype eq = rest.indexOf(u'=');
         if (eq < 0) {
-            fail(QStringLiteral("missing = when parsing AttributeList"), position);
+            fail(Translate(u"Нет знака равенства в списке атрибутов"), position);
             return false;
         }
         const QString name = rest.first(eq).trimmed().toString();
         rest = rest.sliced(eq + 1);
         if (rest.isEmpty() || (rest.front() != u'"' && rest.front() != u'\'')) {
-            fail(QStringLiteral("missing Value delimiter when parsing AttributeList"), position);
+            fail(Translate(u"Нет кавычки перед значением в списке атрибутов"), position);
             return false;
         }
         const QChar mark = rest.front();
         const qsizetype close = rest.indexOf(mark, 1);
         if (close < 0) {
-            fail(QStringLiteral("Expected closing ") + mark + QStringLiteral(" when parsing AttributeList"), position);
+            fail(TranslateFormat(u"Нет закрывающей кавычки %s в списке атрибутов", {QString(mark)}), position);
             return false;
         }
         into.Set(name, DecodeXmlEntities(rest.sliced(1, close - 1)));
@@ -181,7 +182,7 @@ bool TXMLParser::parseAttributes(QStringView text, qsizetype position, TXMLAttri
 bool TXMLParser::LoadFromText(const QString &text)
 {
     if (text.size() > kXmlMaxBytes) {
-        refuse(QStringLiteral("The document is larger than %1 characters").arg(kXmlMaxBytes));
+        refuse(TranslateFormat(u"Документ больше %d символов", {kXmlMaxBytes}));
         return false;
     }
     m_text = text;
@@ -194,7 +195,7 @@ bool TXMLParser::LoadFromText(const QString &text)
     if (first >= 0 && QStringView(m_text).sliced(first).startsWith(u"<?xml")) {
         const qsizetype end = m_text.indexOf(QStringLiteral("?>"), first);
         if (end < 0) {
-            fail(QStringLiteral("Missing ?> in XML declaration."), first);
+            fail(Translate(u"Нет «?>» в объявлении XML."), first);
             return false;
         }
         if (!parseAttributes(QStringView(m_text).sliced(first + 5, end - first - 5), first, m_declaration))
@@ -214,12 +215,12 @@ bool TXMLParser::LoadFromText(const QString &text)
         if (open < 0) {
             if (m_root && !current)
                 return true; // the root is closed; what follows is blank
-            fail(QStringLiteral("Missing <"), pos);
+            fail(Translate(u"Нет «<»"), pos);
             return false;
         }
         const qsizetype close = m_text.indexOf(u'>', open);
         if (close < 0) {
-            fail(QStringLiteral("Missing >"), open);
+            fail(Translate(u"Нет «>»"), open);
             return false;
         }
         QStringView tag = QStringView(m_text).sliced(open + 1, close - open - 1);
@@ -238,11 +239,11 @@ bool TXMLParser::LoadFromText(const QString &text)
         if (empty)
             tag.chop(1);
         if (++elements > kXmlMaxElements) {
-            fail(QStringLiteral("More than %1 elements").arg(kXmlMaxElements), open);
+            fail(TranslateFormat(u"Больше %d элементов", {kXmlMaxElements}), open);
             return false;
         }
         if (current && depth >= kXmlMaxDepth) {
-            fail(QStringLiteral("Elements nested deeper than %1 levels").arg(kXmlMaxDepth), open);
+            fail(TranslateFormat(u"Элементы вложены глубже %d уровней", {kXmlMaxDepth}), open);
             return false;
         }
         qsizetype nameEnd = 0;
@@ -270,7 +271,7 @@ bool TXMLParser::LoadFromText(const QString &text)
         if (next >= 0 && QStringView(m_text).sliced(next).startsWith(u"<![CDATA[")) {
             const qsizetype cdataEnd = m_text.indexOf(QStringLiteral("]]>"), next);
             if (cdataEnd < 0) {
-                fail(QStringLiteral("Expected ]]> when parsing CDATA section"), next);
+                fail(Translate(u"Нет «]]>» в конце раздела CDATA"), next);
                 return false;
             }
             raw->Text = QStringView(m_text).sliced(next + 9, cdataEnd - next - 9).trimmed().toString();

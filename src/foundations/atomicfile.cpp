@@ -97,19 +97,19 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
         if (faultHits(AtomicFault::Write) || file.write(data.constData() + pos, n) != n) {
             file.cancelWriting();
             return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                            : QStringLiteral("write failed"));
+                                                            : Translate(u"ошибка записи"));
         }
     }
     // QSaveFile flushes on commit but ignores whether the data reached the disk;
     // a full disk or an I/O error must stop the rename, so sync here and check.
     if (!file.flush() || faultHits(AtomicFault::Sync) || !syncHandle(file.handle())) {
         file.cancelWriting();
-        return fail(QStringLiteral("the data could not be written to disk"));
+        return fail(Translate(u"данные не удалось записать на диск"));
     }
     if (faultHits(AtomicFault::Rename)) {
         file.cancelWriting();
         file.commit();
-        return fail(QStringLiteral("the file could not be replaced"));
+        return fail(Translate(u"файл не удалось заменить"));
     }
     if (!file.commit()) {
         fail(file.errorString());
@@ -217,21 +217,21 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
     for (qsizetype pos = 0; pos < data.size(); pos += kChunk) {
         const qsizetype n = std::min(kChunk, data.size() - pos);
         if (faultHits(AtomicFault::Write))
-            return abandon(QStringLiteral("write failed"));
+            return abandon(Translate(u"ошибка записи"));
         qsizetype done = 0;
         while (done < n) {
             const ssize_t w = ::write(fd, data.constData() + pos + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
-                return abandon(w < 0 ? systemError() : QStringLiteral("write failed"));
+                return abandon(w < 0 ? systemError() : Translate(u"ошибка записи"));
             done += w;
         }
     }
     // The rename must not happen before the data is on the disk: a full disk or
     // an I/O error found here stops it.
     if (faultHits(AtomicFault::Sync) || !syncHandle(fd))
-        return abandon(QStringLiteral("the data could not be written to disk"));
+        return abandon(Translate(u"данные не удалось записать на диск"));
 #ifdef O_TMPFILE
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
@@ -255,7 +255,7 @@ Outcome attempt(const QString &path, const QByteArray &data, QString *error)
     }
     if (faultHits(AtomicFault::Rename)) {
         ::unlink(temp.constData());
-        return fail(QStringLiteral("the file could not be replaced"));
+        return fail(Translate(u"файл не удалось заменить"));
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const QString why = systemError();

@@ -3,6 +3,7 @@
 #include "foundations/foldernames.h"
 
 #include "foundations/storedpath.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QHash>
@@ -23,9 +24,9 @@ QString Twins(const QString &folder, const QString &taken, const QStringList &ot
 {
     QStringList quoted;
     for (const QString &o : others)
-        quoted.append(u'"' + o + u'"');
-    return QStringLiteral("\"%1\": %2 differ from \"%3\" only in letter case and are not used")
-        .arg(QDir::toNativeSeparators(folder), quoted.join(QStringLiteral(", ")), taken);
+        quoted.append(u'«' + o + u'»');
+    return TranslateFormat(u"«%s»: %s отличаются от «%s» только регистром букв и не используются",
+                           {QDir::toNativeSeparators(folder), quoted.join(QStringLiteral(", ")), taken});
 }
 
 } // namespace

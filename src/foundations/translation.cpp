@@ -214,14 +214,21 @@ struct TranslationState
     QString currentFile;
 };
 
+TranslationState MakeTranslationState()
+{
+    TranslationState s;
+    s.translator = std::make_unique<TLanguage>();
+    s.translator->SetMessageStrings(DefaultMessageStrings());
+    s.translator->SetLanguageFile(QString());
+    return s;
+}
+
 TranslationState &state()
 {
-    static TranslationState s;
-    if (!s.translator) {
-        s.translator = std::make_unique<TLanguage>();
-        s.translator->SetMessageStrings(DefaultMessageStrings());
-        s.translator->SetLanguageFile(QString());
-    }
+    // Made once, under the language's guarantee for local statics: the card
+    // readers of the start-up load may ask for their messages from several
+    // threads before anything on the main thread did.
+    static TranslationState s = MakeTranslationState();
     return s;
 }
 

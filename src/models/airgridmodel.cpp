@@ -779,7 +779,7 @@ bool TAirGridModel::Commit(QStringList *errors)
             }
         });
         if (!ran)
-            problems.append(QStringLiteral("The card base is busy: the order of the spots was not saved."));
+            problems.append(Translate(u"База карточек занята: порядок роликов не сохранен."));
     }
     if (errors)
         *errors = problems;

@@ -3,6 +3,7 @@
 #include "models/minibasemodel.h"
 
 #include "database/startup.h"
+#include "foundations/atomicfile.h"
 #include "foundations/storedpath.h"
 #include "foundations/translation.h"
 #include "models/cardviewmodel.h"
@@ -58,9 +59,9 @@ bool TMiniBaseStore::Save(QString *error)
 {
     if (!m_context.MiniBaseLoaded && QDir(Folder()).exists()) {
         if (error)
-            *error = QStringLiteral("The mini base in \"%1\" was not read completely; it is not written over. "
-                                    "Read it from disk again first.")
-                         .arg(QDir::toNativeSeparators(Folder()));
+            *error = TranslateFormat(
+                u"Мини-база в «%s» прочитана не полностью, поэтому она не перезаписывается. Сначала прочитайте ее с диска заново.",
+                {QDir::toNativeSeparators(Folder())});
         return false;
     }
     if (!SaveBase(Folder(), Base(), error))
@@ -178,7 +179,7 @@ int TMiniBaseStore::CopyToFolder(int from, const QList<int> &rows, const QString
         return 0;
     if (!QDir().mkpath(folder)) {
         if (errors)
-            errors->append(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(folder)));
+            errors->append(TranslateFormat(u"Не удается создать папку «%s»", {QDir::toNativeSeparators(folder)}));
         return 0;
     }
     TFileArray &entries = base()[from - 1].Files;
@@ -192,24 +193,23 @@ int TMiniBaseStore::CopyToFolder(int from, const QList<int> &rows, const QString
         const QString target = WithTrailingSeparator(folder) + QFileInfo(entry.Path).fileName();
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(entry.Path).absoluteFilePath())
             continue;
-        // The new copy lands beside the old file first, so a failed copy keeps the file there was.
-        const QString staging = target + QStringLiteral(".part");
-        QFile::remove(staging);
-        bool ok = QFile::copy(entry.Path, staging);
+        // The copy replaces the file there was in one step: a copy the disk refuses,
+        // at any point, leaves the old file whole.
+        QFile source(entry.Path);
+        bool ok = source.open(QIODevice::ReadOnly);
         if (ok) {
-            QFile::remove(target);
-            ok = QFile::rename(staging, target);
-        } else {
-            QFile::remove(staging);
+            const QByteArray bytes = source.readAll();
+            ok = source.error() == QFileDevice::NoError && bytes.size() == source.size()
+                 && WriteFileAtomic(target, bytes);
         }
         if (!ok) {
             if (errors)
-                errors->append(QStringLiteral("Cannot copy \"%1\" to \"%2\"")
-                                   .arg(QDir::toNativeSeparators(entry.Path), QDir::toNativeSeparators(target)));
+                errors->append(TranslateFormat(u"Не удается скопировать «%s» в «%s»",
+                                               {QDir::toNativeSeparators(entry.Path), QDir::toNativeSeparators(target)}));
             continue;
         }
         if (move && !QFile::remove(entry.Path) && errors)
-            errors->append(QStringLiteral("Cannot delete \"%1\"").arg(QDir::toNativeSeparators(entry.Path)));
+            errors->append(TranslateFormat(u"Не удается удалить «%s»", {QDir::toNativeSeparators(entry.Path)}));
         if (changeReferences)
             entry.Path = target;
         ++done;

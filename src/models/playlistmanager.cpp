@@ -298,8 +298,8 @@ TListCommandResult UndoFromList(const QString &timeTableRoot)
     TListCommandResult result;
     for (const TUndoLine &line : ReadUndoList(timeTableRoot)) {
         if (!Inside(timeTableRoot, line.Saved) || (!line.First.isEmpty() && !Inside(timeTableRoot, line.First))) {
-            result.Errors.append(QStringLiteral("\"%1\" names a file outside the time-table folder; left alone")
-                                     .arg(Native(UndoListFile(timeTableRoot))));
+            result.Errors.append(TranslateFormat(u"«%s» указывает на файл вне папки расписаний; файл оставлен как есть",
+                                                 {Native(UndoListFile(timeTableRoot))}));
             continue;
         }
         if (!QFileInfo(line.Saved).isFile())
@@ -376,7 +376,7 @@ bool RecountTimeTable(const QString &folder, const TPlayListEnv &env, QString *e
     if (rec.Date == 0) {
         // An info file that cannot be read is not rewritten from a guess.
         if (error)
-            *error = problem.isEmpty() ? QStringLiteral("\"%1\" cannot be read").arg(Native(info)) : problem;
+            *error = problem.isEmpty() ? TranslateFormat(u"Не удается прочитать «%s»", {Native(info)}) : problem;
         return false;
     }
     rec.Folder = WithTrailingSeparator(folder);
@@ -685,7 +685,7 @@ TListCommandResult TListContainer::CopyMove(const QStringList &files, bool move,
         rec.StartDate = date != 0 ? std::floor(date) : 0;
         const QString target = MakePlayListFileName(folder, rec.ListType, rec.StartTime);
         if (SameFile(target, file)) {
-            result.Errors.append(QStringLiteral("\"%1\" is already on that day").arg(Native(file)));
+            result.Errors.append(TranslateFormat(u"«%s» уже стоит на этот день", {Native(file)}));
             continue;
         }
         if (QFileInfo::exists(target)

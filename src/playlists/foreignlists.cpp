@@ -222,9 +222,9 @@ bool M3ULines(const QString &fileName, const TFileArray &entries, TSPStringList 
         // A path that cannot be stored exactly would name another file on reading.
         if (!IsWritableText(e.Path)) {
             if (error)
-                *error = QStringLiteral("Cannot write \"%1\": the file name \"%2\" holds a line "
-                                        "break or a character that this list format cannot store")
-                             .arg(QDir::toNativeSeparators(fileName), OneLineValue(e.Path));
+                *error = TranslateFormat(
+                    u"Не удается записать «%s»: имя файла «%s» содержит перевод строки или символ, который нельзя сохранить в списке этого формата",
+                    {QDir::toNativeSeparators(fileName), OneLineValue(e.Path)});
             return false;
         }
         const double seconds = e.Time * kSecondsPerDay;
@@ -413,8 +413,8 @@ bool SaveFileList(const QString &fileName, const TFileArray &entries, QString *e
     if (ExtIs(ext, u".m3u"))
         return WriteM3U(fileName, entries, error);
     if (error)
-        *error = QStringLiteral("Cannot save \"%1\": a file list is saved as \".m3u\" or \".pro\"")
-                     .arg(QDir::toNativeSeparators(fileName));
+        *error = TranslateFormat(u"Не удается сохранить «%s»: список файлов сохраняется только в формате «.m3u» или «.pro»",
+                                 {QDir::toNativeSeparators(fileName)});
     return false;
 }
 

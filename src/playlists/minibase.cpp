@@ -3,6 +3,7 @@
 #include "playlists/minibase.h"
 
 #include "foundations/foldernames.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ bool SaveBase(const QString &folder, const TMiniBase &base, QString *error)
 {
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder \"%1\"").arg(Native(folder));
+            *error = TranslateFormat(u"Не удается создать папку «%s»", {Native(folder)});
         return false;
     }
 
@@ -143,8 +144,8 @@ bool SaveBase(const QString &folder, const TMiniBase &base, QString *error)
         std::filesystem::rename(FsPath(staged.at(i)), FsPath(finals.at(i)), ec);
         if (ec) {
             if (error)
-                *error = QStringLiteral("Cannot replace \"%1\": %2")
-                             .arg(Native(finals.at(i)), QString::fromStdString(ec.message()));
+                *error = TranslateFormat(u"Не удается заменить «%s»: %s",
+                                          {Native(finals.at(i)), QString::fromStdString(ec.message())});
             for (qsizetype j = i; j < staged.size(); ++j)
                 QFile::remove(staged.at(j));
             return false;
@@ -177,7 +178,7 @@ bool SaveBase(const QString &folder, const TMiniBase &base, QString *error)
         if (!QFile::remove(path) && ok) {
             ok = false;
             if (error)
-                *error = QStringLiteral("Cannot delete \"%1\"").arg(Native(path));
+                *error = TranslateFormat(u"Не удается удалить «%s»", {Native(path)});
         }
     }
     return ok;

@@ -4,6 +4,7 @@
 
 #include "foundations/atomicfile.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,27 +225,27 @@ public:
     {
         m_path = path;
         if (!IsMp3Name(path))
-            return Fail(error, QStringLiteral("\"%1\" is not an MP3 file").arg(Native(path)));
+            return Fail(error, TranslateFormat(u"«%s» не является файлом MP3", {Native(path)}));
         const QFileInfo info(path);
         m_target = info.isSymLink() ? info.canonicalFilePath() : path;
         QFile f(m_target);
         if (!info.isFile() || m_target.isEmpty() || !f.open(QIODevice::ReadOnly))
-            return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(Native(path), f.errorString()));
+            return Fail(error, TranslateFormat(u"Не удается открыть «%s»: %s", {Native(path), f.errorString()}));
         const qint64 size = f.size();
         if (size >= kMaxTaggedFileSize)
-            return Fail(error, QStringLiteral("\"%1\" is too large to tag (%2 bytes; the limit is %3)")
-                                   .arg(Native(path)).arg(size).arg(kMaxTaggedFileSize - 1));
+            return Fail(error, TranslateFormat(u"«%s» слишком велик для записи тега (%d байт; предел %d)",
+                                               {Native(path), size, qint64(kMaxTaggedFileSize - 1)}));
         // Read straight into the vector the tag library works on: one copy of the file.
         TagLib::ByteVector bytes(uint(size), 0);
         const qint64 got = size > 0 ? f.read(bytes.data(), size) : 0;
         if (got != size || f.error() != QFileDevice::NoError)
-            return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), f.errorString()));
+            return Fail(error, TranslateFormat(u"Не удается прочитать «%s»: %s", {Native(path), f.errorString()}));
         m_stream = std::make_unique<TagLib::ByteVectorStream>(bytes);
         m_file = std::make_unique<TagLib::MPEG::File>(
             m_stream.get(), TagLib::ID3v2::FrameFactory::instance(), false);
         // A tag written into something that is not MPEG audio would damage it.
         if (!m_file->isValid() || m_file->firstFrameOffset() < 0)
-            return Fail(error, QStringLiteral("\"%1\" holds no MPEG audio").arg(Native(path)));
+            return Fail(error, TranslateFormat(u"В «%s» нет звука MPEG", {Native(path)}));
         return true;
     }
 
@@ -254,12 +255,12 @@ public:
     {
         if (!m_file->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v3,
                           TagLib::File::DoNotDuplicate))
-            return Fail(error, QStringLiteral("Cannot write the tag of \"%1\"").arg(Native(m_path)));
+            return Fail(error, TranslateFormat(u"Не удается записать тег файла «%s»", {Native(m_path)}));
         if (stripV1 && m_file->hasID3v1Tag() && !m_file->strip(TagLib::MPEG::File::ID3v1, true))
-            return Fail(error, QStringLiteral("Cannot remove the ID3v1 tag of \"%1\"").arg(Native(m_path)));
+            return Fail(error, TranslateFormat(u"Не удается удалить тег ID3v1 файла «%s»", {Native(m_path)}));
         const TagLib::ByteVector *data = m_stream->data();
         if (qint64(data->size()) >= kMaxTaggedFileSize)
-            return Fail(error, QStringLiteral("\"%1\" would be too large with its tag").arg(Native(m_path)));
+            return Fail(error, TranslateFormat(u"«%s» с тегом стал бы слишком велик", {Native(m_path)}));
         return WriteFileAtomic(m_target, QByteArray::fromRawData(data->data(), qsizetype(data->size())),
                                error);
     }

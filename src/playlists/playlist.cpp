@@ -7,6 +7,7 @@
 #include "foundations/storedpath.h"
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
 
@@ -527,8 +528,8 @@ bool WritePlayListHeader(const QString &fileName, TPlayListRec &rec, const QStri
 {
     if (!QFileInfo(fileName).isFile()) {
         if (error)
-            *error = QStringLiteral("Cannot rewrite the header of \"%1\": the file does not exist")
-                         .arg(QDir::toNativeSeparators(fileName));
+            *error = TranslateFormat(u"Не удается перезаписать заголовок «%s»: файл не существует",
+                                     {QDir::toNativeSeparators(fileName)});
         return false;
     }
     TSPStringList old;

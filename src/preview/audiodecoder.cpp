@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Spotrel developers
 #include "preview/audiodecoder.h"
 
+#include "foundations/translation.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -305,12 +307,12 @@ bool TAudioDecoder::Open(const QString &path)
     };
     const QFileInfo info(path);
     if (!info.isFile())
-        return fail(QStringLiteral("The file does not exist."));
+        return fail(Translate(u"Файл не существует."));
     impl->format = avformat_alloc_context();
     impl->packet = av_packet_alloc();
     impl->frame = av_frame_alloc();
     if (!impl->format || !impl->packet || !impl->frame)
-        return fail(QStringLiteral("Out of memory."));
+        return fail(Translate(u"Недостаточно памяти."));
     impl->deadline = QDeadlineTimer(kOpenTimeoutMs);
     impl->format->interrupt_callback.callback = &OpenInterrupted;
     impl->format->interrupt_callback.opaque = &impl->deadline;
@@ -322,21 +324,21 @@ bool TAudioDecoder::Open(const QString &path)
     av_dict_free(&options);
     if (opened < 0) {
         impl->format = nullptr; // freed by avformat_open_input
-        return fail(QStringLiteral("The file is no audio file."));
+        return fail(Translate(u"Файл не является звуковым."));
     }
     if (avformat_find_stream_info(impl->format, nullptr) < 0)
-        return fail(QStringLiteral("The file is no audio file."));
+        return fail(Translate(u"Файл не является звуковым."));
     const AVCodec *decoder = nullptr;
     impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (impl->stream < 0 || !decoder)
-        return fail(QStringLiteral("The file holds no audio."));
+        return fail(Translate(u"В файле нет звука."));
     impl->codec = avcodec_alloc_context3(decoder);
     if (!impl->codec
         || avcodec_parameters_to_context(impl->codec, impl->format->streams[impl->stream]->codecpar) < 0
         || avcodec_open2(impl->codec, decoder, nullptr) < 0)
-        return fail(QStringLiteral("The audio cannot be decoded."));
+        return fail(Translate(u"Звук в файле не удается декодировать."));
     if (!impl->SetUpResampler(impl->codec->sample_rate, impl->codec->sample_fmt, impl->codec->ch_layout))
-        return fail(QStringLiteral("The audio format is not supported."));
+        return fail(Translate(u"Формат звука не поддерживается."));
     // Reading goes on without the opening deadline: a long file takes its time.
     impl->deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     d = std::move(impl);

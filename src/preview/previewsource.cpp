@@ -31,7 +31,7 @@ QString TPreviewSource::Open(const QString &path)
     std::vector<float> first;
     if (!m_decoder.Open(path) || m_decoder.Read(first, 1) == 0) {
         Close();
-        return QStringLiteral("Audio file is empty.");
+        return Translate(u"Звуковой файл пуст.");
     }
     m_decoder.Seek(0);
     return {};

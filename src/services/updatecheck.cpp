@@ -161,7 +161,7 @@ TUpdateCheckResult EvaluateUpdateCheck(const QString &baseAddress, const QString
     if (!failure.isEmpty())
         return fail(serverErrorText(failure));
     if (status != 200)
-        return fail(QStringLiteral("Wrong status code ") + QString::number(status));
+        return fail(TranslateFormat(u"Сервер ответил кодом %d", {status}));
 
     const TVersionFile file = ParseVersionFile(body, baseAddress);
     result.ServerVersion = file.Version;

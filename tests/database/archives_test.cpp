@@ -293,7 +293,7 @@ TEST_F(ArchivesTest, AbsurdEntriesAreRefusedBeforeUnpacking)
         if (c.restores) {
             EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), c.card) << c.what;
         } else {
-            EXPECT_TRUE(r.Error.contains(QStringLiteral("big.card")) && r.Error.contains(QStringLiteral("times")))
+            EXPECT_TRUE(r.Error.contains(QStringLiteral("big.card")) && r.Error.contains(QStringLiteral("больше чем в 200 раз")))
                 << r.Error.toStdString();
             EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), QByteArray("live"));
             EXPECT_EQ(Read(Card(QStringLiteral("other.card"))), QByteArray("other"));
@@ -392,7 +392,7 @@ TEST_F(ArchivesTest, FullDiskWhileStagingIsReportedAsSuch)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(r.Ok);
-    EXPECT_TRUE(r.Error.contains(QStringLiteral("cannot unpack the entry \"big.card\""))) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("не удается распаковать элемент «big.card»"))) << r.Error.toStdString();
     EXPECT_FALSE(r.Error.contains(QStringLiteral("No error")));
     EXPECT_EQ(Read(Card(QStringLiteral("big.card"))), QByteArray("live"));
 }

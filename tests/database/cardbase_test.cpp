@@ -338,7 +338,7 @@ TEST_F(CardBaseTest, FailedOrForeignMovesChangeNothing)
         cards.Trash = {trashCard};
         EXPECT_FALSE(DeleteTrashCard(cards, 0, &error)) << path.toStdString();
         EXPECT_FALSE(RestoreCardFromTrash(cards, 0, &error)) << path.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("left alone")));
+        EXPECT_TRUE(error.contains(QStringLiteral("файл оставлен как есть"))) << error.toStdString();
         EXPECT_TRUE(QFile::exists(outside));
     }
     cards.Trash = {TCardRec()};

@@ -49,7 +49,7 @@ TEST(ForeignFolders, StoredFoldersOfAnotherSystemFallBackToTheirDefaultsAndAreNa
     EXPECT_EQ(f.ReportFolder, p + QStringLiteral("/Reports/"));
     ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems[0].contains(QStringLiteral("\\\\server\\share\\Ads\\")));
-    EXPECT_TRUE(problems[1].contains(QStringLiteral("archive folder \"c:\\arch\\\"")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("папка архива «c:\\arch\\»")));
 
     // Whatever hands one over anyway gets a refusal, not a literal folder.
     const QString here = QDir::currentPath();
@@ -79,7 +79,7 @@ TEST(ForeignFolders, ArchiveCommandWithADriveFolderArchivesIntoTheDefaultAndSays
     ASSERT_TRUE(run.waitForFinished(60000));
     const QString err = QString::fromUtf8(run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("\"c:\\arch\\\" cannot exist on this system"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("«c:\\arch\\» невозможна в этой системе"))) << err.toStdString();
     EXPECT_EQ(Entries(work), QStringList());
     const QStringList zips = QDir(p + QStringLiteral("/Archive")).entryList({QStringLiteral("*.zip")}, QDir::Files);
     EXPECT_EQ(zips.size(), 1);

@@ -531,8 +531,8 @@ TEST_F(StartupTest, FilesOfABaseFromWindowsAreFoundWhateverTheirLetterCase)
     EXPECT_EQ(c.Lists.Firm.Radio, u"Exact");
     EXPECT_EQ(Descriptions(c.Cards.Base), QStringList{QStringLiteral("upper")});
     EXPECT_EQ(c.MiniBase.size(), 1);
-    for (const char *twin : {"\"MYFIRM.INI\"", "\"spot.card\"", "\"1.pro\""})
-        EXPECT_TRUE(c.LoadProblems.join(u'\n').contains(QLatin1String(twin))) << twin;
+    for (const QString &twin : {QStringLiteral("«MYFIRM.INI»"), QStringLiteral("«spot.card»"), QStringLiteral("«1.pro»")})
+        EXPECT_TRUE(c.LoadProblems.join(u'\n').contains(twin)) << twin.toStdString();
 
     // The mini base left a twin unread, so closing does not write over either.
     SaveOnShutdown(c);

@@ -198,7 +198,7 @@ TEST_F(ExportRunTest, OverlappingFoldersAreRefusedBeforeAnythingIsTouched)
         TExportRun run(formats, settings, program, ui);
         const TExportOutcome out = run.ExportTimeTables({tt}, false);
         EXPECT_FALSE(out.Error.isEmpty()) << c.what;
-        EXPECT_TRUE(out.Error.contains(u"may not contain one another")) << c.what << out.Error.toStdString();
+        EXPECT_TRUE(out.Error.contains(u"не должны быть вложены друг в друга")) << c.what << out.Error.toStdString();
         EXPECT_EQ(out.Count, 0) << c.what;
         EXPECT_TRUE(ui.Notices.isEmpty()) << c.what; // no "exported: N" after a refusal
         EXPECT_EQ(Names(tt), before) << c.what;
@@ -253,13 +253,13 @@ TEST_F(ExportRunTest, BrokenTemplatesLeaveTheTargetAsItWas)
         {"literal > in the mark",
          "<export info=\"Log\"><filename><str value=\"air.log\"/></filename><mark><str value=\"## > lists\"/></mark>"
          "<file><field id=\"FileName\"/></file></export>",
-         "cannot be used", true},
+         "нельзя использовать", true},
         {"line break in the file name",
          "<export info=\"Log\"><filename><str value=\"air\"/><br/><str value=\".log\"/></filename>"
          "<file><field id=\"FileName\"/></file></export>",
-         "line break", true},
+         "перевод строки", true},
         {"root is not export", "<report info=\"Log\"><filename><str value=\"air.log\"/></filename></report>",
-         "cannot be used", true},
+         "нельзя использовать", true},
         {"mark line missing in the target",
          "<export info=\"Log\"><filename><str value=\"air.log\"/></filename><mark><str value=\"## other\"/></mark>"
          "<file><field id=\"FileName\"/></file></export>",

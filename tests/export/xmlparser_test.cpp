@@ -54,22 +54,22 @@ TEST(XmlParser, ErrorsStopReadingAndKeepWhatWasRead)
         const char *text;
         const char *message;
     } cases[] = {
-        {"declaration", "<?xml version=\"1.0\"", "Missing ?> in XML declaration."},
-        {"no element", "just text", "Missing <"},
-        {"unclosed tag", "<export info=\"a\"", "Missing >"},
-        {"unclosed element", "<export><file>", "Missing <"},
-        {"no equals", "<export info>", "missing = when parsing AttributeList"},
-        {"comment", "<export><!-- note --></export>", "missing = when parsing AttributeList"},
-        {"no delimiter", "<export info=a>", "missing Value delimiter when parsing AttributeList"},
-        {"blank before quote", "<export info= \"a\">", "missing Value delimiter when parsing AttributeList"},
-        {"no closing quote", "<export info='a>", "Expected closing ' when parsing AttributeList"},
-        {"cdata", "<export><file><![CDATA[ abc </file></export>", "Expected ]]> when parsing CDATA section"},
+        {"declaration", "<?xml version=\"1.0\"", "Нет «?>» в объявлении XML."},
+        {"no element", "just text", "Нет «<»"},
+        {"unclosed tag", "<export info=\"a\"", "Нет «>»"},
+        {"unclosed element", "<export><file>", "Нет «<»"},
+        {"no equals", "<export info>", "Нет знака равенства в списке атрибутов"},
+        {"comment", "<export><!-- note --></export>", "Нет знака равенства в списке атрибутов"},
+        {"no delimiter", "<export info=a>", "Нет кавычки перед значением в списке атрибутов"},
+        {"blank before quote", "<export info= \"a\">", "Нет кавычки перед значением в списке атрибутов"},
+        {"no closing quote", "<export info='a>", "Нет закрывающей кавычки ' в списке атрибутов"},
+        {"cdata", "<export><file><![CDATA[ abc </file></export>", "Нет «]]>» в конце раздела CDATA"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TXMLParser xml;
         EXPECT_FALSE(xml.LoadFromText(QString::fromUtf8(c.text)));
-        EXPECT_TRUE(xml.ErrorText().startsWith(QString::fromUtf8(c.message) + QStringLiteral(" near ")))
+        EXPECT_TRUE(xml.ErrorText().startsWith(QString::fromUtf8(c.message) + QStringLiteral(" рядом с: ")))
             << xml.ErrorText().toStdString();
         EXPECT_TRUE(xml.ErrorText().contains(QStringLiteral("\r\nError position=")));
     }
@@ -103,18 +103,18 @@ TEST(XmlParser, RefusesHostileDocumentsWithAMessage)
         const char *message;
     } cases[] = {
         {"30000 unclosed levels", QStringLiteral("<export>") + repeat("<a>", 30000),
-         "Elements nested deeper than 100 levels near "},
-        {"closed levels", repeat("<a>", 200000) + repeat("</a>", 200000), "Elements nested deeper than 100 levels near "},
-        {"2 million closed levels", repeat("<a>", 2000000) + repeat("</a>", 2000000), "The document is larger than"},
+         "Элементы вложены глубже 100 уровней рядом с: "},
+        {"closed levels", repeat("<a>", 200000) + repeat("</a>", 200000), "Элементы вложены глубже 100 уровней рядом с: "},
+        {"2 million closed levels", repeat("<a>", 2000000) + repeat("</a>", 2000000), "Документ больше"},
         {"many elements", QStringLiteral("<export>") + repeat("<br/>", 20000) + QStringLiteral("</export>"),
-         "More than 10000 elements near "},
-        {"60000 attributes", manyAttributes, "More than 100 attributes in one element near "},
+         "Больше 10000 элементов рядом с: "},
+        {"60000 attributes", manyAttributes, "Больше 100 атрибутов в одном элементе рядом с: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TXMLParser xml;
         EXPECT_FALSE(xml.LoadFromText(c.text));
-        EXPECT_TRUE(xml.ErrorText().startsWith(QString::fromLatin1(c.message))) << xml.ErrorText().left(200).toStdString();
+        EXPECT_TRUE(xml.ErrorText().startsWith(QString::fromUtf8(c.message))) << xml.ErrorText().left(200).toStdString();
         EXPECT_LE(xml.ErrorText().size(), TXMLParser::kXmlErrorDocumentChars + 1000);
     }
 

@@ -37,7 +37,7 @@ TEST(FolderNames, NamesMatchIgnoringCaseAndTwinsAreResolvedTheSameWayEveryTime)
     QStringList warnings;
     EXPECT_EQ(names.Matching({QStringLiteral("?*.card")}, &warnings), (QStringList{QStringLiteral("A.card"), QStringLiteral("b.CARD")}));
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.at(0).contains(u"\"a.card\"")) << warnings.at(0).toStdString();
+    EXPECT_TRUE(warnings.at(0).contains(u"«a.card»")) << warnings.at(0).toStdString();
     EXPECT_EQ(names.Matching({QStringLiteral("export*.xml"), QStringLiteral("*.txt")}),
               (QStringList{QStringLiteral("Export_A.XML"), QStringLiteral("notes.txt")}));
     EXPECT_TRUE(TFolderNames(d + QStringLiteral("none")).Matching({QStringLiteral("*")}).isEmpty());

@@ -3,6 +3,7 @@
 #include "models/minibasemodel.h"
 
 #include "database/startup.h"
+#include "foundations/atomicfile.h"
 #include "foundations/timetext.h"
 #include "models/cardviewmodel.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -118,6 +120,26 @@ TEST_F(MiniBaseModelTest, EntriesAreCopiedOrMovedToASectionOrAFolder)
     EXPECT_EQ(test::FileBytes(target + u"sting.wav"_s), QByteArray("RIFF...."));
     EXPECT_EQ(context.MiniBase[2].Files[0].Path, target + u"sting.wav"_s);
     EXPECT_EQ(context.MiniBase[2].Files[1].Path, tmp.filePath(u"gone.wav"_s)) << "a missing file stays as it is";
+}
+
+TEST_F(MiniBaseModelTest, ACopyTheDiskRefusesLeavesTheOldFileAndTheEntry)
+{
+    const QString source = tmp.filePath(u"src/sting.wav"_s);
+    test::PutBytes(source, "RIFF new");
+    const QString folder = tmp.filePath(u"out/"_s);
+    const QString target = folder + u"sting.wav"_s;
+    test::PutBytes(target, "RIFF old");
+    context.MiniBase[2].Files = {Entry(source, u"sting"_s)};
+    QStringList errors;
+    SetAtomicWriteFault(AtomicFault::Rename, 1);
+    EXPECT_EQ(store->CopyToFolder(3, {0}, folder, true, true, &errors), 0);
+    SetAtomicWriteFault(AtomicFault::Rename, 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(target))) << errors[0].toStdString();
+    EXPECT_EQ(test::FileBytes(target), QByteArray("RIFF old"));
+    EXPECT_EQ(test::FileBytes(source), QByteArray("RIFF new")) << "a move that did not copy keeps its source";
+    EXPECT_EQ(context.MiniBase[2].Files[0].Path, source);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"sting.wav"_s}) << "no copy left behind";
 }
 
 TEST_F(MiniBaseModelTest, ABaseReadOnlyInPartIsNotWrittenOver)

@@ -454,7 +454,7 @@ TEST_F(Mp3TagsTest, HugeFilesAreRefusedWhole)
     item.Artist = QStringLiteral("X");
     QString error;
     EXPECT_FALSE(WriteTagSettings(file, item, false, &error));
-    EXPECT_TRUE(error.contains(u"too large")) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"слишком велик")) << error.toStdString();
     EXPECT_FALSE(WriteTagInfo(file, item));
     EXPECT_FALSE(ClearTagInfo(file));
     EXPECT_FALSE(ClearTagSettings(file, true));

@@ -188,7 +188,7 @@ TEST(PreviewSource, BrokenFilesGiveTheMessage)
         {"absurd.wav", QByteArray(wav).replace(24, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)), QStringLiteral("Error.ZeroFileDuration")},
         {"tiny.wav", wav.left(60), QStringLiteral("Error.ZeroFileDuration")},
         {"garbage.mp3", mpegGarbage, QStringLiteral("Error.ZeroFileDuration")},
-        {"frames-zeroed.mp3", silentMp3, QStringLiteral("Audio file is empty.")},
+        {"frames-zeroed.mp3", silentMp3, QStringLiteral("Звуковой файл пуст.")},
         {"truncated.wav", wav.left(10000), QString()},
         {"truncated.mp3", mp3.left(mp3.size() / 2), QString()},
     };
@@ -289,7 +289,7 @@ TEST(PreviewSource, RefusesAbsurdRatesAndConvertsLowOnesInSteps)
     QElapsedTimer clock;
     clock.start();
     TPreviewSource source;
-    EXPECT_EQ(source.Open(oneHertz), QStringLiteral("Audio file is empty."));
+    EXPECT_EQ(source.Open(oneHertz), QStringLiteral("Звуковой файл пуст."));
     EXPECT_FALSE(source.IsOpen());
     EXPECT_LT(clock.elapsed(), 2000);
 

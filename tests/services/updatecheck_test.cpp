@@ -182,7 +182,7 @@ TEST_F(UpdateCheckTest, OutcomesAndTheirTexts)
 
     r = EvaluateUpdateCheck(base, own, 404, {}, {}, false, {});
     EXPECT_EQ(r.Outcome, TOutcome::Error);
-    EXPECT_EQ(r.Text, QStringLiteral("Wrong status code 404"));
+    EXPECT_EQ(r.Text, QStringLiteral("Сервер ответил кодом 404"));
 }
 
 TEST_F(UpdateCheckTest, QuietCheckAsksOnlyAboutAVersionNewerThanTheLastOneSeen)
@@ -343,7 +343,7 @@ TEST_F(UpdateCheckTest, ChecksRunSideBySideAgainstALocalServer)
     ASSERT_EQ(results[&older].size(), 1u);
     EXPECT_EQ(results[&older][0].Outcome, TOutcome::NoUpdate);
     ASSERT_EQ(results[&missing].size(), 1u);
-    EXPECT_EQ(results[&missing][0].Text, QStringLiteral("Wrong status code 404"));
+    EXPECT_EQ(results[&missing][0].Text, QStringLiteral("Сервер ответил кодом 404"));
     for (TUpdateChecker *checker : {&newer, &same, &older, &missing})
         EXPECT_EQ(checker->Running(), 0);
     EXPECT_EQ(server.Requests(), 5);
