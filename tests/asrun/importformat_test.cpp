@@ -60,26 +60,26 @@ TEST(ImportFormats, TheShippedTemplatesLoad)
 
 TEST(ImportFormats, TemplatesThatAreNotOneAreRefusedSayingWhy)
 {
-    struct Case { const char *xml; const char *why; };
+    struct Case { const char *xml; const char16_t *why; };
     const Case cases[] = {
-        {"<export info=\"x\"><column field=\"Time\" index=\"1\"/></export>", "root"},
-        {"<import><column field=\"Path\" index=\"1\"/></import>", "no column gives the time"},
-        {"<import><column field=\"Time\" index=\"1\"/><column field=\"Colour\" index=\"2\"/></import>", "unknown field"},
-        {"<import><column field=\"Time\"/></import>", "nowhere"},
-        {"<import layout=\"fixed\"><column field=\"Time\" from=\"10\" to=\"2\"/></import>", "ends before"},
-        {"<import encoding=\"KOI8-R\"><column field=\"Time\" index=\"1\"/></import>", "encoding"},
-        {"<import><filename pattern=\"(\"/><column field=\"Time\" index=\"1\"/></import>", "regular expression"},
-        {"<import><column field=\"Time\" index=\"x\"/></import>", "no number"},
-        {"<import><column field=\"Date\" index=\"1\"/><column field=\"Time\" index=\"2\"/></import>", "date pattern"},
-        {"<import><column field=\"Time\" index=\"1\" format=\"fortnights\"/></import>", "time format"},
-        {"<import><column field=\"Time\" index=\"1\"/><status code=\"OK\" as=\"fine\"/></import>", "unknown status"},
-        {"<import><column field=\"Time\" index=\"1\"", "Missing >"},
+        {"<export info=\"x\"><column field=\"Time\" index=\"1\"/></export>", u"root"},
+        {"<import><column field=\"Path\" index=\"1\"/></import>", u"no column gives the time"},
+        {"<import><column field=\"Time\" index=\"1\"/><column field=\"Colour\" index=\"2\"/></import>", u"unknown field"},
+        {"<import><column field=\"Time\"/></import>", u"nowhere"},
+        {"<import layout=\"fixed\"><column field=\"Time\" from=\"10\" to=\"2\"/></import>", u"ends before"},
+        {"<import encoding=\"KOI8-R\"><column field=\"Time\" index=\"1\"/></import>", u"encoding"},
+        {"<import><filename pattern=\"(\"/><column field=\"Time\" index=\"1\"/></import>", u"regular expression"},
+        {"<import><column field=\"Time\" index=\"x\"/></import>", u"no number"},
+        {"<import><column field=\"Date\" index=\"1\"/><column field=\"Time\" index=\"2\"/></import>", u"date pattern"},
+        {"<import><column field=\"Time\" index=\"1\" format=\"fortnights\"/></import>", u"time format"},
+        {"<import><column field=\"Time\" index=\"1\"/><status code=\"OK\" as=\"fine\"/></import>", u"unknown status"},
+        {"<import><column field=\"Time\" index=\"1\"", u"Нет «>»"},
     };
     for (const Case &c : cases) {
         TImportFormat f;
         QString error;
         EXPECT_FALSE(ParseImportFormat(QByteArray(c.xml), QStringLiteral("import_bad.xml"), &f, &error)) << c.xml;
-        EXPECT_TRUE(error.contains(QLatin1String("import_bad.xml")) && error.contains(QLatin1String(c.why)))
+        EXPECT_TRUE(error.contains(QLatin1String("import_bad.xml")) && error.contains(QStringView(c.why)))
             << c.xml << " -> " << error.toStdString();
     }
 }
