@@ -118,7 +118,7 @@ bool IsFilesLine(QStringView line)
 // Lines whose values could not be read are collected; reading goes on after them.
 void AddProblem(TReadProblems &problems, qsizetype lineNumber, QStringView line, const QString &why)
 {
-    problems.Add(lineNumber, QStringLiteral("\"%1\": %2").arg(line.left(200).toString(), why));
+    problems.Add(lineNumber, TranslateFormat(u"«%s»: %s", {line.left(200).toString(), why}));
 }
 
 // Sample keys: the prefix is matched with its case, the number must be 1..10 as
@@ -156,7 +156,7 @@ struct HeaderReader
             if (const auto t = ParseTimeText(v))
                 field = *t;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a time"));
+                AddProblem(problems, number, line, Translate(u"это не время"));
         };
         auto date = [&](double &field) {
             if (v.isEmpty())
@@ -164,7 +164,7 @@ struct HeaderReader
             else if (const auto d = TextToDate(v))
                 field = *d;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a date"));
+                AddProblem(problems, number, line, Translate(u"это не дата"));
         };
         auto fraction = [&](double &field) {
             if (v.isEmpty())
@@ -172,7 +172,7 @@ struct HeaderReader
             else if (const auto f = TextToFloat(v))
                 field = *f;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a number"));
+                AddProblem(problems, number, line, Translate(u"это не число"));
         };
         auto path = [&]() { return MakeAbsolutePath(fileName, v); };
 

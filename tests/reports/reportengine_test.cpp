@@ -177,7 +177,7 @@ TEST(ReportFormTest, BrokenFormsNameTheFileAndTheLine)
         form.FileName = u"kept"_s;
         QString error;
         EXPECT_FALSE(ParseReportForm(ToCp1251(c.Text), u"/forms/ReportForm3_1.frf"_s, &form, &error));
-        EXPECT_TRUE(error.contains(u"ReportForm3_1.frf\", line %1:"_s.arg(c.Line))) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"ReportForm3_1.frf», строка %1:"_s.arg(c.Line))) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << error.toStdString();
         EXPECT_EQ(form.FileName, u"kept"_s); // a failed read leaves the form alone
     }
@@ -647,12 +647,12 @@ TEST(ReportLayoutTest, ProblemsNameFormBandObjectAndLineAndTheRestIsMade)
     const QString all = problems.join(u'\n');
     // Each fault once, though the master band printed twice.
     ASSERT_EQ(problems.size(), 4) << all.toStdString();
-    EXPECT_TRUE(all.contains(u"ReportForm3_1.frf\", line 5: band \"Title\", object \"Memo1\": [Firm_Nmae]: unknown name"_s))
+    EXPECT_TRUE(all.contains(u"ReportForm3_1.frf», строка 5: band \"Title\", object \"Memo1\": [Firm_Nmae]: unknown name"_s))
         << all.toStdString();
-    EXPECT_TRUE(all.contains(u"line 7: band \"Title\", object \"Pic\": "_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"строка 7: band \"Title\", object \"Pic\": "_s)) << all.toStdString();
     EXPECT_TRUE(all.contains(u"is not a picture"_s));
-    EXPECT_TRUE(all.contains(u"line 9: band \"MasterData\", object \"Memo3\": [1 +]: the expression ends too early"_s));
-    EXPECT_TRUE(all.contains(u"line 10: band \"DetailData\": there is no data set \"NoSuchDataSet\""_s));
+    EXPECT_TRUE(all.contains(u"строка 9: band \"MasterData\", object \"Memo3\": [1 +]: the expression ends too early"_s));
+    EXPECT_TRUE(all.contains(u"строка 10: band \"DetailData\": there is no data set \"NoSuchDataSet\""_s));
 }
 
 TEST(ReportLayoutTest, TotalsAndRunningTotalsOverTheRows)
