@@ -346,7 +346,7 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
 {
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = TranslateFormat(u"«%s»: %s", {fileName, reason});
+            *error = TranslateFormat(u"«%s» не открывается: %s", {fileName, reason});
         return false;
     };
     if (!bytes.startsWith(kMagic))

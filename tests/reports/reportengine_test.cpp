@@ -860,7 +860,7 @@ TEST(ReportOutputTest, PreparedReportSavesAndOpensAndRefusesDamage)
     for (const QByteArray &bad : {QByteArray("%PDF-1.4"), bytes.left(bytes.size() / 2), bytes + "x", QByteArray(), hugeList}) {
         TPreparedReport kept = report;
         EXPECT_FALSE(ParsePreparedReport(bad, u"bad.sprp"_s, &kept, &error));
-        EXPECT_TRUE(error.startsWith(u"«bad.sprp»: "_s)) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(u"«bad.sprp» не открывается: "_s)) << error.toStdString();
         EXPECT_EQ(kept, report);
     }
     const QList<TFoundText> found = FindReportText(opened, u"счет"_s);
