@@ -937,8 +937,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                 if (!t) {
                     if (error)
                         *error = LineError(file, reader.number,
-                                           QStringLiteral("unreadable time \"%1\"")
-                                               .arg(TextValue(kv.value, 64)));
+                                           TranslateFormat(u"нечитаемое время «%s»", {TextValue(kv.value, 64)}));
                     return false;
                 }
                 if (used == plan.size())
@@ -953,8 +952,7 @@ bool ParseCard(QByteArrayView bytes, const QString &file, TCardRec &card, const 
                 if (!d) {
                     if (error)
                         *error = LineError(file, reader.number,
-                                           QStringLiteral("unreadable date \"%1\"")
-                                               .arg(TextValue(kv.value, 64)));
+                                           TranslateFormat(u"нечитаемая дата «%s»", {TextValue(kv.value, 64)}));
                     return false;
                 }
                 time->Date = *d;

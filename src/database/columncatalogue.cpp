@@ -29,7 +29,7 @@ constexpr const char16_t *kColumnKeys[kColumnCount] = {
 
 QString Where(const QString &file, const QString &section)
 {
-    return QStringLiteral("\"%1\" [%2]").arg(QDir::toNativeSeparators(file), section);
+    return TranslateFormat(u"«%s», раздел [%s]", {QDir::toNativeSeparators(file), section});
 }
 
 // The value of @p key, or of the bracketed form "Width[n]" older writers used.
@@ -99,15 +99,15 @@ void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray 
     if (const auto n = TextToInteger(countText)) {
         count = *n;
     } else {
-        problem(QStringLiteral("unreadable \"Count=%1\"; the current set is kept").arg(countText));
+        problem(TranslateFormat(u"нечитаемое число столбцов «%s»; набор столбцов оставлен прежним", {countText}));
         return;
     }
     if (count < 0) {
-        problem(QStringLiteral("\"Count=%1\" is negative; no columns").arg(countText));
+        problem(TranslateFormat(u"число столбцов «%s» меньше нуля; столбцов нет", {countText}));
         count = 0;
     } else if (count > kMaxStoredColumns) {
-        problem(QStringLiteral("\"Count=%1\" is too large; %2 columns read")
-                    .arg(countText, QString::number(kMaxStoredColumns)));
+        problem(TranslateFormat(u"число столбцов «%s» слишком велико; прочитано столбцов: %d",
+                                {countText, kMaxStoredColumns}));
         count = kMaxStoredColumns;
     }
 
@@ -121,8 +121,8 @@ void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray 
         if (present && !widthText.isEmpty()) {
             const auto w = TextToInteger(widthText);
             if (!w || *w < 0 || *w > kMaxColumnWidth)
-                problem(QStringLiteral("column %1: unusable width \"%2\"; %3 kept")
-                            .arg(QString::number(n), widthText, QString::number(column.Width)));
+                problem(TranslateFormat(u"столбец %s: непригодная ширина «%s»; оставлена %s",
+                                        {QString::number(n), widthText, QString::number(column.Width)}));
             else
                 column.Width = int(*w);
         }
@@ -131,7 +131,7 @@ void LoadColumns(const QString &file, const QString &section, TColumnIDRecArray 
         if (!idText.isEmpty()) {
             const auto id = TextToInteger(idText);
             if (!id || *id < 0 || *id >= kColumnCount)
-                problem(QStringLiteral("column %1: unknown id \"%2\"; 0 used").arg(QString::number(n), idText));
+                problem(TranslateFormat(u"столбец %s: неизвестный код «%s»; взят 0", {QString::number(n), idText}));
             else
                 column.Id = int(*id);
         }
@@ -237,8 +237,9 @@ void LoadListWidths(const QString &file, const QString &section, QList<int> &wid
         if (!w || *w < 0 || *w > kMaxColumnWidth) {
             if (problems)
                 problems->append(Where(file, section)
-                                 + QStringLiteral(": column %1: unusable width \"%2\"; %3 kept")
-                                       .arg(QString::number(n), text, QString::number(widths.at(n))));
+                                 + QStringLiteral(": ")
+                                 + TranslateFormat(u"столбец %s: непригодная ширина «%s»; оставлена %s",
+                                                   {QString::number(n), text, QString::number(widths.at(n))}));
             continue;
         }
         widths[n] = int(*w);

@@ -5,6 +5,7 @@
 #include "database/folders.h"
 #include "foundations/linefile.h"
 #include "foundations/settingsstore.h"
+#include "foundations/translation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +89,7 @@ TFirmRec LoadFirm(const QString &file, QStringList *problems, bool *unreadable)
             // outer blank that the next read would drop, changing the value.
             QString value = Printable(nv.value, &damaged).left(kFirmTextWidth).trimmed();
             if (damaged && problems)
-                problems->append(LineProblemText(file, i + 1, QStringLiteral("control characters removed")));
+                problems->append(LineProblemText(file, i + 1, Translate(u"управляющие символы удалены")));
             FirmField(firm, k) = value;
             break;
         }

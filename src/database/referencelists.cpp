@@ -36,8 +36,8 @@ public:
     }
     void Unreadable(qsizetype lineIndex, const NameValue &nv, const QString &kept) const
     {
-        Add(lineIndex, QStringLiteral("unreadable value \"%1\" for \"%2\"; %3 kept")
-                           .arg(nv.value.left(64), nv.name, kept));
+        Add(lineIndex, TranslateFormat(u"нечитаемое значение «%s» ключа «%s»; оставлено %s",
+                                       {nv.value.left(64), nv.name, kept}));
     }
 
 private:
@@ -130,7 +130,7 @@ QList<Rec> ReadNamedList(const QString &file, QStringView entryKey, int nameWidt
         bool damaged = false;
         const NameValue nv = SplitNameValue(Printable(lines.at(i), &damaged));
         if (damaged)
-            report.Add(i, QStringLiteral("control characters removed"));
+            report.Add(i, Translate(u"управляющие символы удалены"));
         if (SameKey(nv.name, entryKey)) {
             Rec entry;
             InitEntry(entry);

@@ -176,7 +176,7 @@ bool WriteFileLines(const QString &file, const QStringList &lines, QString *erro
 
 QString LineProblemText(const QString &file, qsizetype lineNumber, const QString &reason)
 {
-    return QStringLiteral("\"%1\", line %2: %3").arg(Native(file)).arg(lineNumber).arg(reason);
+    return TranslateFormat(u"«%s», строка %d: %s", {Native(file), lineNumber, reason});
 }
 
 namespace {
@@ -195,9 +195,8 @@ void TReadProblems::AppendTo(QStringList *list) const
         return;
     list->append(m_messages);
     if (m_count > m_messages.size())
-        list->append(QStringLiteral("\"%1\": %2 more unreadable lines")
-                         .arg(Native(m_file))
-                         .arg(m_count - m_messages.size()));
+        list->append(TranslateFormat(u"«%s»: еще нечитаемых строк: %d",
+                                     {Native(m_file), m_count - m_messages.size()}));
 }
 
 bool TReadProblems::Report(QString *error) const
@@ -207,7 +206,7 @@ bool TReadProblems::Report(QString *error) const
     if (error) {
         *error = m_messages.front();
         if (m_count > 1)
-            *error += QStringLiteral(" (and %1 more unreadable lines)").arg(m_count - 1);
+            *error += u' ' + TranslateFormat(u"(и еще нечитаемых строк: %d)", {m_count - 1});
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "foundations/linefile.h"
 #include "foundations/storedpath.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "playlists/fadetypes.h"
 #include "playlists/playlisttypes.h"
 
@@ -98,7 +99,7 @@ void Add(TSPStringList &lines, QStringView key, const QString &value)
 bool Fail(QString *error, QStringView name, QStringView value)
 {
     if (error)
-        *error = QStringLiteral("unreadable value \"%1\" of \"%2\"").arg(value, name);
+        *error = TranslateFormat(u"нечитаемое значение «%s» ключа «%s»", {value.toString(), name.toString()});
     return false;
 }
 

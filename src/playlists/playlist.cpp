@@ -116,9 +116,10 @@ bool IsFilesLine(QStringView line)
 }
 
 // Lines whose values could not be read are collected; reading goes on after them.
-void AddProblem(TReadProblems &problems, qsizetype lineNumber, QStringView line, const QString &why)
+// A damaged line is quoted in the report, but only so much of it.
+QString QuotedLine(QStringView line)
 {
-    problems.Add(lineNumber, QStringLiteral("\"%1\": %2").arg(line.left(200).toString(), why));
+    return line.left(200).toString();
 }
 
 // Sample keys: the prefix is matched with its case, the number must be 1..10 as
@@ -156,7 +157,7 @@ struct HeaderReader
             if (const auto t = ParseTimeText(v))
                 field = *t;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a time"));
+                problems.Add(number, TranslateFormat(u"«%s»: это не время", {QuotedLine(line)}));
         };
         auto date = [&](double &field) {
             if (v.isEmpty())
@@ -164,7 +165,7 @@ struct HeaderReader
             else if (const auto d = TextToDate(v))
                 field = *d;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a date"));
+                problems.Add(number, TranslateFormat(u"«%s»: это не дата", {QuotedLine(line)}));
         };
         auto fraction = [&](double &field) {
             if (v.isEmpty())
@@ -172,7 +173,7 @@ struct HeaderReader
             else if (const auto f = TextToFloat(v))
                 field = *f;
             else
-                AddProblem(problems, number, line, QStringLiteral("not a number"));
+                problems.Add(number, TranslateFormat(u"«%s»: это не число", {QuotedLine(line)}));
         };
         auto path = [&]() { return MakeAbsolutePath(fileName, v); };
 
@@ -458,7 +459,7 @@ bool ParsePlayList(const QByteArray &bytes, const QString &fileName, TPlayListRe
             continue; // lines before the first entry belong to none
         QString why;
         if (!ApplyFileItemKey(*current, nv.name, nv.value, fileName, &why))
-            AddProblem(problems, lines.Number(), line, why);
+            problems.Add(lines.Number(), why); // the reason names the key and its value
     }
 
     if (files && inFiles) {

@@ -4,6 +4,7 @@
 
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
+#include "foundations/translation.h"
 #include "reports/reportmetrics.h"
 
 #include <QBuffer>
@@ -221,12 +222,12 @@ bool ExportReportPdf(const TPreparedReport &report, const QString &fileName, QSt
 {
     if (report.Pages.empty()) {
         if (error)
-            *error = u"\"%1\": the report has no pages to write"_s.arg(fileName);
+            *error = TranslateFormat(u"«%s»: в отчете нет страниц для записи", {fileName});
         return false;
     }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         if (error)
-            *error = u"\"%1\": PDF is written only in a program with a GUI application"_s.arg(fileName);
+            *error = TranslateFormat(u"«%s»: PDF записывается только программой с графическим интерфейсом", {fileName});
         return false;
     }
     QBuffer buffer;
@@ -244,7 +245,7 @@ bool ExportReportPdf(const TPreparedReport &report, const QString &fileName, QSt
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
-                *error = u"\"%1\": the PDF cannot be started"_s.arg(fileName);
+                *error = TranslateFormat(u"«%s»: не удается начать запись PDF", {fileName});
             return false;
         }
         for (size_t i = 0; i < report.Pages.size(); ++i) {
@@ -345,31 +346,31 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
 {
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = u"\"%1\": %2"_s.arg(fileName, reason);
+            *error = TranslateFormat(u"«%s» не открывается: %s", {fileName, reason});
         return false;
     };
     if (!bytes.startsWith(kMagic))
-        return fail(u"not a prepared report of this program"_s);
+        return fail(Translate(u"это не подготовленный отчет этой программы"));
     QDataStream s(bytes.sliced(kMagic.size()));
     s.setVersion(QDataStream::Qt_6_0);
     qint32 version = 0, imageCount = 0, pageCount = 0;
     s >> version;
     if (s.status() != QDataStream::Ok || version != kVersion)
-        return fail(u"a prepared report of an unknown version"_s);
+        return fail(Translate(u"подготовленный отчет неизвестной версии"));
     s >> imageCount;
     if (s.status() != QDataStream::Ok || imageCount < 0 || imageCount > kMaxCount)
-        return fail(u"the file is damaged"_s);
+        return fail(Translate(u"файл поврежден"));
     QList<QImage> images;
     for (qint32 i = 0; i < imageCount; ++i) {
         QImage image;
         s >> image;
         if (s.status() != QDataStream::Ok)
-            return fail(u"the file is damaged (picture %1)"_s.arg(i + 1));
+            return fail(TranslateFormat(u"файл поврежден (рисунок %d)", {i + 1}));
         images << image;
     }
     s >> pageCount;
     if (s.status() != QDataStream::Ok || pageCount < 0 || pageCount > kMaxCount)
-        return fail(u"the file is damaged"_s);
+        return fail(Translate(u"файл поврежден"));
     TPreparedReport result;
     for (qint32 p = 0; p < pageCount; ++p) {
         TPreparedPage page;
@@ -377,7 +378,7 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
         s >> page.Size >> itemCount;
         if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > kMaxCount || !(page.Size.width() >= 10)
             || !(page.Size.height() >= 10) || page.Size.width() > 2000 || page.Size.height() > 2000)
-            return fail(u"the file is damaged (page %1)"_s.arg(p + 1));
+            return fail(TranslateFormat(u"файл поврежден (страница %d)", {p + 1}));
         for (qint32 i = 0; i < itemCount; ++i) {
             TPreparedItem item;
             qint8 kind = 0, chartKind = 0;
@@ -392,7 +393,7 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
             if (s.status() != QDataStream::Ok || !fontOk || !listsOk || kind < 0 || kind > int(TPreparedKind::Chart) || chartKind < 0
                 || chartKind > int(TChartKind::Pie) || image < -1 || image >= images.size() || !FiniteRect(item.Rect)
                 || !std::isfinite(item.LineWidth) || item.LineWidth < 0 || item.LineWidth > 100)
-                return fail(u"the file is damaged (page %1)"_s.arg(p + 1));
+                return fail(TranslateFormat(u"файл поврежден (страница %d)", {p + 1}));
             item.Kind = TPreparedKind(kind);
             item.Chart.Kind = TChartKind(chartKind);
             item.Align = align & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
@@ -406,7 +407,7 @@ bool ParsePreparedReport(const QByteArray &bytes, const QString &fileName, TPrep
         result.Pages.push_back(std::move(page));
     }
     if (!s.atEnd())
-        return fail(u"the file is damaged (data after the last page)"_s);
+        return fail(Translate(u"файл поврежден (данные после последней страницы)"));
     *report = std::move(result);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "reports/reportengine.h"
 
 #include "foundations/linefile.h"
+#include "foundations/translation.h"
 #include "reports/reportexpr.h"
 #include "reports/reportmetrics.h"
 
@@ -188,9 +189,9 @@ private:
         const int line = object ? object->SourceLine : (band ? band->SourceLine : 0);
         QString where;
         if (band)
-            where = u"band \"%1\""_s.arg(band->Name);
+            where = TranslateFormat(u"полоса «%s»", {band->Name});
         if (object)
-            where += u", object \"%1\""_s.arg(object->Name);
+            where += u", "_s + TranslateFormat(u"объект «%s»", {object->Name});
         const QString text = LineProblemText(m_form.FileName, line, where.isEmpty() ? reason : where + u": "_s + reason);
         if (!m_problems || m_reported.contains(text))
             return;
@@ -198,7 +199,7 @@ private:
         if (m_problems->size() < kMaxProblems)
             m_problems->append(text);
         else if (m_problems->size() == kMaxProblems)
-            m_problems->append(u"\"%1\": more problems are not listed"_s.arg(m_form.FileName));
+            m_problems->append(TranslateFormat(u"«%s»: остальные ошибки не перечислены", {m_form.FileName}));
     }
 
     QString expand(const TReportBand *band, const TReportObject *object, const QString &text)
@@ -243,7 +244,7 @@ private:
         TReportCursor *c = m_scope.Cursor(dataSet.trimmed());
         if (!c) {
             *unknown = true;
-            problem(band, nullptr, u"there is no data set \"%1\""_s.arg(dataSet));
+            problem(band, nullptr, TranslateFormat(u"набора данных «%s» нет", {dataSet}));
         }
         return c;
     }
@@ -261,7 +262,7 @@ private:
         qint64 n = 0;
         for (c->First(); !c->Eof() && !m_stopped; c->Next()) {
             if (++n > kMaxRecords) {
-                problem(band, nullptr, u"the data set \"%1\" does not end"_s.arg(dataSet));
+                problem(band, nullptr, TranslateFormat(u"набор данных «%s» не кончается", {dataSet}));
                 break;
             }
             each();
@@ -313,8 +314,8 @@ private:
         if (IsLogoPicture(o)) {
             QImage logo = m_scope.Logo();
             if (logo.isNull() && !m_options.LogoFile.isEmpty())
-                problem(band, &o, u"the firm logo \"%1\" is not a picture that can be read"_s
-                                      .arg(QDir::toNativeSeparators(m_options.LogoFile)));
+                problem(band, &o, TranslateFormat(u"логотип фирмы «%s» не является читаемым рисунком",
+                                                   {QDir::toNativeSeparators(m_options.LogoFile)}));
             return logo;
         }
         const QString path = expand(band, &o, o.Text.section(u'\n', 0, 0).trimmed());
@@ -325,7 +326,7 @@ private:
             return *it;
         QImage image(full);
         if (image.isNull())
-            problem(band, &o, u"\"%1\" is not a picture that can be read"_s.arg(QDir::toNativeSeparators(full)));
+            problem(band, &o, TranslateFormat(u"«%s» не является читаемым рисунком", {QDir::toNativeSeparators(full)}));
         m_pictures.insert(full, image);
         return image;
     }
@@ -336,7 +337,7 @@ private:
         data.Kind = o.ChartKind;
         data.Title = expand(band, &o, o.Text);
         if (o.DataSet.trimmed().isEmpty()) {
-            problem(band, &o, u"the chart names no data set"_s);
+            problem(band, &o, Translate(u"в диаграмме не указан набор данных"));
             return data;
         }
         walk(band, o.DataSet, [&] {
@@ -347,7 +348,7 @@ private:
             bool ok = false;
             const double x = QString(v).remove(u' ').replace(u',', u'.').toDouble(&ok);
             if (!ok && !v.isEmpty())
-                problem(band, &o, u"the chart value \"%1\" is not a number"_s.arg(v));
+                problem(band, &o, TranslateFormat(u"значение диаграммы «%s» не число", {v}));
             data.Values << (ok ? x : 0.0);
         });
         return data;
@@ -370,7 +371,8 @@ private:
             rect->setWidth(std::max(0.0, rect->width() + grow));
         const QRectF n = rect->normalized();
         if (n.left() >= width - kEps) {
-            problem(band, &o, u"it lies beyond the column (%1 mm wide) and is left out"_s.arg(width, 0, 'f', 1));
+            problem(band, &o, TranslateFormat(u"он выходит за пределы колонки шириной %s мм и пропущен",
+                                              {QString::number(width, 'f', 1)}));
             return false;
         }
         if (n.right() > width) {
@@ -469,7 +471,7 @@ private:
         if (m_stopped)
             return;
         if (int(m_out.Pages.size()) >= m_options.MaxPages) {
-            problem(nullptr, nullptr, u"the report has more than %1 pages; the rest is left out"_s.arg(m_options.MaxPages));
+            problem(nullptr, nullptr, TranslateFormat(u"в отчете больше %d страниц; остальные пропущены", {m_options.MaxPages}));
             m_stopped = true;
             return;
         }

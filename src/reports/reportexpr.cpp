@@ -3,6 +3,7 @@
 #include "reports/reportexpr.h"
 
 #include "foundations/formatpattern.h"
+#include "foundations/translation.h"
 #include "foundations/valueformat.h"
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ public:
         auto node = parseOr();
         skipBlanks();
         if (m_p < m_s.size())
-            Fail(u"unexpected \"%1\" at position %2"_s.arg(m_s.mid(m_p, 10)).arg(m_p + 1));
+            Fail(TranslateFormat(u"непредвиденное «%s» в позиции %d", {m_s.mid(m_p, 10), m_p + 1}));
         return node;
     }
 
@@ -160,7 +161,7 @@ private:
         explicit TNest(int &depth) : m_depth(depth)
         {
             if (++m_depth > 200)
-                Fail(u"the expression is nested too deep"_s);
+                Fail(Translate(u"выражение вложено слишком глубоко"));
         }
         ~TNest() { --m_depth; }
         int &m_depth;
@@ -258,13 +259,14 @@ private:
     {
         skipBlanks();
         if (m_p >= m_s.size())
-            Fail(u"the expression ends too early"_s);
+            Fail(Translate(u"выражение обрывается раньше времени"));
         const QChar c = m_s.at(m_p);
         if (c == u'(' || c == u'[') {
             ++m_p;
             auto inner = parseOr();
             if (!take(c == u'(' ? u")" : u"]"))
-                Fail(u"\"%1\" expected at position %2"_s.arg(QChar(c == u'(' ? u')' : u']')).arg(m_p + 1));
+                Fail(TranslateFormat(u"в позиции %d ожидается «%s»",
+                                     {m_p + 1, QString(QChar(c == u'(' ? u')' : u']'))}));
             return inner;
         }
         if (c == u'\'' || c == u'"')
@@ -273,7 +275,7 @@ private:
             return parseNumber();
         if (IsNameStart(c))
             return parseName();
-        Fail(u"unexpected \"%1\" at position %2"_s.arg(c).arg(m_p + 1));
+        Fail(TranslateFormat(u"непредвиденное «%s» в позиции %d", {QString(c), m_p + 1}));
     }
 
     std::shared_ptr<TExprNode> parseString(QChar quote)
@@ -282,7 +284,7 @@ private:
         ++m_p;
         for (;;) {
             if (m_p >= m_s.size())
-                Fail(u"a text in quotes is not closed"_s);
+                Fail(Translate(u"текст в кавычках не закрыт"));
             const QChar c = m_s.at(m_p++);
             if (c == quote) {
                 if (m_p < m_s.size() && m_s.at(m_p) == quote) {
@@ -351,7 +353,7 @@ private:
                     if (take(u")"))
                         break;
                     if (!take(u","))
-                        Fail(u"\",\" or \")\" expected after an argument of %1"_s.arg(n->Name));
+                        Fail(TranslateFormat(u"после аргумента %s ожидается «,» или «)»", {n->Name}));
                 }
             }
         }
@@ -411,7 +413,7 @@ double ToNumber(const QVariant &v, const char *what)
         if (ok)
             return x;
     }
-    Fail(u"%1: \"%2\" is not a number"_s.arg(QLatin1StringView(what), ReportValueText(v)));
+    Fail(TranslateFormat(u"%s: «%s» не число", {QString(QLatin1StringView(what)), ReportValueText(v)}));
 }
 
 bool ToBool(const QVariant &v)
@@ -425,7 +427,7 @@ bool ToBool(const QVariant &v)
         return true;
     if (t.compare("false"_L1, Qt::CaseInsensitive) == 0 || t.isEmpty())
         return false;
-    Fail(u"\"%1\" is neither true nor false"_s.arg(t));
+    Fail(TranslateFormat(u"«%s» не является ни истиной, ни ложью", {t}));
 }
 
 QVariant NumberResult(double v)
@@ -461,7 +463,7 @@ double ToDays(const QVariant &v)
         return *stamp;
     if (const auto date = TextToDate(t))
         return *date;
-    Fail(u"\"%1\" is not a date"_s.arg(t));
+    Fail(TranslateFormat(u"«%s» не дата", {t}));
 }
 
 } // namespace
@@ -510,12 +512,13 @@ std::pair<QString, TAggregate> AggregateOf(const TExprNode &n)
     const bool count = n.Name.compare("count"_L1, Qt::CaseInsensitive) == 0;
     const size_t values = count ? 0 : 1;
     if (n.Args.size() != values && n.Args.size() != values + 1)
-        Fail(count ? u"COUNT takes no argument or a band's name"_s : u"SUM takes a value and maybe a band's name"_s);
+        Fail(count ? Translate(u"COUNT принимает только имя полосы или ничего")
+                    : Translate(u"SUM принимает значение и, возможно, имя полосы"));
     TAggregate a;
     if (n.Args.size() > values) {
         const TExprNode &band = *n.Args.back();
         if (band.Op != TExprOp::Value || band.Value.typeId() != QMetaType::QString)
-            Fail(u"%1: the band is given by its name in quotes"_s.arg(n.Name));
+            Fail(TranslateFormat(u"%s: полоса указывается своим именем в кавычках", {n.Name}));
         a.Band = band.Value.toString().trimmed();
     }
     if (!count)
@@ -583,14 +586,14 @@ public:
         case TExprOp::Div: {
             const double d = ToNumber(b, "/");
             if (d == 0)
-                Fail(u"division by zero"_s);
+                Fail(Translate(u"деление на ноль"));
             return ToNumber(a, "/") / d;
         }
         case TExprOp::IntDiv:
         case TExprOp::Mod: {
             const double x = std::trunc(ToNumber(a, "div")), y = std::trunc(ToNumber(b, "div"));
             if (y == 0)
-                Fail(u"division by zero"_s);
+                Fail(Translate(u"деление на ноль"));
             return op == TExprOp::IntDiv ? NumberResult(std::trunc(x / y)) : NumberResult(std::fmod(x, y));
         }
         case TExprOp::Eq:
@@ -606,7 +609,7 @@ public:
         case TExprOp::Ge:
             return Compare(a, b) >= 0;
         default:
-            Fail(u"unknown operation"_s);
+            Fail(Translate(u"неизвестная операция"));
         }
     }
 
@@ -625,13 +628,13 @@ private:
             return QDateTime::currentDateTime();
         if (auto v = m_scope.Variable(name))
             return *v;
-        Fail(u"unknown name \"%1\""_s.arg(name));
+        Fail(TranslateFormat(u"неизвестное имя «%s»", {name}));
     }
 
     void arity(const TExprNode &n, int count)
     {
         if (int(n.Args.size()) != count)
-            Fail(u"%1 takes %2 argument(s), not %3"_s.arg(n.Name).arg(count).arg(n.Args.size()));
+            Fail(TranslateFormat(u"%s: нужно аргументов: %d, а не %d", {n.Name, count, qint64(n.Args.size())}));
     }
 
     QVariant call(const TExprNode &n)
@@ -698,7 +701,7 @@ private:
             Fail(*m_nestedError);
         if (v)
             return *v;
-        Fail(u"unknown function \"%1\""_s.arg(n.Name));
+        Fail(TranslateFormat(u"неизвестная функция «%s»", {n.Name}));
     }
 
     TReportScope &m_scope;
@@ -726,7 +729,7 @@ bool TReportExpressions::evaluateNode(const TExprNode &node, const QString &expr
 {
     if (m_depth > 50) {
         if (error)
-            *error = u"[%1]: the functions call each other too deep"_s.arg(Quoted(expression));
+            *error = u"[%1]: "_s.arg(Quoted(expression)) + Translate(u"функции вызывают друг друга слишком глубоко");
         return false;
     }
     // A user function evaluates its argument texts through us again; an error
@@ -892,7 +895,7 @@ QString TReportExpressions::Expand(const QString &text, QString *error)
     if (!closed) {
         literal(unclosed);
         if (error && error->isEmpty())
-            *error = u"\"[\" without its \"]\" in \"%1\""_s.arg(text.mid(unclosed, 40));
+            *error = TranslateFormat(u"«[» без парной «]» в «%s»", {text.mid(unclosed, 40)});
         out += QStringView(text).mid(unclosed);
         return out;
     }

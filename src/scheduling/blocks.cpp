@@ -375,9 +375,8 @@ void ParseBlocks(const QStringList &lines, TBlockRecArray &blocks, const QString
         }
         if (!ReadValue(rec, *it, nv.value) && problems) {
             problems->append(LineProblemText(fileName, i + 1,
-                                             QStringLiteral("unreadable value \"%1\" for \"%2\"; "
-                                                            "the default is used")
-                                                 .arg(nv.value.left(64), nv.name)));
+                                             TranslateFormat(u"нечитаемое значение «%s» ключа «%s»; взято значение по умолчанию",
+                                                             {nv.value.left(64), nv.name})));
         }
     }
     NormalizeBlocks(blocks);

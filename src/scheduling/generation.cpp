@@ -7,6 +7,7 @@
 #include "foundations/linefile.h"
 #include "foundations/textcodec.h"
 #include "foundations/timetext.h"
+#include "foundations/translation.h"
 #include "foundations/userinteraction.h"
 #include "foundations/valueformat.h"
 #include "playlists/fadetypes.h"
@@ -95,13 +96,13 @@ QStringList TGenerationReport::Lines() const
         // Problems of the base itself (an unreadable card or grid time) have no date.
         QString line = p.Date != 0 ? DateToText(p.Date) + u' ' + TimeText(p.Time) + u'\t' + p.Text : p.Text;
         if (p.Count > 1)
-            line += QStringLiteral(" (%1 dates)").arg(p.Count);
+            line += u' ' + TranslateFormat(u"(дат: %d)", {p.Count});
         lines.append(line);
     }
     if (!Refused.isEmpty())
-        lines.append(Refused + QStringLiteral(": no playlists"));
+        lines.append(TranslateFormat(u"%s: плейлисты не составлены", {Refused}));
     if (Cancelled)
-        lines.append(QStringLiteral("the run was cancelled: no playlists"));
+        lines.append(Translate(u"составление прервано: плейлисты не составлены"));
     return lines;
 }
 
@@ -318,8 +319,8 @@ bool TRun::Writable(const QString &path)
         return true;
     // Once per file for the whole run: the name is what it is on every date.
     Problem(TGenerationProblemKind::FileNotWritable, 0, 0, path,
-            QStringLiteral("file \"%1\" skipped: its name holds a character a playlist cannot store")
-                .arg(OneLineValue(QDir::toNativeSeparators(path))));
+            TranslateFormat(u"файл «%s» пропущен: его имя содержит символ, который нельзя сохранить в плейлисте",
+                            {OneLineValue(QDir::toNativeSeparators(path))}));
     return false;
 }
 
@@ -359,13 +360,13 @@ void TRun::InsertJingle(TPlayListRec &list, const TGridCell &cell, const TBlockR
         return;
     const auto kind = start ? TGenerationProblemKind::StartJingleMissing
                             : TGenerationProblemKind::StopJingleMissing;
-    const QString which = start ? QStringLiteral("opening jingle") : QStringLiteral("closing jingle");
+    const QString which = start ? Translate(u"начальный джингл") : Translate(u"конечный джингл");
 
     std::optional<TFileItem> item;
     if (src.File) {
         if (src.FileName.isEmpty()) {
             Problem(kind, cell.Date, cell.Time, block.Description,
-                    QStringLiteral("%1 of block \"%2\": no file named").arg(which, block.Description));
+                    TranslateFormat(u"%s блока «%s»: файл не указан", {which, block.Description}));
             return;
         }
         if (!Writable(src.FileName))
@@ -373,16 +374,16 @@ void TRun::InsertJingle(TPlayListRec &list, const TGridCell &cell, const TBlockR
         item = FolderEntry(src.FileName, src.Type);
         if (!item) {
             Problem(kind, cell.Date, cell.Time, src.FileName,
-                    QStringLiteral("%1 of block \"%2\": file \"%3\" not found")
-                        .arg(which, block.Description, QDir::toNativeSeparators(src.FileName)));
+                    TranslateFormat(u"%s блока «%s»: файл «%s» не найден",
+                                    {which, block.Description, QDir::toNativeSeparators(src.FileName)}));
             return;
         }
     } else if (src.Folder) {
         const QStringList &files = Folder(src.Dir);
         if (files.isEmpty()) {
             Problem(kind, cell.Date, cell.Time, src.Dir,
-                    QStringLiteral("%1 of block \"%2\": folder \"%3\" is missing or holds no audio file")
-                        .arg(which, block.Description, QDir::toNativeSeparators(src.Dir)));
+                    TranslateFormat(u"%s блока «%s»: папки «%s» нет или в ней нет звуковых файлов",
+                                    {which, block.Description, QDir::toNativeSeparators(src.Dir)}));
             return;
         }
         const int i = m_gens[start ? StartFolderGen : StopFolderGen].Pick(int(files.size()));
@@ -394,8 +395,8 @@ void TRun::InsertJingle(TPlayListRec &list, const TGridCell &cell, const TBlockR
         const TFileArray &files = BaseSection(index);
         if (files.isEmpty()) {
             Problem(kind, cell.Date, cell.Time, src.BaseName,
-                    QStringLiteral("%1 of block \"%2\": mini base section \"%3\" is missing or empty")
-                        .arg(which, block.Description, src.BaseName));
+                    TranslateFormat(u"%s блока «%s»: раздела мини-базы «%s» нет или он пуст",
+                                    {which, block.Description, src.BaseName}));
             return;
         }
         const int i = m_gens[start ? BaseGen : StopBaseGen].Pick(int(files.size()));
@@ -445,16 +446,14 @@ void TRun::AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &
             return false;
         if (added >= kMusicHardCap) {
             Problem(TGenerationProblemKind::MusicStopped, cell.Date, cell.Time, block.Description,
-                    QStringLiteral("music of block \"%1\" stopped at the limit of %2 files before "
-                                   "the block was full")
-                        .arg(block.Description)
-                        .arg(kMusicHardCap));
+                    TranslateFormat(u"музыка блока «%s» остановлена на пределе в %d файлов, блок не заполнен",
+                                    {block.Description, kMusicHardCap}));
             return false;
         }
         if (fruitless >= std::max<qsizetype>(pool, 1)) {
             Problem(TGenerationProblemKind::MusicStopped, cell.Date, cell.Time, block.Description,
-                    QStringLiteral("music of block \"%1\" adds no length: padding given up")
-                        .arg(block.Description));
+                    TranslateFormat(u"музыка блока «%s» не прибавляет длительности: заполнение прекращено",
+                                    {block.Description}));
             return false;
         }
         return true;
@@ -483,8 +482,8 @@ void TRun::AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &
         }
         if (pool.isEmpty()) {
             Problem(TGenerationProblemKind::MusicMissing, cell.Date, cell.Time, block.MusicDir,
-                    QStringLiteral("music of block \"%1\": folder \"%2\" is missing or holds no audio file")
-                        .arg(block.Description, QDir::toNativeSeparators(block.MusicDir)));
+                    TranslateFormat(u"музыка блока «%s»: папки «%s» нет или в ней нет звуковых файлов",
+                                    {block.Description, QDir::toNativeSeparators(block.MusicDir)}));
             return;
         }
         QStringList working;
@@ -508,8 +507,8 @@ void TRun::AddMusic(TPlayListRec &list, const TGridCell &cell, const TBlockRec &
         const TFileArray &files = BaseSection(index);
         if (files.isEmpty()) {
             Problem(TGenerationProblemKind::MusicMissing, cell.Date, cell.Time, block.MusicBaseName,
-                    QStringLiteral("music of block \"%1\": mini base section \"%2\" is missing or empty")
-                        .arg(block.Description, block.MusicBaseName));
+                    TranslateFormat(u"музыка блока «%s»: раздела мини-базы «%s» нет или он пуст",
+                                    {block.Description, block.MusicBaseName}));
             return;
         }
         fruitless = 0;
@@ -555,8 +554,7 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list, TSpotEntrySou
             // Placed and charged, yet nothing to air: whoever reads the report
             // must learn it before the air does.
             Problem(TGenerationProblemKind::CardWithoutFiles, cell.Date, cell.Time, card.FileName,
-                    QStringLiteral("card \"%1\" has no audio file: its airing is left out")
-                        .arg(card.Description));
+                    TranslateFormat(u"у карточки «%s» нет звукового файла: ее выход пропущен", {card.Description}));
         } else {
             for (const TFileItem &f : card.Files)
                 list.Files.append(f);
@@ -587,8 +585,8 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list, TSpotEntrySou
             item.Time = MeasuredTime(item.Path);
             if (item.Time <= 0)
                 Problem(TGenerationProblemKind::SpotFileUnreadable, cell.Date, cell.Time, item.Path,
-                        QStringLiteral("spot file \"%1\" cannot be measured: counted as 0")
-                            .arg(QDir::toNativeSeparators(item.Path)));
+                        TranslateFormat(u"длительность файла ролика «%s» не определяется: считается равной 0",
+                                        {QDir::toNativeSeparators(item.Path)}));
         }
     }
 
@@ -637,8 +635,8 @@ bool TRun::MakePlayList(const TGridCell &cell, TPlayListRec &list, TSpotEntrySou
 
     if (block.MaxSize > 0 && Ms(list.FilesTime) > Ms(block.MaxSize))
         Problem(TGenerationProblemKind::OverlongBlock, cell.Date, cell.Time, block.Description,
-                QStringLiteral("block \"%1\" runs %2, longer than its size %3")
-                    .arg(block.Description, DurationText(list.FilesTime, 0), DurationText(block.MaxSize, 0)));
+                TranslateFormat(u"блок «%s» длится %s, дольше своего размера %s",
+                                {block.Description, DurationText(list.FilesTime, 0), DurationText(block.MaxSize, 0)}));
     return true;
 }
 
@@ -663,20 +661,20 @@ TGenerationResult TRun::Run()
 
     for (const QString &t : matrix.BadTimes())
         Problem(TGenerationProblemKind::BadTemplateTime, 0, 0, t,
-                QStringLiteral("block start time \"%1\" of the grid cannot be read").arg(t));
+                TranslateFormat(u"время начала блока «%s» в сетке не читается", {t}));
     for (const QString &e : matrix.CardErrors())
         Problem(TGenerationProblemKind::CardUnreadable, 0, 0, e,
-                QStringLiteral("card not read, none of its airings placed: %1").arg(e));
+                TranslateFormat(u"карточка не прочитана, ни один ее выход не размещен: %s", {e}));
     for (const TUnplacedAiring &u : matrix.Unplaced()) {
         const QString subject = u.Card->Description;
         m_report.Problems.append({TGenerationProblemKind::UnplacedAiring, u.FirstDate, u.Time, subject,
-                                  QStringLiteral("airing of \"%1\" at %2 is no block start time: not placed")
-                                      .arg(subject, TimeText(u.Time)),
+                                  TranslateFormat(u"выход «%s» в %s не совпадает со временем начала блока: не размещен",
+                                                  {subject, TimeText(u.Time)}),
                                   u.Count});
     }
     for (const TUnseparatedSpots &s : matrix.Unseparated())
         Problem(TGenerationProblemKind::GroupsNotSeparated, s.Date, s.Time, s.Group + u'\x1f' + s.First,
-                QStringLiteral("spots of group \"%1\" side by side: \"%2\", \"%3\"").arg(s.Group, s.First, s.Second));
+                TranslateFormat(u"ролики группы «%s» стоят рядом: «%s», «%s»", {s.Group, s.First, s.Second}));
 
     qsizetype cells = 0;
     for (qsizetype r = 0; r < matrix.RowCount(); ++r)

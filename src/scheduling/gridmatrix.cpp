@@ -193,12 +193,12 @@ QString GridPeriodProblem(double start, double stop)
     static const double earliest = DateToDays(QDate(1, 1, 1));
     static const double latest = DateToDays(QDate(9999, 12, 31));
     if (!(first >= earliest && last <= latest)) // NaN fails too
-        return QStringLiteral("the period is outside the years 1 to 9999");
+        return Translate(u"период выходит за пределы годов 1–9999");
     const double days = last - first + 1;
     if (days <= double(kMaxGridDays))
         return {};
-    return QStringLiteral("the period %1 - %2 has %3 days; at most %4 days (ten years) are scheduled at once")
-        .arg(DateToText(first), DateToText(last), QString::number(qint64(days)), QString::number(kMaxGridDays));
+    return TranslateFormat(u"в периоде %s - %s дней: %d; за один раз составляется не больше %d дней (десять лет)",
+                           {DateToText(first), DateToText(last), qint64(days), kMaxGridDays});
 }
 
 void TGridMatrix::Clear()

@@ -569,7 +569,7 @@ TEST_F(CardsCliTest, ListCheckAndOldToTrash)
     test::PutBytes(ads() + QStringLiteral("broken.card"), "[Header]\r\nDescription=x\r\n[MaskTimes]\r\nTime=xx\r\n");
     EXPECT_EQ(run({QStringLiteral("cards"), QStringLiteral("check")}, &out), 1);
     EXPECT_TRUE(out.contains(QStringLiteral("broken.card\t"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("line 4"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("строка 4: нечитаемое время «xx»"))) << out.toStdString();
     QFile::remove(ads() + QStringLiteral("broken.card"));
     QFile::remove(ads() + QStringLiteral("Trash/t.card"));
     EXPECT_EQ(run({QStringLiteral("cards"), QStringLiteral("check")}, &out), 0) << out.toStdString();

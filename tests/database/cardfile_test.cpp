@@ -485,7 +485,8 @@ TEST_F(CardFileTest, UnreadableAiringFailsTheWholeReadNamingFileAndLine)
     {
         const char *bad;
         const char *what;
-    } cases[] = {{"Time=25:61:00", "time"}, {"Time=ab:cd", "time"}, {"Date=32.01.2025", "date"}, {"Date=soon", "date"}};
+    } cases[] = {{"Time=25:61:00", "время «25:61:00»"}, {"Time=ab:cd", "время «ab:cd»"},
+                 {"Date=32.01.2025", "дата «32.01.2025»"}, {"Date=soon", "дата «soon»"}};
     for (const auto &c : cases) {
         const QString file = put(QStringLiteral("bad.card"),
                                  Lines({"[Header]", "Description=x", "[MaskTimes]", "Time=10:00:00", c.bad}));
@@ -494,8 +495,8 @@ TEST_F(CardFileTest, UnreadableAiringFailsTheWholeReadNamingFileAndLine)
         QString error;
         EXPECT_FALSE(ReadCard(file, card, env(), &error)) << c.bad;
         EXPECT_TRUE(error.contains(QStringLiteral("bad.card"))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("line 5"))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1StringView(c.what))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("строка 5"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.what))) << error.toStdString();
         EXPECT_EQ(card.Description, u"before"); // untouched
         // The header alone still reads: the base lists the card.
         EXPECT_TRUE(ReadCardHeader(file, card, env()));
@@ -586,7 +587,7 @@ TEST_F(CardFileTest, BrokenFilesNeverCrashAndKeepWhatIsReadable)
     QByteArray cut = Lines(kHandWritten);
     cut.chop(cut.size() - cut.lastIndexOf("Date=02.03") - 8);
     full(cut, &error, false);
-    const QString line = QStringLiteral("line %1:").arg(cut.count('\n') + 1);
+    const QString line = QStringLiteral("строка %1:").arg(cut.count('\n') + 1);
     EXPECT_TRUE(error.contains(line)) << error.toStdString();
 
     // A file that is only section lines, or empty.

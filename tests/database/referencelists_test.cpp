@@ -166,7 +166,7 @@ TEST_F(ReferenceListsTest, PriceLengthTableWithMissingOrExtraPrices)
     EXPECT_EQ(list[1].JinPrice, (QList<double>{7}));
     EXPECT_EQ(list[1].PriceType, 1);
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains(QStringLiteral("line 7"))) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("строка 7"))) << problems[0].toStdString();
 }
 
 TEST_F(ReferenceListsTest, TempletsRoundTripAndTempletByName)
@@ -239,9 +239,9 @@ TEST_F(ReferenceListsTest, DamagedLinesFallBackLineByLine)
     EXPECT_EQ(list[3].Name, QStringLiteral("Усеч"));
 
     ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems[0].contains(QStringLiteral("Groups.ini\", line 3")));
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("Groups.ini», строка 3")));
     EXPECT_TRUE(problems[0].contains(QStringLiteral("синий")));
-    EXPECT_TRUE(problems[1].contains(QStringLiteral("line 6")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("строка 6: управляющие символы удалены")));
 }
 
 TEST_F(ReferenceListsTest, UnreadableNumbersKeepTheirDefaults)
@@ -496,7 +496,7 @@ TEST_F(ReferenceListsTest, PresetTimeLines)
     const QStringList stops = LoadPresetTimes(file, true, &problems);
     EXPECT_EQ(stops, (QStringList{QStringLiteral("18:00:00"), QStringLiteral("07:00:00")}));
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains(QStringLiteral("line 4")));
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("строка 4")));
 
     ASSERT_TRUE(SavePresetTimes(file, stops));
     EXPECT_EQ(Read(file), QByteArray("18:00:00\r\n07:00:00\r\n"));

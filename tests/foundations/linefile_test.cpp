@@ -108,12 +108,12 @@ TEST(LineFile, ReadingNamesTheFileAndCollectsProblemsByLine)
     for (int i = 1; i <= 150; ++i)
         problems.Add(i, QStringLiteral("bad"));
     EXPECT_FALSE(problems.Report(&error));
-    EXPECT_EQ(error, QDir::toNativeSeparators(QStringLiteral("\"/x/a.pro\", line 1: bad (and 149 more unreadable lines)")));
+    EXPECT_EQ(error, QDir::toNativeSeparators(QStringLiteral("«/x/a.pro», строка 1: bad (и еще нечитаемых строк: 149)")));
     QStringList all;
     problems.AppendTo(&all);
     EXPECT_EQ(problems.Count(), 150);
     ASSERT_EQ(all.size(), 101); // a file damaged throughout does not flood the report
-    EXPECT_TRUE(all.back().contains(QStringLiteral("50 more")));
+    EXPECT_TRUE(all.back().contains(QStringLiteral("еще нечитаемых строк: 50")));
 }
 
 TEST(LineFile, SettingsStoreKeepsHostileValuesOnOneLineAndRefusesWhatItCannotStore)

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TReportForm form;
     QString error;
     if (!ParseReportForm(bytes, file, &form, &error)) {
-        if (!error.startsWith(QStringLiteral("\"fuzz.frf\", line ")) || !form.Pages.empty())
+        if (!error.startsWith(QStringLiteral("«fuzz.frf», строка ")) || !form.Pages.empty())
             std::abort();
         return 0;
     }

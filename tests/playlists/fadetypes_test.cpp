@@ -129,7 +129,7 @@ TEST_F(FadeTypesTest, ReadingRulesOfTheFile)
     QString error;
     EXPECT_FALSE(LoadFadeTypes(File(), types, &error));
     EXPECT_TRUE(error.contains(u"DefFades.ini")) << error.toStdString();
-    EXPECT_TRUE(error.contains(u"line 7")) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"строка 7")) << error.toStdString();
     ASSERT_EQ(types.size(), 3);
     const TFileItem &def = types[0];
     EXPECT_TRUE(def.FilePropType.isEmpty());

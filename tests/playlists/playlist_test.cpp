@@ -419,8 +419,8 @@ TEST_F(PlayListTest, UnreadableTimeIsReportedWithItsLineAndTheRestIsStillRead)
     QString error;
     EXPECT_FALSE(ReadPlayList(file, rec, ListEnv(), &error));
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(file))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("2 more"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("строка 3: «StartTime=25:99»: это не время"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("(и еще нечитаемых строк: 2)"))) << error.toStdString();
     EXPECT_EQ(rec.StartTime, 0);
     EXPECT_EQ(rec.StartDate, 0);
     EXPECT_EQ(rec.Description, u"after");

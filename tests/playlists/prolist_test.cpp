@@ -153,7 +153,7 @@ TEST_F(ProListTest, UnreadableValueIsReportedAndTheRestIsStillRead)
     QString error;
     EXPECT_FALSE(ReadProList(file, rec, PlainFadeTypes(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("bad.pro"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("строка 3: нечитаемое значение «abc» ключа «InStart»"))) << error.toStdString();
     ASSERT_EQ(rec.Files.size(), 2);
     EXPECT_EQ(rec.Files[1].Title, QStringLiteral("B"));
 }

@@ -177,7 +177,7 @@ TEST(ReportFormTest, BrokenFormsNameTheFileAndTheLine)
         form.FileName = u"kept"_s;
         QString error;
         EXPECT_FALSE(ParseReportForm(ToCp1251(c.Text), u"/forms/ReportForm3_1.frf"_s, &form, &error));
-        EXPECT_TRUE(error.contains(u"ReportForm3_1.frf\", line %1:"_s.arg(c.Line))) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"ReportForm3_1.frf», строка %1:"_s.arg(c.Line))) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason))) << error.toStdString();
         EXPECT_EQ(form.FileName, u"kept"_s); // a failed read leaves the form alone
     }
@@ -274,16 +274,16 @@ TEST(ReportExpressionTest, ErrorsSayWhatIsWrong)
         const char16_t *Expression;
         const char *Message;
     } cases[] = {
-        {u"Client_Nmae", "unknown name \"Client_Nmae\""},
-        {u"1 +", "ends too early"},
-        {u"(1 + 2", "\")\" expected"},
-        {u"'open", "not closed"},
-        {u"1 / (X - 1)", "division by zero"},
-        {u"Frobnicate(1)", "unknown function \"Frobnicate\""},
-        {u"IIF(X, 1)", "IIF takes 3"},
-        {u"Twice(Nope)", "unknown name \"Nope\""}, // an error inside a user function's argument
-        {u"'a' * 2", "is not a number"},
-        {u"1 2", "unexpected \"2\""},
+        {u"Client_Nmae", "неизвестное имя «Client_Nmae»"},
+        {u"1 +", "обрывается раньше времени"},
+        {u"(1 + 2", "ожидается «)»"},
+        {u"'open", "текст в кавычках не закрыт"},
+        {u"1 / (X - 1)", "деление на ноль"},
+        {u"Frobnicate(1)", "неизвестная функция «Frobnicate»"},
+        {u"IIF(X, 1)", "IIF: нужно аргументов: 3, а не 2"},
+        {u"Twice(Nope)", "неизвестное имя «Nope»"}, // an error inside a user function's argument
+        {u"'a' * 2", "«a» не число"},
+        {u"1 2", "непредвиденное «2» в позиции 3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.Expression).toStdString());
@@ -297,7 +297,7 @@ TEST(ReportExpressionTest, ErrorsSayWhatIsWrong)
         QVariant v;
         QString error;
         EXPECT_FALSE(expr.Evaluate(deep, &v, &error));
-        EXPECT_TRUE(error.contains(u"nested too deep"_s));
+        EXPECT_TRUE(error.contains(u"вложено слишком глубоко"_s));
         EXPECT_LT(error.size(), 200);
     }
 }
@@ -592,7 +592,7 @@ TEST(ReportLayoutTest, BandsInColumnsKeepToTheirColumn)
         EXPECT_EQ(FindItem(report, u"n1"_s) != nullptr, columns == 1);
         EXPECT_EQ(problems.size(), columns == 1 ? 0 : 1) << problems.join(u'\n').toStdString();
         if (columns > 1) {
-            EXPECT_TRUE(problems.value(0).contains(u"object \"Note\""_s)) << problems.value(0).toStdString();
+            EXPECT_TRUE(problems.value(0).contains(u"объект «Note»"_s)) << problems.value(0).toStdString();
         }
     }
 }
@@ -647,12 +647,12 @@ TEST(ReportLayoutTest, ProblemsNameFormBandObjectAndLineAndTheRestIsMade)
     const QString all = problems.join(u'\n');
     // Each fault once, though the master band printed twice.
     ASSERT_EQ(problems.size(), 4) << all.toStdString();
-    EXPECT_TRUE(all.contains(u"ReportForm3_1.frf\", line 5: band \"Title\", object \"Memo1\": [Firm_Nmae]: unknown name"_s))
+    EXPECT_TRUE(all.contains(u"ReportForm3_1.frf», строка 5: полоса «Title», объект «Memo1»: [Firm_Nmae]: неизвестное имя"_s))
         << all.toStdString();
-    EXPECT_TRUE(all.contains(u"line 7: band \"Title\", object \"Pic\": "_s)) << all.toStdString();
-    EXPECT_TRUE(all.contains(u"is not a picture"_s));
-    EXPECT_TRUE(all.contains(u"line 9: band \"MasterData\", object \"Memo3\": [1 +]: the expression ends too early"_s));
-    EXPECT_TRUE(all.contains(u"line 10: band \"DetailData\": there is no data set \"NoSuchDataSet\""_s));
+    EXPECT_TRUE(all.contains(u"строка 7: полоса «Title», объект «Pic»: "_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"не является читаемым рисунком"_s));
+    EXPECT_TRUE(all.contains(u"строка 9: полоса «MasterData», объект «Memo3»: [1 +]: выражение обрывается раньше времени"_s));
+    EXPECT_TRUE(all.contains(u"строка 10: полоса «DetailData»: набора данных «NoSuchDataSet» нет"_s));
 }
 
 TEST(ReportLayoutTest, TotalsAndRunningTotalsOverTheRows)
@@ -689,10 +689,10 @@ TEST(ReportLayoutTest, TotalsAndRunningTotalsOverTheRows)
     EXPECT_TRUE(texts.contains(u"Итого 10 001,25 за 4 дн., роликов 6, 10"_s)) << texts.join(u'|').toStdString();
     // A total of what is not a number, or over a band not named in quotes, is named with its form and band.
     const QString all = problems.join(u'\n');
-    EXPECT_TRUE(all.contains(u"band \"MasterData\": [SUM(Text)]: SUM: \"много\" is not a number"_s)) << all.toStdString();
-    EXPECT_TRUE(all.contains(u"[SUM(Price, Spots)]: SUM: the band is given by its name in quotes"_s))
+    EXPECT_TRUE(all.contains(u"полоса «MasterData»: [SUM(Text)]: SUM: «много» не число"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"[SUM(Price, Spots)]: SUM: полоса указывается своим именем в кавычках"_s))
         << all.toStdString();
-    EXPECT_TRUE(all.contains(u"[COUNT(1)]: COUNT: the band is given by its name in quotes"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"[COUNT(1)]: COUNT: полоса указывается своим именем в кавычках"_s)) << all.toStdString();
     EXPECT_EQ(problems.size(), 3) << all.toStdString();
 }
 
@@ -722,9 +722,9 @@ ignored</Picture>
     options.LogoFile = u"/firm/logo.bmp"_s;
     report = PrepareReport(form, scope, &problems, options);
     ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems[0].contains(u"object \"Logo\": the firm logo \""_s + QDir::toNativeSeparators(u"/firm/logo.bmp"_s)))
+    EXPECT_TRUE(problems[0].contains(u"объект «Logo»: логотип фирмы «"_s + QDir::toNativeSeparators(u"/firm/logo.bmp"_s)))
         << problems[0].toStdString();
-    EXPECT_TRUE(problems[1].contains(u"object \"Logo2\""_s));
+    EXPECT_TRUE(problems[1].contains(u"объект «Logo2»"_s));
     problems.clear();
     scope.LogoImage = logo;
     report = PrepareReport(form, scope, &problems, options);
@@ -744,7 +744,7 @@ TEST(ReportLayoutTest, ACursorThatNeverEndsStopsAtThePageLimit)
     const TPreparedReport report = PrepareReport(form, scope, &problems, options);
     EXPECT_EQ(report.Pages.size(), 5u);
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains(u"more than 5 pages"_s));
+    EXPECT_TRUE(problems[0].contains(u"в отчете больше 5 страниц"_s));
 }
 
 // ---- output
@@ -860,7 +860,7 @@ TEST(ReportOutputTest, PreparedReportSavesAndOpensAndRefusesDamage)
     for (const QByteArray &bad : {QByteArray("%PDF-1.4"), bytes.left(bytes.size() / 2), bytes + "x", QByteArray(), hugeList}) {
         TPreparedReport kept = report;
         EXPECT_FALSE(ParsePreparedReport(bad, u"bad.sprp"_s, &kept, &error));
-        EXPECT_TRUE(error.startsWith(u"\"bad.sprp\": "_s)) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(u"«bad.sprp» не открывается: "_s)) << error.toStdString();
         EXPECT_EQ(kept, report);
     }
     const QList<TFoundText> found = FindReportText(opened, u"счет"_s);

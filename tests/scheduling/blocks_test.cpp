@@ -273,8 +273,8 @@ TEST(Blocks, UnreadableValuesGetTheirDefaultsAndTheRestIsKept)
     EXPECT_EQ(b.Description, QStringLiteral("kept"));
     // Every bad line is named with the file and its line number; the empty one is no fault.
     ASSERT_EQ(problems.size(), 8) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems.at(0).startsWith(QStringLiteral("\"BlockSettings.Ini\", line 2:")));
-    EXPECT_TRUE(problems.at(1).contains(QStringLiteral("MusicMaxCount")));
+    EXPECT_TRUE(problems.at(0).startsWith(QStringLiteral("«BlockSettings.Ini», строка 2:")));
+    EXPECT_TRUE(problems.at(1).contains(QStringLiteral("«many» ключа «MusicMaxCount»; взято значение по умолчанию")));
 }
 
 TEST(Blocks, WritingCutsAndCleansTextAndNeverWritesAnEmptyArray)

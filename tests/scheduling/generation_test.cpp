@@ -525,7 +525,7 @@ TEST_F(GenerationTest, MusicStoppedByTheSafetyLimitSaysSo)
     ASSERT_EQ(r.PlayLists.size(), 1);
     EXPECT_EQ(r.PlayLists[0].Files.size(), 1001);
     ASSERT_EQ(Kinds(r.Report), QList<TGenerationProblemKind>{TGenerationProblemKind::MusicStopped});
-    EXPECT_TRUE(r.Report.Lines()[0].contains(QStringLiteral("limit of 1000 files")))
+    EXPECT_TRUE(r.Report.Lines()[0].contains(QStringLiteral("остановлена на пределе в 1000 файлов")))
         << r.Report.Lines()[0].toStdString();
 }
 
@@ -540,7 +540,7 @@ TEST_F(GenerationTest, RepeatedProblemsAreCounted)
     ASSERT_EQ(r.Report.Problems.size(), 1);
     EXPECT_EQ(r.Report.Problems[0].Count, 3);
     EXPECT_EQ(r.Report.Problems[0].Date, d1);
-    EXPECT_TRUE(r.Report.Lines()[0].contains(QStringLiteral("(3 dates)")));
+    EXPECT_TRUE(r.Report.Lines()[0].contains(QStringLiteral("(дат: 3)")));
 }
 
 TEST_F(GenerationTest, JinglesAndMusicFromTheMiniBase)
@@ -789,8 +789,8 @@ TEST_F(GridCliTest, GeneratePrintsPlaylistsAndTheReport)
     EXPECT_EQ(lines[2], QStringLiteral("\t0\t00:30\tАвто ролик"));
     EXPECT_EQ(lines[3], QStringLiteral("\t1\t00:40\tБанк ролик"));
     EXPECT_EQ(lines[4], QStringLiteral("Problems: 2"));
-    EXPECT_TRUE(out.contains(QStringLiteral("\"Кафе\" at 08:15:00"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("longer than its size 01:00"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("выход «Кафе» в 08:15:00"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("дольше своего размера 01:00"))) << out.toStdString();
     // Nothing is written.
     EXPECT_TRUE(QDir(P() + QStringLiteral("/TimeTable")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -804,7 +804,7 @@ TEST_F(GridCliTest, PeriodsOfThousandsOfYearsAreRefusedWithTheLimit)
         SCOPED_TRACE(command.join(u' ').toStdString());
         QString out, err;
         EXPECT_EQ(run(command + period, &out, &err), 1) << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("at most 3660 days (ten years)"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("не больше 3660 дней (десять лет)"))) << err.toStdString();
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
     }
     EXPECT_TRUE(QDir(P() + QStringLiteral("/TimeTable")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

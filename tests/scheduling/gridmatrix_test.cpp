@@ -336,10 +336,10 @@ TEST_F(GridMatrixTest, OverlongPeriodIsRefusedBeforeAnyRowIsBuilt)
         double start, stop;
         const char *says;
     } refused[] = {
-        {"one day too many", d1, d1 + kMaxGridDays, "at most 3660 days"},
-        {"thousands of years", Day(100, 1, 1), Day(9999, 12, 31), "01.01.0100 - 31.12.9999 has 3615900 days"},
-        {"no date at all", std::nan(""), d1, "outside the years"},
-        {"beyond the calendar", d1, 1e300, "outside the years"},
+        {"one day too many", d1, d1 + kMaxGridDays, "не больше 3660 дней"},
+        {"thousands of years", Day(100, 1, 1), Day(9999, 12, 31), "в периоде 01.01.0100 - 31.12.9999 дней: 3615900"},
+        {"no date at all", std::nan(""), d1, "за пределы годов"},
+        {"beyond the calendar", d1, 1e300, "за пределы годов"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);

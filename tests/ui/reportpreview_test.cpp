@@ -266,7 +266,7 @@ TEST(ReportDesignerTest, AFormThatCannotBeReadIsReportedAndNeverOverwritten)
     TReportDesigner designer(ui);
     EXPECT_FALSE(designer.OpenForm(file));
     ASSERT_EQ(ui.told.size(), 1);
-    EXPECT_TRUE(ui.told[0].contains(u"ReportForm4_1.frf\", line 3"_s)) << ui.told[0].toStdString();
+    EXPECT_TRUE(ui.told[0].contains(u"ReportForm4_1.frf», строка 3"_s)) << ui.told[0].toStdString();
     EXPECT_FALSE(designer.findChild<QAction *>(u"SaveBtn"_s)->isEnabled());
     EXPECT_FALSE(designer.SaveForm());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
