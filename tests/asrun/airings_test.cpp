@@ -300,8 +300,9 @@ TEST(AiringsFile, ReaderKeepsWhatItCanAndNamesTheRest)
     EXPECT_EQ(qRound(read.Airings.at(0).Length * 86400 * 1000), 10500);
     EXPECT_EQ(read.Airings.at(1).Id, id3);
     const QString all = problems.join(u'\n');
-    for (const char *expected : {"line 9", "line 11", "line 12", "line 13", "says 4 airings, 2 were read"})
-        EXPECT_TRUE(all.contains(QLatin1String(expected))) << expected << "\n" << all.toStdString();
+    for (const char16_t *expected : {u"строка 9", u"строка 11", u"строка 12", u"строка 13", u"says 4 airings, 2 were read"})
+        EXPECT_TRUE(all.contains(QStringView(expected))) << QStringView(expected).toString().toStdString() << "\n"
+                                                         << all.toStdString();
 
     QString error;
     EXPECT_FALSE(ReadAiringsFile(dir.filePath(QStringLiteral("missing.ini")), &read, &problems, &error));
