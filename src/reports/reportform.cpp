@@ -5,6 +5,7 @@
 #include "foundations/atomicfile.h"
 #include "foundations/linefile.h"
 #include "foundations/textcodec.h"
+#include "foundations/translation.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -81,7 +82,7 @@ private:
             if (token == QXmlStreamReader::EndElement)
                 return false;
             if (token == QXmlStreamReader::Characters && !m_xml.isWhitespace() && !m_inText)
-                return fail(u"text \"%1\" outside of an object"_s.arg(m_xml.text().toString().trimmed().left(40)));
+                return fail(TranslateFormat(u"текст «%s» вне объекта", {m_xml.text().toString().trimmed().left(40)}));
         }
         return false;
     }
@@ -101,8 +102,8 @@ private:
         bool ok = false;
         const double v = attr.toString().replace(u',', u'.').toDouble(&ok);
         if (!ok || !std::isfinite(v) || v < min || v > max)
-            return fail(u"%1=\"%2\" is not a number from %3 to %4"_s.arg(name, attr, QString::number(min),
-                                                                          QString::number(max)));
+            return fail(TranslateFormat(u"атрибут %s со значением «%s» не число от %s до %s",
+                                        {name.toString(), attr.toString(), QString::number(min), QString::number(max)}));
         *value = v;
         return true;
     }
@@ -117,7 +118,7 @@ private:
         else if (attr.compare("false"_L1, Qt::CaseInsensitive) == 0 || attr == "0"_L1)
             *value = false;
         else
-            return fail(u"%1=\"%2\" is neither true nor false"_s.arg(name, attr));
+            return fail(TranslateFormat(u"атрибут %s со значением «%s» ни true, ни false", {name.toString(), attr.toString()}));
         return true;
     }
 
@@ -130,10 +131,10 @@ private:
     bool readForm(TReportForm *form)
     {
         if (!m_xml.readNextStartElement())
-            return fail(m_xml.hasError() ? u"not a report form (%1)"_s.arg(m_xml.errorString())
-                                         : u"the file is empty"_s);
+            return fail(m_xml.hasError() ? TranslateFormat(u"это не форма отчета (%s)", {m_xml.errorString()})
+                                         : Translate(u"файл пуст"));
         if (m_xml.name() != "ReportForm"_L1)
-            return fail(u"not a report form (it starts with <%1>)"_s.arg(m_xml.name()));
+            return fail(TranslateFormat(u"это не форма отчета (она начинается с <%s>)", {m_xml.name().toString()}));
         double version = 1;
         if (!number(u"version", &version, 1, 1))
             return false;
@@ -141,7 +142,7 @@ private:
         result.FileName = m_file;
         while (nextElement()) {
             if (m_xml.name() != "Page"_L1)
-                return fail(u"<%1> where a <Page> belongs"_s.arg(m_xml.name()));
+                return fail(TranslateFormat(u"<%s> на месте <Page>", {m_xml.name().toString()}));
             TReportPage page;
             if (!readPage(&page))
                 return false;
@@ -157,7 +158,7 @@ private:
         if (!xmlOk())
             return false;
         if (result.Pages.empty())
-            return fail(u"the form has no page"_s);
+            return fail(Translate(u"в форме нет ни одной страницы"));
         *form = std::move(result);
         return true;
     }
@@ -174,7 +175,7 @@ private:
         if (orientation.compare("landscape"_L1, Qt::CaseInsensitive) == 0)
             page->Landscape = true;
         else if (orientation.compare("portrait"_L1, Qt::CaseInsensitive) != 0)
-            return fail(u"orientation=\"%1\" is neither portrait nor landscape"_s.arg(orientation));
+            return fail(TranslateFormat(u"orientation со значением «%s» ни portrait, ни landscape", {orientation}));
         if (!number(u"width", &w, 10, 2000) || !number(u"height", &h, 10, 2000) || !number(u"left", &l, 0, 500)
             || !number(u"top", &t, 0, 500) || !number(u"right", &r, 0, 500) || !number(u"bottom", &b, 0, 500)
             || !number(u"columns", &columns, 1, 20) || !number(u"columnGap", &page->ColumnGap, 0, 500))
@@ -184,10 +185,10 @@ private:
         page->Columns = int(columns);
         const QSizeF paper = page->PaperSize();
         if (l + r >= paper.width() - 1 || t + b >= paper.height() - 1)
-            return fail(u"the margins leave no room on the page"_s);
+            return fail(Translate(u"поля не оставляют места на странице"));
         while (nextElement()) {
             if (m_xml.name() != "Band"_L1)
-                return fail(u"<%1> where a <Band> belongs"_s.arg(m_xml.name()));
+                return fail(TranslateFormat(u"<%s> на месте <Band>", {m_xml.name().toString()}));
             TReportBand band;
             if (!readBand(&band))
                 return false;
@@ -202,7 +203,7 @@ private:
         band->Name = text(u"name");
         const QString kind = text(u"kind");
         if (!BandKindFromName(kind, &band->Kind))
-            return fail(u"band kind \"%1\" is unknown"_s.arg(kind));
+            return fail(TranslateFormat(u"неизвестный вид полосы «%s»", {kind}));
         band->DataSet = text(u"dataSet");
         band->KeepTogether = text(u"keepTogether");
         band->Condition = text(u"condition");
@@ -233,14 +234,14 @@ private:
         else if (name == "Chart"_L1)
             object->Kind = TReportObjectKind::Chart;
         else
-            return fail(u"<%1> is not an object (Text, Picture, Line, Chart)"_s.arg(name));
+            return fail(TranslateFormat(u"<%s> не объект (Text, Picture, Line, Chart)", {name.toString()}));
         object->Name = text(u"name");
         double x = 0, y = 0, w = 0, h = 0;
         if (!number(u"left", &x, -kMaxMm, kMaxMm) || !number(u"top", &y, -kMaxMm, kMaxMm)
             || !number(u"width", &w, -kMaxMm, kMaxMm) || !number(u"height", &h, -kMaxMm, kMaxMm))
             return false;
         if (object->Kind != TReportObjectKind::Line && (w < 0 || h < 0))
-            return fail(u"an object cannot have a negative size"_s);
+            return fail(Translate(u"у объекта не может быть отрицательного размера"));
         object->Rect = QRectF(x, y, w, h);
         TReportFont &font = object->Font;
         font.Family = text(u"font", font.Family);
@@ -263,7 +264,7 @@ private:
                 known = true;
             }
         if (!known)
-            return fail(u"chart=\"%1\" is not bar, line or pie"_s.arg(chart));
+            return fail(TranslateFormat(u"chart со значением «%s» не bar, line или pie", {chart}));
         m_inText = true;
         object->Text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         m_inText = false;
@@ -279,7 +280,7 @@ private:
             return true;
         const QColor c = QColor::fromString(t);
         if (!c.isValid())
-            return fail(u"%1=\"%2\" is not a colour"_s.arg(name, t));
+            return fail(TranslateFormat(u"атрибут %s со значением «%s» не цвет", {name.toString(), t}));
         *value = c;
         return true;
     }
@@ -297,7 +298,7 @@ private:
         else if (h.compare("justify"_L1, Qt::CaseInsensitive) == 0)
             a |= Qt::AlignJustify;
         else
-            return fail(u"align=\"%1\" is not left, center, right or justify"_s.arg(h));
+            return fail(TranslateFormat(u"align со значением «%s» не left, center, right или justify", {h}));
         if (v.compare("top"_L1, Qt::CaseInsensitive) == 0)
             a |= Qt::AlignTop;
         else if (v.compare("center"_L1, Qt::CaseInsensitive) == 0)
@@ -305,7 +306,7 @@ private:
         else if (v.compare("bottom"_L1, Qt::CaseInsensitive) == 0)
             a |= Qt::AlignBottom;
         else
-            return fail(u"valign=\"%1\" is not top, center or bottom"_s.arg(v));
+            return fail(TranslateFormat(u"valign со значением «%s» не top, center или bottom", {v}));
         *value = a;
         return true;
     }
@@ -320,7 +321,7 @@ private:
         else if (t.compare("both"_L1, Qt::CaseInsensitive) == 0)
             *value = TAnchor::Both;
         else
-            return fail(u"anchor=\"%1\" is not left, right or both"_s.arg(t));
+            return fail(TranslateFormat(u"anchor со значением «%s» не left, right или both", {t}));
         return true;
     }
 
@@ -334,7 +335,7 @@ private:
             const double width = pair.section(u':', 1).replace(u',', u'.').toDouble(&widthOk);
             if (!pair.contains(u':') || !indexOk || !widthOk || !std::isfinite(width) || width <= 0 || width > kMaxMm
                 || std::abs(index) > 100000)
-                return fail(u"columnWidths: \"%1\" is not a column and its width (\"0:12\")"_s.arg(pair));
+                return fail(TranslateFormat(u"columnWidths: «%s» не столбец с шириной (например, 0:12)", {pair}));
             value->emplace_back(index, width);
         }
         return true;
@@ -357,7 +358,7 @@ private:
             else if (s == "bottom"_L1)
                 f |= FrameBottom;
             else if (s != "none"_L1)
-                return fail(u"frame side \"%1\" is not all, left, top, right, bottom or none"_s.arg(side));
+                return fail(TranslateFormat(u"сторона рамки «%s» не all, left, top, right, bottom или none", {side}));
         }
         *value = f;
         return true;
@@ -508,12 +509,12 @@ bool ParseReportForm(const QByteArray &bytes, const QString &fileName, TReportFo
 {
     if (bytes.size() > kMaxFormBytes) {
         if (error)
-            *error = LineProblemText(fileName, 1, u"the file is too big for a report form"_s);
+            *error = LineProblemText(fileName, 1, Translate(u"файл слишком велик для формы отчета"));
         return false;
     }
     if (bytes.trimmed().isEmpty()) {
         if (error)
-            *error = LineProblemText(fileName, 1, u"the file is empty, not a report form"_s);
+            *error = LineProblemText(fileName, 1, Translate(u"файл пуст, это не форма отчета"));
         return false;
     }
     // Forms are Windows-1251 like every file of the program; one that a text

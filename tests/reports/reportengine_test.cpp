@@ -153,23 +153,23 @@ TEST(ReportFormTest, BrokenFormsNameTheFileAndTheLine)
         int Line;
         const char *Reason;
     } cases[] = {
-        {"not xml", u"this is a letter, not a form"_s, 1, "not a report form"},
-        {"other root", u"<?xml version=\"1.0\"?>\n<html/>"_s, 2, "not a report form"},
-        {"empty", u""_s, 1, "empty"},
-        {"no page", u"<ReportForm version=\"1\">\n</ReportForm>"_s, 2, "no page"},
+        {"not xml", u"this is a letter, not a form"_s, 1, "не форма отчета"},
+        {"other root", u"<?xml version=\"1.0\"?>\n<html/>"_s, 2, "не форма отчета"},
+        {"empty", u""_s, 1, "пуст"},
+        {"no page", u"<ReportForm version=\"1\">\n</ReportForm>"_s, 2, "нет ни одной страницы"},
         {"unknown band kind", u"<ReportForm>\n<Page>\n<Band kind=\"Footnote\"/>\n</Page></ReportForm>"_s, 3, "Footnote"},
         {"bad number", u"<ReportForm>\n<Page>\n<Band kind=\"MasterData\">\n<Text left=\"abc\"/></Band></Page></ReportForm>"_s, 4,
-         "left=\"abc\""},
+         "left со значением «abc»"},
         {"unknown object", u"<ReportForm>\n<Page>\n<Band kind=\"MasterData\">\n\n<Shape/></Band></Page></ReportForm>"_s, 5,
          "Shape"},
         {"unclosed", u"<ReportForm>\n<Page>\n<Band kind=\"MasterData\">\n"_s, 4, ""},
-        {"margins eat the page", u"<ReportForm>\n<Page width=\"50\" left=\"30\" right=\"30\"/></ReportForm>"_s, 2, "margins"},
+        {"margins eat the page", u"<ReportForm>\n<Page width=\"50\" left=\"30\" right=\"30\"/></ReportForm>"_s, 2, "поля"},
         {"bad alignment", u"<ReportForm>\n<Page><Band kind=\"MasterData\">\n<Text align=\"middle\"/></Band></Page></ReportForm>"_s, 3,
          "middle"},
         {"bad anchor", u"<ReportForm>\n<Page><Band kind=\"MasterData\">\n<Text anchor=\"top\"/></Band></Page></ReportForm>"_s, 3,
-         "anchor=\"top\""},
+         "anchor со значением «top»"},
         {"bad column width", u"<ReportForm>\n<Page>\n<Band kind=\"CrossData\" columnWidths=\"0:12 1:-3\"/></Page></ReportForm>"_s, 3,
-         "\"1:-3\""},
+         "«1:-3»"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
