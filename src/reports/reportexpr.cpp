@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Spotrel developers
 #include "reports/reportexpr.h"
+#include "reports/reportexprtree.h"
 
 #include "foundations/formatpattern.h"
 #include "foundations/translation.h"
@@ -16,39 +17,6 @@ namespace spotrel {
 
 using namespace Qt::StringLiterals;
 
-enum class TExprOp {
-    Value,
-    Name,
-    Call,
-    Neg,
-    Not,
-    Add,
-    Sub,
-    Mul,
-    Div,
-    IntDiv,
-    Mod,
-    Eq,
-    Ne,
-    Lt,
-    Gt,
-    Le,
-    Ge,
-    And,
-    Or,
-    Chain, // a run of one precedence level's operators: Args[0] Ops[0] Args[1] Ops[1] ...
-};
-
-struct TExprNode
-{
-    TExprOp Op = TExprOp::Value;
-    QVariant Value;         // Value
-    QString Name;           // Name, Call
-    QStringList ArgTexts;   // Call: the arguments as written, for the scope's functions
-    std::vector<std::shared_ptr<TExprNode>> Args;
-    std::vector<TExprOp> Ops; // Chain: the operator before each operand after the first
-};
-
 /// One total of a form: SUM or COUNT over the rows of one band (empty: the master rows).
 struct TAggregate
 {
@@ -60,310 +28,6 @@ struct TAggregate
 };
 
 namespace {
-
-// Errors inside one evaluation unwind to Evaluate, which turns them into its
-// false and message; they never leave this file.
-struct TExprError
-{
-    QString Message;
-};
-
-[[noreturn]] void Fail(const QString &message)
-{
-    throw TExprError{message};
-}
-
-bool IsNameStart(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
-
-bool IsNamePart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'#';
-}
-
-class TParser
-{
-public:
-    explicit TParser(const QString &text) : m_s(text) {}
-
-    std::shared_ptr<TExprNode> Parse()
-    {
-        auto node = parseOr();
-        skipBlanks();
-        if (m_p < m_s.size())
-            Fail(TranslateFormat(u"непредвиденное «%s» в позиции %d", {m_s.mid(m_p, 10), m_p + 1}));
-        return node;
-    }
-
-private:
-    void skipBlanks()
-    {
-        while (m_p < m_s.size() && m_s.at(m_p).isSpace())
-            ++m_p;
-    }
-
-    bool take(QStringView token)
-    {
-        skipBlanks();
-        if (QStringView(m_s).mid(m_p).startsWith(token)) {
-            m_p += token.size();
-            return true;
-        }
-        return false;
-    }
-
-    bool takeWord(QLatin1StringView word)
-    {
-        skipBlanks();
-        const qsizetype end = m_p + word.size();
-        if (end <= m_s.size() && QStringView(m_s).mid(m_p, word.size()).compare(word, Qt::CaseInsensitive) == 0
-            && (end == m_s.size() || !IsNamePart(m_s.at(end)))) {
-            m_p = end;
-            return true;
-        }
-        return false;
-    }
-
-    static std::shared_ptr<TExprNode> binary(TExprOp op, std::shared_ptr<TExprNode> a, std::shared_ptr<TExprNode> b)
-    {
-        auto n = std::make_shared<TExprNode>();
-        n->Op = op;
-        n->Args = {std::move(a), std::move(b)};
-        return n;
-    }
-
-    // "a + b - c + ..." of any length is one node holding its operands side by
-    // side: a tree of nested pairs would be as deep as the chain is long, and
-    // evaluating or freeing it would exhaust the stack long before a form
-    // reached its size limit.
-    template <typename Operand, typename Operator>
-    std::shared_ptr<TExprNode> chain(Operand &&operand, Operator &&takeOperator)
-    {
-        auto first = operand();
-        std::shared_ptr<TExprNode> n;
-        while (const std::optional<TExprOp> op = takeOperator()) {
-            if (!n) {
-                n = std::make_shared<TExprNode>();
-                n->Op = TExprOp::Chain;
-                n->Args.push_back(std::move(first));
-            }
-            n->Ops.push_back(*op);
-            n->Args.push_back(operand());
-        }
-        return n ? n : first;
-    }
-
-    // Nesting is bounded, so a hostile form cannot exhaust the stack.
-    struct TNest
-    {
-        explicit TNest(int &depth) : m_depth(depth)
-        {
-            if (++m_depth > 200)
-                Fail(Translate(u"выражение вложено слишком глубоко"));
-        }
-        ~TNest() { --m_depth; }
-        int &m_depth;
-    };
-
-    std::shared_ptr<TExprNode> parseOr()
-    {
-        TNest nest(m_nesting);
-        return chain([this] { return parseAnd(); },
-                     [this]() -> std::optional<TExprOp> {
-                         if (takeWord("or"_L1))
-                             return TExprOp::Or;
-                         return std::nullopt;
-                     });
-    }
-
-    std::shared_ptr<TExprNode> parseAnd()
-    {
-        return chain([this] { return parseNot(); },
-                     [this]() -> std::optional<TExprOp> {
-                         if (takeWord("and"_L1))
-                             return TExprOp::And;
-                         return std::nullopt;
-                     });
-    }
-
-    std::shared_ptr<TExprNode> parseNot()
-    {
-        TNest nest(m_nesting);
-        if (takeWord("not"_L1)) {
-            auto n = std::make_shared<TExprNode>();
-            n->Op = TExprOp::Not;
-            n->Args = {parseNot()};
-            return n;
-        }
-        return parseCompare();
-    }
-
-    std::shared_ptr<TExprNode> parseCompare()
-    {
-        auto left = parseAdd();
-        static const std::pair<QStringView, TExprOp> ops[] = {
-            {u"<>", TExprOp::Ne}, {u"<=", TExprOp::Le}, {u">=", TExprOp::Ge},
-            {u"=", TExprOp::Eq},  {u"<", TExprOp::Lt},  {u">", TExprOp::Gt},
-        };
-        for (const auto &[token, op] : ops)
-            if (take(token))
-                return binary(op, left, parseAdd());
-        return left;
-    }
-
-    std::shared_ptr<TExprNode> parseAdd()
-    {
-        return chain([this] { return parseMul(); },
-                     [this]() -> std::optional<TExprOp> {
-                         if (take(u"+"))
-                             return TExprOp::Add;
-                         if (take(u"-"))
-                             return TExprOp::Sub;
-                         return std::nullopt;
-                     });
-    }
-
-    std::shared_ptr<TExprNode> parseMul()
-    {
-        return chain([this] { return parseUnary(); },
-                     [this]() -> std::optional<TExprOp> {
-                         if (take(u"*"))
-                             return TExprOp::Mul;
-                         if (take(u"/"))
-                             return TExprOp::Div;
-                         if (takeWord("div"_L1))
-                             return TExprOp::IntDiv;
-                         if (takeWord("mod"_L1))
-                             return TExprOp::Mod;
-                         return std::nullopt;
-                     });
-    }
-
-    std::shared_ptr<TExprNode> parseUnary()
-    {
-        TNest nest(m_nesting);
-        if (take(u"-")) {
-            auto n = std::make_shared<TExprNode>();
-            n->Op = TExprOp::Neg;
-            n->Args = {parseUnary()};
-            return n;
-        }
-        if (take(u"+"))
-            return parseUnary();
-        return parsePrimary();
-    }
-
-    std::shared_ptr<TExprNode> parsePrimary()
-    {
-        skipBlanks();
-        if (m_p >= m_s.size())
-            Fail(Translate(u"выражение обрывается раньше времени"));
-        const QChar c = m_s.at(m_p);
-        if (c == u'(' || c == u'[') {
-            ++m_p;
-            auto inner = parseOr();
-            if (!take(c == u'(' ? u")" : u"]"))
-                Fail(TranslateFormat(u"в позиции %d ожидается «%s»",
-                                     {m_p + 1, QString(QChar(c == u'(' ? u')' : u']'))}));
-            return inner;
-        }
-        if (c == u'\'' || c == u'"')
-            return parseString(c);
-        if (c.isDigit())
-            return parseNumber();
-        if (IsNameStart(c))
-            return parseName();
-        Fail(TranslateFormat(u"непредвиденное «%s» в позиции %d", {QString(c), m_p + 1}));
-    }
-
-    std::shared_ptr<TExprNode> parseString(QChar quote)
-    {
-        QString value;
-        ++m_p;
-        for (;;) {
-            if (m_p >= m_s.size())
-                Fail(Translate(u"текст в кавычках не закрыт"));
-            const QChar c = m_s.at(m_p++);
-            if (c == quote) {
-                if (m_p < m_s.size() && m_s.at(m_p) == quote) {
-                    value += quote;
-                    ++m_p;
-                    continue;
-                }
-                break;
-            }
-            value += c;
-        }
-        auto n = std::make_shared<TExprNode>();
-        n->Value = value;
-        return n;
-    }
-
-    std::shared_ptr<TExprNode> parseNumber()
-    {
-        const qsizetype start = m_p;
-        while (m_p < m_s.size() && m_s.at(m_p).isDigit())
-            ++m_p;
-        bool fraction = false;
-        if (m_p + 1 < m_s.size() && m_s.at(m_p) == u'.' && m_s.at(m_p + 1).isDigit()) {
-            fraction = true;
-            ++m_p;
-            while (m_p < m_s.size() && m_s.at(m_p).isDigit())
-                ++m_p;
-        }
-        const QString text = m_s.mid(start, m_p - start);
-        auto n = std::make_shared<TExprNode>();
-        bool ok = false;
-        if (!fraction) {
-            const qlonglong v = text.toLongLong(&ok);
-            if (ok)
-                n->Value = v;
-        }
-        if (!ok)
-            n->Value = text.toDouble();
-        return n;
-    }
-
-    std::shared_ptr<TExprNode> parseName()
-    {
-        const qsizetype start = m_p;
-        while (m_p < m_s.size() && IsNamePart(m_s.at(m_p)))
-            ++m_p;
-        auto n = std::make_shared<TExprNode>();
-        n->Name = m_s.mid(start, m_p - start);
-        if (n->Name.compare("true"_L1, Qt::CaseInsensitive) == 0) {
-            n->Value = true;
-            return n;
-        }
-        if (n->Name.compare("false"_L1, Qt::CaseInsensitive) == 0) {
-            n->Value = false;
-            return n;
-        }
-        n->Op = TExprOp::Name;
-        if (take(u"(")) {
-            n->Op = TExprOp::Call;
-            if (!take(u")")) {
-                for (;;) {
-                    skipBlanks();
-                    const qsizetype argStart = m_p;
-                    n->Args.push_back(parseOr());
-                    n->ArgTexts << m_s.mid(argStart, m_p - argStart).trimmed();
-                    if (take(u")"))
-                        break;
-                    if (!take(u","))
-                        Fail(TranslateFormat(u"после аргумента %s ожидается «,» или «)»", {n->Name}));
-                }
-            }
-        }
-        return n;
-    }
-
-    const QString &m_s;
-    qsizetype m_p = 0;
-    int m_nesting = 0;
-};
 
 bool IsNumber(const QVariant &v)
 {
@@ -413,7 +77,7 @@ double ToNumber(const QVariant &v, const char *what)
         if (ok)
             return x;
     }
-    Fail(TranslateFormat(u"%s: «%s» не число", {QString(QLatin1StringView(what)), ReportValueText(v)}));
+    FailExpression(TranslateFormat(u"%s: «%s» не число", {QString(QLatin1StringView(what)), ReportValueText(v)}));
 }
 
 bool ToBool(const QVariant &v)
@@ -427,7 +91,7 @@ bool ToBool(const QVariant &v)
         return true;
     if (t.compare("false"_L1, Qt::CaseInsensitive) == 0 || t.isEmpty())
         return false;
-    Fail(TranslateFormat(u"«%s» не является ни истиной, ни ложью", {t}));
+    FailExpression(TranslateFormat(u"«%s» не является ни истиной, ни ложью", {t}));
 }
 
 QVariant NumberResult(double v)
@@ -463,7 +127,7 @@ double ToDays(const QVariant &v)
         return *stamp;
     if (const auto date = TextToDate(t))
         return *date;
-    Fail(TranslateFormat(u"«%s» не дата", {t}));
+    FailExpression(TranslateFormat(u"«%s» не дата", {t}));
 }
 
 } // namespace
@@ -489,7 +153,7 @@ const TExprNode *TReportExpressions::parse(const QString &expression, QString *e
         return nullptr;
     }
     try {
-        auto node = TParser(expression).Parse();
+        auto node = ParseExpressionTree(expression);
         return m_parsed.insert(expression, std::move(node))->get();
     } catch (const TExprError &e) {
         *error = u"[%1]: %2"_s.arg(Quoted(expression), e.Message);
@@ -512,13 +176,13 @@ std::pair<QString, TAggregate> AggregateOf(const TExprNode &n)
     const bool count = n.Name.compare("count"_L1, Qt::CaseInsensitive) == 0;
     const size_t values = count ? 0 : 1;
     if (n.Args.size() != values && n.Args.size() != values + 1)
-        Fail(count ? Translate(u"COUNT принимает только имя полосы или ничего")
+        FailExpression(count ? Translate(u"COUNT принимает только имя полосы или ничего")
                     : Translate(u"SUM принимает значение и, возможно, имя полосы"));
     TAggregate a;
     if (n.Args.size() > values) {
         const TExprNode &band = *n.Args.back();
         if (band.Op != TExprOp::Value || band.Value.typeId() != QMetaType::QString)
-            Fail(TranslateFormat(u"%s: полоса указывается своим именем в кавычках", {n.Name}));
+            FailExpression(TranslateFormat(u"%s: полоса указывается своим именем в кавычках", {n.Name}));
         a.Band = band.Value.toString().trimmed();
     }
     if (!count)
@@ -586,14 +250,14 @@ public:
         case TExprOp::Div: {
             const double d = ToNumber(b, "/");
             if (d == 0)
-                Fail(Translate(u"деление на ноль"));
+                FailExpression(Translate(u"деление на ноль"));
             return ToNumber(a, "/") / d;
         }
         case TExprOp::IntDiv:
         case TExprOp::Mod: {
             const double x = std::trunc(ToNumber(a, "div")), y = std::trunc(ToNumber(b, "div"));
             if (y == 0)
-                Fail(Translate(u"деление на ноль"));
+                FailExpression(Translate(u"деление на ноль"));
             return op == TExprOp::IntDiv ? NumberResult(std::trunc(x / y)) : NumberResult(std::fmod(x, y));
         }
         case TExprOp::Eq:
@@ -609,7 +273,7 @@ public:
         case TExprOp::Ge:
             return Compare(a, b) >= 0;
         default:
-            Fail(Translate(u"неизвестная операция"));
+            FailExpression(Translate(u"неизвестная операция"));
         }
     }
 
@@ -628,13 +292,13 @@ private:
             return QDateTime::currentDateTime();
         if (auto v = m_scope.Variable(name))
             return *v;
-        Fail(TranslateFormat(u"неизвестное имя «%s»", {name}));
+        FailExpression(TranslateFormat(u"неизвестное имя «%s»", {name}));
     }
 
     void arity(const TExprNode &n, int count)
     {
         if (int(n.Args.size()) != count)
-            Fail(TranslateFormat(u"%s: нужно аргументов: %d, а не %d", {n.Name, count, qint64(n.Args.size())}));
+            FailExpression(TranslateFormat(u"%s: нужно аргументов: %d, а не %d", {n.Name, count, qint64(n.Args.size())}));
     }
 
     QVariant call(const TExprNode &n)
@@ -698,10 +362,10 @@ private:
         }
         const auto v = m_scope.Call(n.Name, n.ArgTexts, m_evaluateText);
         if (!m_nestedError->isEmpty())
-            Fail(*m_nestedError);
+            FailExpression(*m_nestedError);
         if (v)
             return *v;
-        Fail(TranslateFormat(u"неизвестная функция «%s»", {n.Name}));
+        FailExpression(TranslateFormat(u"неизвестная функция «%s»", {n.Name}));
     }
 
     TReportScope &m_scope;
